@@ -136,6 +136,13 @@ class Component : public Object {
   virtual void FixedUpdate() {}
   virtual void OnDestroy() {}
 
+  /// Pointer input (mouse, touch, the automation driver's taps). A component that takes clicks
+  /// says so; hit-testing (UI rectangles, sprite bounds) belongs to the drawing systems.
+  virtual bool AcceptsClicks() const { return false; }
+  virtual void OnPointerDown() {}
+  virtual void OnPointerUp() {}
+  virtual void OnPointerClick() {}
+
   /// A copy for Instantiate; components that cannot be copied return null (and are skipped).
   virtual std::unique_ptr<Component> Clone() const { return nullptr; }
   /// After Instantiate: rewrite handles that pointed into the template so they point into the copy.

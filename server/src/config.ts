@@ -1,0 +1,107 @@
+// Every tunable of the server, read once from the environment. Defaults are the game's rules;
+// tests and the load bench shorten the waits through the same variables.
+
+export interface Config {
+  host: string;
+  port: number;
+  /** Socket.IO request path; the game connects to "{base}/socket.io/". */
+  path: string;
+  logLevel: LogLevel;
+  /** Seed of the game's random draws (triples, CPU hands, brackets); unset = from the clock. */
+  seed: number | undefined;
+
+  /** A public player left waiting this long is paired with a computer opponent. */
+  cpuWaitMs: number;
+  /** Delay between a player entering the queue and the pairing pass, so that floors can be matched. */
+  pairDelayMs: number;
+  /** Time a player has to send all the hands of a game or match. */
+  handTimeoutMs: number;
+  /** Window after a super attack in which the opponent's own super attack still makes a tie. */
+  superGraceMs: number;
+  /** How long an all-vs-all room waits for its spectators' READYTOMATCH. */
+  readyTimeoutMs: number;
+  /** Share of public games played over three turns (about one in five). */
+  tripleChance: number;
+  /** Consecutive games a public player may let run out without a single hand before the run ends. */
+  idleGamesLimit: number;
+  /** How long an emptied private room keeps its code, so a dropped host can come back. */
+  emptyRoomTtlMs: number;
+  /** Coalescing window of the players-online count broadcast. */
+  playersBroadcastMs: number;
+
+  /** Largest message a socket may send, in bytes. */
+  maxMessageBytes: number;
+  /** Sustained messages per second a socket may send, and the burst above that. */
+  ratePerSec: number;
+  rateBurst: number;
+  /** Dropped messages in a row after which a flooding socket is disconnected. */
+  floodDisconnect: number;
+  /** Least time between two horns of one spectator. */
+  hornCooldownMs: number;
+  /** Longest player name, in characters, after trimming. */
+  maxNameLength: number;
+  /** Most private rooms alive at once. */
+  maxRooms: number;
+}
+
+export type LogLevel = "debug" | "info" | "warn" | "error" | "silent";
+
+const LOG_LEVELS: readonly LogLevel[] = ["debug", "info", "warn", "error", "silent"];
+
+export class ConfigError extends Error {}
+
+function int(env: NodeJS.ProcessEnv, key: string, fallback: number, min: number, max: number): number {
+  const raw = env[key];
+  if (raw === undefined || raw.trim() === "") return fallback;
+  const value = Number(raw);
+  if (!Number.isInteger(value) || value < min || value > max) {
+    throw new ConfigError(`${key} must be an integer in [${min}, ${max}], got "${raw}"`);
+  }
+  return value;
+}
+
+function num(env: NodeJS.ProcessEnv, key: string, fallback: number, min: number, max: number): number {
+  const raw = env[key];
+  if (raw === undefined || raw.trim() === "") return fallback;
+  const value = Number(raw);
+  if (!Number.isFinite(value) || value < min || value > max) {
+    throw new ConfigError(`${key} must be a number in [${min}, ${max}], got "${raw}"`);
+  }
+  return value;
+}
+
+export function readConfig(env: NodeJS.ProcessEnv = process.env): Config {
+  const logLevel = (env.JANKEN_LOG_LEVEL ?? "info").trim().toLowerCase();
+  if (!LOG_LEVELS.includes(logLevel as LogLevel)) {
+    throw new ConfigError(`JANKEN_LOG_LEVEL must be one of ${LOG_LEVELS.join(", ")}, got "${logLevel}"`);
+  }
+  const seedRaw = env.JANKEN_SEED;
+  let seed: number | undefined;
+  if (seedRaw !== undefined && seedRaw.trim() !== "") seed = int(env, "JANKEN_SEED", 0, 0, 0xffffffff);
+  const path = env.JANKEN_SOCKET_PATH?.trim() || "/socket.io/";
+  if (!path.startsWith("/")) throw new ConfigError(`JANKEN_SOCKET_PATH must start with "/", got "${path}"`);
+  const hour = 3_600_000;
+  return {
+    host: env.HOST?.trim() || "127.0.0.1",
+    port: int(env, "PORT", 7355, 0, 65535),
+    path,
+    logLevel: logLevel as LogLevel,
+    seed,
+    cpuWaitMs: int(env, "JANKEN_CPU_WAIT_MS", 8000, 0, hour),
+    pairDelayMs: int(env, "JANKEN_PAIR_DELAY_MS", 500, 0, 60_000),
+    handTimeoutMs: int(env, "JANKEN_HAND_TIMEOUT_MS", 20_000, 10, hour),
+    superGraceMs: int(env, "JANKEN_SUPER_GRACE_MS", 250, 0, 10_000),
+    readyTimeoutMs: int(env, "JANKEN_READY_TIMEOUT_MS", 10_000, 0, hour),
+    tripleChance: num(env, "JANKEN_TRIPLE_CHANCE", 0.2, 0, 1),
+    idleGamesLimit: int(env, "JANKEN_IDLE_GAMES", 3, 1, 1000),
+    emptyRoomTtlMs: int(env, "JANKEN_EMPTY_ROOM_TTL_MS", 60_000, 0, hour),
+    playersBroadcastMs: int(env, "JANKEN_PLAYERS_BROADCAST_MS", 250, 0, 60_000),
+    maxMessageBytes: int(env, "JANKEN_MAX_MESSAGE_BYTES", 4096, 256, 1_000_000),
+    ratePerSec: num(env, "JANKEN_RATE_PER_SEC", 20, 0.1, 100_000),
+    rateBurst: int(env, "JANKEN_RATE_BURST", 40, 1, 100_000),
+    floodDisconnect: int(env, "JANKEN_FLOOD_DISCONNECT", 200, 1, 1_000_000),
+    hornCooldownMs: int(env, "JANKEN_HORN_COOLDOWN_MS", 1000, 0, 60_000),
+    maxNameLength: int(env, "JANKEN_MAX_NAME_LENGTH", 20, 1, 200),
+    maxRooms: int(env, "JANKEN_MAX_ROOMS", 10_000, 1, 1_000_000),
+  };
+}
