@@ -1,0 +1,127 @@
+#include "engine/platform.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <filesystem>
+#include <vector>
+
+#include "engine/log.h"
+
+namespace engine::Platform {
+namespace {
+std::string dataPath;
+std::vector<std::string> openedUrls;
+int vibrations = 0;
+bool quitRequested = false;
+int exitCode = 0;
+SDL_Haptic* haptic = nullptr;
+bool hapticTried = false;
+}  // namespace
+
+std::string DataPath() {
+  if (dataPath.empty()) {
+    if (char* pref = SDL_GetPrefPath("zndk", "janken")) {
+      dataPath = pref;
+      SDL_free(pref);
+    } else {
+      dataPath = "./janken-data";
+    }
+    while (dataPath.size() > 1 && dataPath.back() == '/') dataPath.pop_back();
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(dataPath, ec);
+  return dataPath;
+}
+
+void SetDataPath(const std::string& dir) {
+  dataPath = dir;
+  while (dataPath.size() > 1 && dataPath.back() == '/') dataPath.pop_back();
+  std::error_code ec;
+  std::filesystem::create_directories(dataPath, ec);
+  if (ec) LogError("data folder " + dataPath + " cannot be created: " + ec.message());
+}
+
+int64_t WallClockSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+int64_t WallClockMillis() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+bool OpenURL(const std::string& url) {
+  if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
+    LogWarning("refusing to open a link that is not http(s): " + url);
+    return false;
+  }
+  openedUrls.push_back(url);
+  const char* video = SDL_GetCurrentVideoDriver();
+  if (video && std::string(video) == "dummy") return true;  // headless: recorded only
+  // SDL hands the link to the desktop's opener; no shell is involved.
+  if (SDL_OpenURL(url.c_str()) != 0) {
+    LogWarning(std::string("cannot open link: ") + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+const std::vector<std::string>& OpenedURLs() { return openedUrls; }
+
+void Vibrate() {
+  ++vibrations;
+  if (!hapticTried) {
+    hapticTried = true;
+    if (SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0 && SDL_NumHaptics() > 0) {
+      haptic = SDL_HapticOpen(0);
+      if (haptic && SDL_HapticRumbleInit(haptic) != 0) {
+        SDL_HapticClose(haptic);
+        haptic = nullptr;
+      }
+    }
+  }
+  if (haptic) SDL_HapticRumblePlay(haptic, 0.6f, 200);
+}
+
+int VibrationCount() { return vibrations; }
+
+void SetSleepTimeout(SleepTimeout timeout) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  if (timeout == SleepTimeout::NeverSleep) SDL_DisableScreenSaver();
+  else SDL_EnableScreenSaver();
+}
+
+void Quit(int code) {
+  quitRequested = true;
+  exitCode = code;
+}
+bool QuitRequested() { return quitRequested; }
+int ExitCode() { return exitCode; }
+void ResetQuit() {
+  quitRequested = false;
+  exitCode = 0;
+}
+
+std::string SystemLocale() {
+  SDL_Locale* locales = SDL_GetPreferredLocales();
+  std::string out;
+  if (locales && locales[0].language) {
+    out = locales[0].language;
+    if (locales[0].country) out += std::string("-") + locales[0].country;
+  }
+  SDL_free(locales);
+  if (out.empty()) {
+    // SDL reads LANG itself on Linux; fall back to it in case SDL was not initialised.
+    if (const char* lang = std::getenv("LANG"); lang && *lang && std::string(lang) != "C") {
+      out = lang;
+      out = out.substr(0, out.find('.'));
+      for (auto& c : out)
+        if (c == '_') c = '-';
+    }
+  }
+  return out;
+}
+
+}  // namespace engine::Platform

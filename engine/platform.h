@@ -1,0 +1,42 @@
+// Device services the game asks of the platform: the persistent data folder, the wall clock,
+// opening a link, vibration, the screen sleep policy and quitting.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine::Platform {
+
+/// The persistent data folder, ending without a slash ("/home/u/.local/share/zndk/janken").
+/// Set by `--data-dir` or from SDL_GetPrefPath on first use; created when missing.
+std::string DataPath();
+void SetDataPath(const std::string& dir);
+
+/// Seconds since the Unix epoch, and milliseconds for finer stamps.
+int64_t WallClockSeconds();
+int64_t WallClockMillis();
+
+/// Opens a link in the player's browser (http/https only; anything else is refused and logged).
+bool OpenURL(const std::string& url);
+/// Links asked for this run, newest last (headless runs and tests read it).
+const std::vector<std::string>& OpenedURLs();
+
+/// A short vibration where the device has haptics; counted for tests either way.
+void Vibrate();
+int VibrationCount();
+
+/// Screen sleep: "never sleep" during play, the device's own setting elsewhere.
+enum class SleepTimeout { SystemSetting, NeverSleep };
+void SetSleepTimeout(SleepTimeout timeout);
+
+/// Asks the frame loop to end after this frame with `exitCode`.
+void Quit(int exitCode = 0);
+bool QuitRequested();
+int ExitCode();
+/// Clears a quit request (tests that exercise quitting go on afterwards).
+void ResetQuit();
+
+/// The player's system language as a locale code ("en", "ja", "pt-BR"...), "" when unknown.
+std::string SystemLocale();
+
+}  // namespace engine::Platform
