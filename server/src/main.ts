@@ -1,0 +1,50 @@
+// Entry point: settings from the environment, listen, and a clean stop on SIGTERM/SIGINT.
+
+import { ConfigError, readConfig } from "./config";
+import { createLogger } from "./log";
+import { createJankenServer } from "./server";
+
+async function main(): Promise<void> {
+  let config;
+  try {
+    config = readConfig(process.env);
+  } catch (error) {
+    if (error instanceof ConfigError) {
+      process.stderr.write(JSON.stringify({ time: new Date().toISOString(), level: "error", event: "config.invalid", message: error.message }) + "\n");
+      process.exit(2);
+    }
+    throw error;
+  }
+  const log = createLogger(config.logLevel);
+  const server = createJankenServer(config, log);
+
+  let stopping = false;
+  const stop = (signal: string): void => {
+    if (stopping) return;
+    stopping = true;
+    log.info("server.stopping", { signal });
+    // A stuck close must not keep the process alive for ever.
+    setTimeout(() => {
+      log.error("server.stop_timeout", {});
+      process.exit(1);
+    }, 5000).unref();
+    void server.close().then(() => process.exit(0));
+  };
+  process.on("SIGTERM", () => stop("SIGTERM"));
+  process.on("SIGINT", () => stop("SIGINT"));
+  process.on("uncaughtException", (error) => {
+    log.error("process.uncaught", { error });
+  });
+  process.on("unhandledRejection", (error) => {
+    log.error("process.unhandled_rejection", { error });
+  });
+
+  try {
+    await server.listen();
+  } catch (error) {
+    log.error("server.listen_failed", { error, host: config.host, port: config.port });
+    process.exit(1);
+  }
+}
+
+void main();

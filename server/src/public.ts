@@ -1,0 +1,522 @@
+// Public play: one run per connection, from SETUP to ENDSESSION. Waiting players are paired by
+// floor, every game gets a room (an event name of its own), and the server books lives, streaks,
+// floors, super powers, knockouts and the ranking.
+
+import type { Config } from "./config";
+import type { Logger } from "./log";
+import type { Clock, Guard, Peer } from "./peer";
+import { Rng, newGameRoomName } from "./random";
+import {
+  Characters, Events, MagicWand, NoHand, Zandoka, floorDown, floorUp, judgeGame, maxLives, streakGoal,
+} from "./rules";
+import { parsePublicAttack, type Setup } from "./validate";
+
+interface PublicPlayer {
+  peer: Peer;
+  id: string;
+  name: string;
+  character: string;
+  lives: number;
+  streak: number;
+  floor: number;
+  magicWand: number;
+  zandoka: number;
+  victories: number;
+  defeats: number;
+  ties: number;
+  kos: number;
+  state: "waiting" | "playing";
+  waitingSince: number;
+  cpuTimer: NodeJS.Timeout | undefined;
+  game: PublicGame | undefined;
+  /** Games in a row that ran out without a single hand from this player. */
+  idleGames: number;
+}
+
+/** One side of a game: a player, or the computer (no player). */
+interface Seat {
+  id: string;
+  name: string;
+  character: string;
+  player: PublicPlayer | undefined;
+  /** Lives and streak of a computer opponent, which lives for one game. */
+  cpuLives: number;
+  hands: number[];
+  superAttack: boolean;
+  sentAnything: boolean;
+}
+
+interface PublicGame {
+  room: string;
+  turns: number;
+  seats: [Seat, Seat];
+  handTimer: NodeJS.Timeout | undefined;
+  superTimer: NodeJS.Timeout | undefined;
+  over: boolean;
+}
+
+export interface PublicHooks {
+  /** Sends one event to every public player (the players-online count). */
+  broadcast(event: string, payload: unknown): void;
+}
+
+export interface EndTotals {
+  victories: number;
+  defeats: number;
+  ties: number;
+  floor: number;
+  kos: number;
+}
+
+function capitalized(text: string): string {
+  return text.charAt(0).toUpperCase() + text.slice(1);
+}
+
+export class PublicArena {
+  private readonly players = new Map<string, PublicPlayer>();
+  private readonly games = new Map<string, PublicGame>();
+  private pairTimer: NodeJS.Timeout | undefined;
+  private countTimer: NodeJS.Timeout | undefined;
+  private lastCountSent = -1;
+  private cpuCounter = 0;
+  private gamesPlayed = 0;
+
+  constructor(
+    private readonly config: Config,
+    private readonly rng: Rng,
+    private readonly log: Logger,
+    private readonly clock: Clock,
+    private readonly guard: Guard,
+    private readonly hooks: PublicHooks,
+  ) {}
+
+  get playerCount(): number {
+    return this.players.size;
+  }
+
+  get gameCount(): number {
+    return this.games.size;
+  }
+
+  get totalGames(): number {
+    return this.gamesPlayed;
+  }
+
+  has(peerId: string): boolean {
+    return this.players.has(peerId);
+  }
+
+  /** A new public run. A peer that already has one keeps it (a repeated SETUP changes nothing). */
+  join(peer: Peer, setup: Setup): void {
+    if (this.players.has(peer.id)) return;
+    const player: PublicPlayer = {
+      peer, id: peer.id, name: setup.name, character: setup.character,
+      lives: maxLives, streak: 0, floor: 0, magicWand: 1, zandoka: 1,
+      victories: 0, defeats: 0, ties: 0, kos: 0,
+      state: "waiting", waitingSince: this.clock.now(), cpuTimer: undefined, game: undefined, idleGames: 0,
+    };
+    this.players.set(peer.id, player);
+    this.log.info("public.join", { player: peer.id, name: player.name, character: player.character });
+    this.countChanged();
+    this.sendRanking(player);
+    this.enqueue(player);
+  }
+
+  /** A hand on a game's own event. Anything not from one of the game's players is ignored. */
+  attack(peerId: string, room: string, payload: unknown): boolean {
+    const player = this.players.get(peerId);
+    const game = player?.game;
+    if (!player || !game || game.room !== room || game.over) return false;
+    const hand = parsePublicAttack(payload);
+    if (hand === null) {
+      this.log.debug("public.bad_attack", { player: peerId });
+      return true;
+    }
+    const seat = game.seats[0].player === player ? game.seats[0] : game.seats[1];
+    if (hand === Zandoka) {
+      if (seat.superAttack || player.zandoka < 1) return true;
+      player.zandoka -= 1;
+      seat.superAttack = true;
+      seat.sentAnything = true;
+      player.idleGames = 0;
+      this.superLaunched(game);
+      return true;
+    }
+    if (seat.hands.length >= game.turns) return true;
+    if (hand === MagicWand) {
+      if (player.magicWand < 1) return true;
+      player.magicWand -= 1;
+    }
+    seat.hands.push(hand);
+    seat.sentAnything = true;
+    player.idleGames = 0;
+    if (game.superTimer === undefined && game.seats.every((s) => s.hands.length >= game.turns)) {
+      this.judge(game);
+    }
+    return true;
+  }
+
+  /** The player asked to leave: the run ends at once, with its totals. */
+  endSession(peerId: string): void {
+    const player = this.players.get(peerId);
+    if (!player) return;
+    this.removePlayer(player, "left");
+    player.peer.emit(Events.ENDSESSION, this.totals(player));
+  }
+
+  disconnect(peerId: string): void {
+    const player = this.players.get(peerId);
+    if (player) this.removePlayer(player, "disconnected");
+  }
+
+  dispose(): void {
+    for (const game of this.games.values()) this.stopTimers(game);
+    for (const player of this.players.values()) if (player.cpuTimer) clearTimeout(player.cpuTimer);
+    if (this.pairTimer) clearTimeout(this.pairTimer);
+    if (this.countTimer) clearTimeout(this.countTimer);
+    this.games.clear();
+    this.players.clear();
+  }
+
+  // --- matchmaking -------------------------------------------------------------------------
+
+  private enqueue(player: PublicPlayer): void {
+    player.state = "waiting";
+    player.game = undefined;
+    player.waitingSince = this.clock.now();
+    player.peer.emit(Events.MATCHING);
+    if (player.cpuTimer) clearTimeout(player.cpuTimer);
+    player.cpuTimer = this.clock.setTimeout(
+      () => this.guard("public.cpu_wait", () => this.pairWithCpu(player)),
+      this.config.cpuWaitMs,
+    );
+    if (this.pairTimer === undefined) {
+      this.pairTimer = this.clock.setTimeout(() => this.guard("public.pairing", () => this.pairWaiting()), this.config.pairDelayMs);
+    }
+  }
+
+  /** Pairs the waiting players, the two closest floors first (the longer wait breaks ties). */
+  private pairWaiting(): void {
+    this.pairTimer = undefined;
+    const waiting = [...this.players.values()]
+      .filter((p) => p.state === "waiting")
+      .sort((a, b) => a.floor - b.floor || a.waitingSince - b.waitingSince);
+    while (waiting.length >= 2) {
+      let best = 0;
+      let bestGap = Infinity;
+      let bestWait = Infinity;
+      for (let i = 0; i + 1 < waiting.length; i++) {
+        const a = waiting[i] as PublicPlayer;
+        const b = waiting[i + 1] as PublicPlayer;
+        const gap = b.floor - a.floor;
+        const since = Math.min(a.waitingSince, b.waitingSince);
+        if (gap < bestGap || (gap === bestGap && since < bestWait)) {
+          best = i;
+          bestGap = gap;
+          bestWait = since;
+        }
+      }
+      const [a, b] = waiting.splice(best, 2) as [PublicPlayer, PublicPlayer];
+      this.open(this.humanSeat(a), this.humanSeat(b));
+    }
+  }
+
+  private pairWithCpu(player: PublicPlayer): void {
+    player.cpuTimer = undefined;
+    if (this.players.get(player.id) !== player || player.state !== "waiting") return;
+    this.cpuCounter += 1;
+    const character = this.rng.pick(Characters);
+    const cpu: Seat = {
+      id: `cpu-${this.cpuCounter}`,
+      name: `CPU ${capitalized(character)}`,
+      character,
+      player: undefined,
+      cpuLives: maxLives,
+      hands: [],
+      superAttack: false,
+      sentAnything: true,
+    };
+    this.log.info("public.cpu_opponent", { player: player.id, cpu: cpu.id });
+    this.open(this.humanSeat(player), cpu);
+  }
+
+  private humanSeat(player: PublicPlayer): Seat {
+    return {
+      id: player.id, name: player.name, character: player.character, player,
+      cpuLives: 0, hands: [], superAttack: false, sentAnything: false,
+    };
+  }
+
+  // --- one game ----------------------------------------------------------------------------
+
+  private open(a: Seat, b: Seat): void {
+    const turns = this.rng.next() < this.config.tripleChance ? 3 : 1;
+    const game: PublicGame = {
+      room: newGameRoomName(), turns, seats: [a, b], handTimer: undefined, superTimer: undefined, over: false,
+    };
+    this.games.set(game.room, game);
+    for (const seat of game.seats) {
+      const player = seat.player;
+      if (!player) continue;
+      if (player.cpuTimer) clearTimeout(player.cpuTimer);
+      player.cpuTimer = undefined;
+      player.state = "playing";
+      player.game = game;
+    }
+    const players = game.seats.map((seat) => ({
+      id: seat.id,
+      name: seat.name,
+      lives: seat.player ? seat.player.lives : seat.cpuLives,
+      streak: seat.player ? seat.player.streak : 0,
+      identifier: seat.character,
+    }));
+    for (const seat of game.seats) {
+      const player = seat.player;
+      if (!player) continue;
+      player.peer.emit(Events.OPEN, {
+        room: game.room,
+        turns,
+        players,
+        superPowers: { magicWand: player.magicWand, zandoka: player.zandoka },
+      });
+    }
+    this.log.debug("public.open", { room: game.room, turns, players: game.seats.map((s) => s.id) });
+    this.startRound(game);
+  }
+
+  /** A round is the first play of a game or its replay after a tie. */
+  private startRound(game: PublicGame): void {
+    for (const seat of game.seats) {
+      seat.hands = [];
+      seat.superAttack = false;
+      if (!seat.player) {
+        // The computer's hands are drawn at once; it never uses super powers.
+        for (let i = 0; i < game.turns; i++) seat.hands.push(this.rng.int(0, 3));
+      } else {
+        seat.sentAnything = false;
+      }
+    }
+    game.handTimer = this.clock.setTimeout(
+      () => this.guard("public.hand_timeout", () => this.handTimeout(game)),
+      this.config.handTimeoutMs,
+    );
+  }
+
+  private handTimeout(game: PublicGame): void {
+    game.handTimer = undefined;
+    if (game.over) return;
+    if (game.superTimer !== undefined) return; // the super attack's own timer decides
+    for (const seat of game.seats) {
+      while (seat.hands.length < game.turns) seat.hands.push(NoHand);
+      if (seat.player) seat.player.idleGames = seat.sentAnything ? 0 : seat.player.idleGames + 1;
+    }
+    this.judge(game);
+  }
+
+  private superLaunched(game: PublicGame): void {
+    const [a, b] = game.seats;
+    if (a.superAttack && b.superAttack) {
+      this.settleSuper(game);
+      return;
+    }
+    // A short window lets the opponent answer with a super attack of its own (a tie).
+    if (game.superTimer === undefined) {
+      game.superTimer = this.clock.setTimeout(
+        () => this.guard("public.super", () => this.settleSuper(game)),
+        this.config.superGraceMs,
+      );
+    }
+  }
+
+  private settleSuper(game: PublicGame): void {
+    if (game.over) return;
+    if (game.superTimer) clearTimeout(game.superTimer);
+    game.superTimer = undefined;
+    const [a, b] = game.seats;
+    // The super attack is reported as the launcher's first (and only) hand: the client finds
+    // the launcher in the first turn.
+    const report = (seat: Seat): number[] => (seat.superAttack ? [Zandoka] : seat.hands.slice());
+    const winner = a.superAttack && b.superAttack ? undefined : a.superAttack ? a : b;
+    this.conclude(game, winner, [report(a), report(b)]);
+  }
+
+  private judge(game: PublicGame): void {
+    const [a, b] = game.seats;
+    const result = judgeGame(a.hands, b.hands);
+    this.conclude(game, result > 0 ? a : result < 0 ? b : undefined, [a.hands.slice(), b.hands.slice()]);
+  }
+
+  /** Books a result, tells both players and moves the game on: a replay, the queue or the end. */
+  private conclude(game: PublicGame, winner: Seat | undefined, hands: [number[], number[]], leaver?: PublicPlayer): void {
+    this.stopTimers(game);
+    const [a, b] = game.seats;
+    let ko = 0;
+    if (winner === undefined) {
+      for (const seat of game.seats) if (seat.player) seat.player.ties += 1;
+    } else {
+      const loser = winner === a ? b : a;
+      this.bookWin(winner);
+      ko = this.bookLoss(loser) ? 1 : 0;
+      if (ko === 1 && winner.player) winner.player.kos += 1;
+    }
+    const results: Record<string, unknown> = { winner: winner ? winner.id : null, ko };
+    results[a.id] = hands[0];
+    results[b.id] = hands[1];
+    for (const seat of game.seats) {
+      if (seat.player && seat.player !== leaver) seat.player.peer.emit(Events.RESULTS, results);
+    }
+    for (const seat of game.seats) if (seat.player && seat.player !== leaver) this.sendRanking(seat.player);
+    this.log.debug("public.results", { room: game.room, winner: results.winner, ko, hands });
+
+    if (winner === undefined) {
+      const idle = game.seats.filter((s) => s.player && s.player.idleGames >= this.config.idleGamesLimit);
+      if (idle.length === 0) {
+        this.startRound(game);
+        return;
+      }
+      // Nobody is playing this game any more: end the idle runs, send the others back to the queue.
+      this.endGame(game);
+      for (const seat of game.seats) {
+        const player = seat.player;
+        if (!player || player === leaver) continue;
+        if (idle.includes(seat)) {
+          this.log.info("public.idle", { player: player.id });
+          this.finishRun(player, "idle");
+        } else {
+          this.enqueue(player);
+        }
+      }
+      return;
+    }
+
+    this.gamesPlayed += 1;
+    this.endGame(game);
+    for (const seat of game.seats) {
+      const player = seat.player;
+      if (!player || player === leaver) continue;
+      if (player.lives <= 0) {
+        this.log.info("public.knockout", { player: player.id, by: winner.id });
+        this.finishRun(player, "knockout");
+      } else if (player.idleGames >= this.config.idleGamesLimit) {
+        this.log.info("public.idle", { player: player.id });
+        this.finishRun(player, "idle");
+      } else {
+        this.enqueue(player);
+      }
+    }
+  }
+
+  private bookWin(seat: Seat): void {
+    const player = seat.player;
+    if (!player) return;
+    player.victories += 1;
+    player.floor = floorUp(player.floor);
+    player.streak += 1;
+    if (player.streak >= streakGoal) {
+      player.streak = 0;
+      if (player.lives < maxLives) {
+        player.lives += 1;
+      } else if (this.rng.int(0, 2) === 0) {
+        player.magicWand += 1;
+      } else {
+        player.zandoka += 1;
+      }
+    }
+  }
+
+  /** Takes a life from the loser; true when that was its last one. */
+  private bookLoss(seat: Seat): boolean {
+    const player = seat.player;
+    if (!player) {
+      seat.cpuLives = Math.max(0, seat.cpuLives - 1);
+      return seat.cpuLives === 0;
+    }
+    player.defeats += 1;
+    player.floor = floorDown(player.floor);
+    player.streak = 0;
+    player.lives = Math.max(0, player.lives - 1);
+    return player.lives === 0;
+  }
+
+  private endGame(game: PublicGame): void {
+    game.over = true;
+    this.stopTimers(game);
+    this.games.delete(game.room);
+    for (const seat of game.seats) if (seat.player && seat.player.game === game) seat.player.game = undefined;
+  }
+
+  private stopTimers(game: PublicGame): void {
+    if (game.handTimer) clearTimeout(game.handTimer);
+    if (game.superTimer) clearTimeout(game.superTimer);
+    game.handTimer = undefined;
+    game.superTimer = undefined;
+  }
+
+  // --- the end of a run --------------------------------------------------------------------
+
+  private totals(player: PublicPlayer): EndTotals {
+    return { victories: player.victories, defeats: player.defeats, ties: player.ties, floor: player.floor, kos: player.kos };
+  }
+
+  /** Ends a run the server decided to end (knockout, idleness): ENDSESSION with the totals. */
+  private finishRun(player: PublicPlayer, reason: string): void {
+    this.removePlayer(player, reason);
+    player.peer.emit(Events.ENDSESSION, this.totals(player));
+  }
+
+  /** Takes a player out of public play; a game in progress is lost by the leaver. */
+  private removePlayer(player: PublicPlayer, reason: string): void {
+    if (this.players.get(player.id) !== player) return;
+    if (player.cpuTimer) clearTimeout(player.cpuTimer);
+    player.cpuTimer = undefined;
+    const game = player.game;
+    if (game && !game.over) {
+      const [a, b] = game.seats;
+      const other = a.player === player ? b : a;
+      const pad = (seat: Seat): number[] => {
+        if (seat.superAttack) return [Zandoka];
+        const hands = seat.hands.slice();
+        while (hands.length < game.turns) hands.push(NoHand);
+        return hands;
+      };
+      this.conclude(game, other, [pad(a), pad(b)], player);
+    }
+    player.game = undefined;
+    this.players.delete(player.id);
+    this.log.info("public.end", { player: player.id, reason, ...this.totals(player) });
+    this.countChanged();
+  }
+
+  // --- counts and ranking ------------------------------------------------------------------
+
+  /** The players-online count goes to everyone when it changes, at most once per window. */
+  private countChanged(): void {
+    if (this.countTimer !== undefined) return;
+    const flush = (): void => {
+      this.countTimer = undefined;
+      const count = this.players.size;
+      if (count === this.lastCountSent) return;
+      this.lastCountSent = count;
+      this.hooks.broadcast(Events.UPDATEPLAYERS, { players: count });
+    };
+    if (this.config.playersBroadcastMs === 0) {
+      flush();
+      return;
+    }
+    this.countTimer = this.clock.setTimeout(() => this.guard("public.count", flush), this.config.playersBroadcastMs);
+  }
+
+  /** Position by floor, then knockouts; players level on both share a position. */
+  ranking(player: PublicPlayer): { ranking: number; total: number } {
+    let ahead = 0;
+    for (const other of this.players.values()) {
+      if (other.floor > player.floor || (other.floor === player.floor && other.kos > player.kos)) ahead += 1;
+    }
+    return { ranking: ahead + 1, total: this.players.size };
+  }
+
+  private sendRanking(player: PublicPlayer): void {
+    if (this.players.get(player.id) !== player) return;
+    player.peer.emit(Events.UPDATERANKING, this.ranking(player));
+  }
+}

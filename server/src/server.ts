@@ -1,0 +1,180 @@
+// The HTTP server with its /health answer, the Socket.IO server on top of it, and the routing
+// of every client event to public play or to the private rooms, behind the per-socket limits.
+
+import { createServer, type IncomingMessage, type Server as HttpServer, type ServerResponse } from "node:http";
+import type { AddressInfo } from "node:net";
+import { Server as IoServer, type Socket } from "socket.io";
+import type { Config } from "./config";
+import type { Logger } from "./log";
+import { systemClock, type Clock, type Guard } from "./peer";
+import { PrivateRooms } from "./private";
+import { PublicArena } from "./public";
+import { Rng } from "./random";
+import { ConnectionType, Events } from "./rules";
+import { parseSetup } from "./validate";
+
+const PUBLIC_CHANNEL = "public";
+
+/** Token bucket: `ratePerSec` messages a second on average, `burst` at once. */
+export class RateLimiter {
+  private tokens: number;
+  private last: number;
+
+  constructor(private readonly ratePerSec: number, private readonly burst: number, now: number) {
+    this.tokens = burst;
+    this.last = now;
+  }
+
+  take(now: number): boolean {
+    this.tokens = Math.min(this.burst, this.tokens + ((now - this.last) / 1000) * this.ratePerSec);
+    this.last = now;
+    if (this.tokens < 1) return false;
+    this.tokens -= 1;
+    return true;
+  }
+}
+
+export interface JankenServer {
+  readonly http: HttpServer;
+  readonly io: IoServer;
+  readonly publicArena: PublicArena;
+  readonly privateRooms: PrivateRooms;
+  /** Starts listening; resolves with the port actually bound (PORT=0 picks a free one). */
+  listen(): Promise<number>;
+  /** Disconnects every client, stops every timer and closes the listener. */
+  close(): Promise<void>;
+}
+
+export function createJankenServer(config: Config, log: Logger, clock: Clock = systemClock): JankenServer {
+  const started = clock.now();
+  const guard: Guard = (what, body) => {
+    try {
+      body();
+    } catch (error) {
+      log.error("handler.error", { where: what, error });
+    }
+  };
+
+  const http = createServer((req: IncomingMessage, res: ServerResponse) => {
+    const url = (req.url ?? "").split("?")[0];
+    if (url === "/health" && (req.method === "GET" || req.method === "HEAD")) {
+      const body = JSON.stringify({
+        status: "ok",
+        uptimeSeconds: Math.round((clock.now() - started) / 1000),
+        connections: io.engine.clientsCount,
+        publicPlayers: publicArena.playerCount,
+        publicGames: publicArena.gameCount,
+        rooms: privateRooms.roomCount,
+      });
+      res.writeHead(200, { "content-type": "application/json", "cache-control": "no-store" });
+      res.end(req.method === "HEAD" ? undefined : body);
+      return;
+    }
+    res.writeHead(404, { "content-type": "application/json" });
+    res.end(JSON.stringify({ error: "not found" }));
+  });
+
+  const io = new IoServer(http, {
+    path: config.path,
+    transports: ["polling", "websocket"],
+    maxHttpBufferSize: config.maxMessageBytes,
+    serveClient: false,
+  });
+
+  const rng = new Rng(config.seed);
+  const publicArena = new PublicArena(config, rng, log, clock, guard, {
+    broadcast: (event, payload) => io.to(PUBLIC_CHANNEL).emit(event, payload),
+  });
+  const privateRooms = new PrivateRooms(config, rng, log, clock, guard);
+
+  const onEvent = (socket: Socket, event: string, payload: unknown): void => {
+    if (event === Events.SETUP) {
+      if (publicArena.has(socket.id) || privateRooms.has(socket.id)) return;
+      const setup = parseSetup(payload, config.maxNameLength);
+      if (!setup) {
+        log.debug("setup.invalid", { socket: socket.id });
+        return;
+      }
+      if (setup.connectionType === ConnectionType.PUBLIC) {
+        void socket.join(PUBLIC_CHANNEL);
+        publicArena.join(socket, setup);
+      } else {
+        privateRooms.setup(socket, setup);
+      }
+      return;
+    }
+    if (event === Events.ENDSESSION) {
+      publicArena.endSession(socket.id);
+      socket.leave(PUBLIC_CHANNEL);
+      return;
+    }
+    if (publicArena.attack(socket.id, event, payload)) return;
+    privateRooms.message(socket.id, event, payload);
+  };
+
+  io.on("connection", (socket) => {
+    log.debug("socket.connect", { socket: socket.id, transport: socket.conn.transport.name });
+    const limiter = new RateLimiter(config.ratePerSec, config.rateBurst, clock.now());
+    let dropped = 0;
+    socket.use((packet, next) => {
+      if (limiter.take(clock.now())) {
+        dropped = 0;
+        next();
+        return;
+      }
+      dropped += 1;
+      if (dropped === 1) log.warn("socket.rate_limited", { socket: socket.id });
+      if (dropped >= config.floodDisconnect) {
+        log.warn("socket.flood_disconnect", { socket: socket.id, dropped });
+        socket.disconnect(true);
+      }
+      // Not calling next() drops the packet.
+      void packet;
+    });
+    socket.onAny((event: unknown, payload: unknown) => {
+      if (typeof event !== "string" || event.length > 64) return;
+      guard(`event ${event.slice(0, 32)}`, () => onEvent(socket, event, payload));
+    });
+    socket.on("disconnect", (reason) => {
+      guard("disconnect", () => {
+        publicArena.disconnect(socket.id);
+        privateRooms.leave(socket.id);
+      });
+      log.debug("socket.disconnect", { socket: socket.id, reason });
+    });
+    socket.on("error", (error) => log.warn("socket.error", { socket: socket.id, error }));
+  });
+  io.engine.on("connection_error", (error: { code?: unknown; message?: unknown }) => {
+    log.debug("engine.connection_error", { code: error.code, message: error.message });
+  });
+
+  let closing: Promise<void> | undefined;
+  return {
+    http,
+    io,
+    publicArena,
+    privateRooms,
+    listen: () =>
+      new Promise<number>((resolve, reject) => {
+        http.once("error", reject);
+        http.listen(config.port, config.host, () => {
+          http.off("error", reject);
+          const port = (http.address() as AddressInfo).port;
+          log.info("server.listening", { host: config.host, port, path: config.path });
+          resolve(port);
+        });
+      }),
+    close: () => {
+      closing ??= new Promise<void>((resolve) => {
+        publicArena.dispose();
+        privateRooms.dispose();
+        io.close(() => {
+          log.info("server.closed", {});
+          resolve();
+        });
+        http.closeAllConnections();
+      });
+      return closing;
+    },
+  };
+}
