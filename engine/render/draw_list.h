@@ -1,0 +1,98 @@
+// What components hand the renderer each frame: textured triangles with a colour, a sort key and
+// an optional grey amount. World lists are in world units and are mapped through each camera;
+// screen lists are in output pixels. The vectors are reused frame after frame.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/object.h"
+
+namespace engine {
+
+class Texture;
+
+/// Drawing layers by name, back to front. The game may add its own.
+class SortingLayers {
+ public:
+  /// The rank of a layer (higher draws on top); an unknown name logs once and ranks as "Default".
+  static int Rank(const std::string& name);
+  /// Appends a layer on top of the others (no effect when it exists).
+  static void Add(const std::string& name);
+  /// Inserts a layer just below `above` (on top when `above` is unknown).
+  static void InsertBelow(const std::string& name, const std::string& above);
+  /// The names back to front. Starts as Background, Default, Characters, Foreground, Effects, UI.
+  static const std::vector<std::string>& Names();
+};
+
+struct SortKey {
+  int layer = 0;  ///< SortingLayers::Rank of the layer
+  int order = 0;  ///< order within the layer; higher draws on top
+};
+
+enum class BlendMode : uint8_t { Alpha, Additive };
+
+struct DrawVertex {
+  Vec2 position;  ///< world units (world lists) or output pixels (screen lists)
+  Vec2 uv;        ///< texture coordinates in [0, 1]
+  Color color;    ///< multiplies the texture
+};
+
+struct DrawCommand {
+  Texture* texture = nullptr;  ///< null draws the colour alone
+  uint32_t firstIndex = 0, indexCount = 0;
+  SortKey key;
+  uint32_t sequence = 0;   ///< submission order: the tie-breaker
+  float grayscale = 0;     ///< 0 = own colours, 1 = fully grey
+  BlendMode blend = BlendMode::Alpha;
+};
+
+class DrawList {
+ public:
+  /// Empties the list, keeping its storage.
+  void Clear();
+  /// Adds a textured quad. `corners` go bottom-left, bottom-right, top-right, top-left (so in a
+  /// y-up space the quad is upright); `uv` is the texture area, (0,0) at the texture's top left.
+  void AddQuad(Texture* texture, const Vec2 corners[4], Rect uv, Color color, SortKey key,
+               float grayscale = 0, BlendMode blend = BlendMode::Alpha);
+  /// An axis-aligned quad with the whole texture (screen lists: `r` in output pixels, y down).
+  void AddRect(Texture* texture, Rect r, Color color, SortKey key = {}, float grayscale = 0);
+  /// Reserves `vertexCount` vertices and `indexCount` indices (triangles) for one command;
+  /// fill the returned vertices, and the indices (relative to the first vertex) in `indicesOut`.
+  DrawVertex* AddTriangles(Texture* texture, int vertexCount, int indexCount, int** indicesOut,
+                           SortKey key, float grayscale = 0, BlendMode blend = BlendMode::Alpha);
+  /// Stable sort by (layer, order, submission). Called by the renderer before drawing.
+  void Sort();
+
+  const std::vector<DrawCommand>& commands() const { return commands_; }
+  const std::vector<DrawVertex>& vertices() const { return vertices_; }
+  const std::vector<int>& indices() const { return indices_; }
+  bool empty() const { return commands_.empty(); }
+
+ private:
+  std::vector<DrawCommand> commands_;
+  std::vector<DrawVertex> vertices_;
+  std::vector<int> indices_;  ///< absolute indices into vertices_
+};
+
+/// A world-space component the renderer asks for draws every frame (sprites, particles,
+/// world-space canvases, rigs). Registered for its whole life, in creation order.
+class Renderable : public Component {
+ public:
+  Renderable();
+  Renderable(const Renderable& other);
+  ~Renderable() override;
+
+  std::string sortingLayerName = "Default";  ///< see SortingLayers
+  int sortingOrder = 0;                      ///< higher draws on top within the layer
+
+  /// Adds this frame's draws in world units. Called only while active and enabled.
+  virtual void CollectDraws(DrawList& list) = 0;
+  SortKey sortKey() const { return {SortingLayers::Rank(sortingLayerName), sortingOrder}; }
+
+  /// Every live renderable, in creation order.
+  static const std::vector<Renderable*>& All();
+};
+
+}  // namespace engine
