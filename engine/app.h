@@ -1,0 +1,50 @@
+// The frame loop: a window or a headless surface, the order of work in a frame, fixed frame
+// times for repeatable runs, and the automation driver.
+//
+// One frame: input events → time → physics steps (FixedUpdate) → Start/Update/LateUpdate →
+// sequences → tweens → animation and audio → deferred destruction → scene activation →
+// between-frames hooks (network events) → automation → drawing.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace engine {
+
+struct AppOptions {
+  bool headless = false;     ///< no window, no sound device; software drawing into a surface
+  int width = 1280;          ///< window (or headless surface) size in pixels
+  int height = 720;
+  bool fullscreen = false;
+  float fixedDt = 0;         ///< > 0: every frame advances exactly this many seconds
+  bool seeded = false;
+  uint64_t seed = 0;
+  std::string dataDir;       ///< "" = the platform's own folder
+  std::string script;        ///< automation script to run
+  std::string screenshotOnExit;
+  std::string title = "Janken Arena";
+};
+
+namespace App {
+
+/// Opens the window (or headless surface), the renderer and the audio device.
+bool Init(const AppOptions& options);
+/// Runs frames until quit; returns the exit code.
+int Run();
+/// One frame of `dt` seconds of real time (fixed-dt runs and tests call this directly).
+void Frame(float dt);
+/// Runs frames of the fixed frame time for `seconds` of real time.
+void RunFor(float seconds);
+/// Runs frames until `done()` or `timeoutSeconds` of real time; false on time-out.
+bool RunUntil(const std::function<bool()>& done, float timeoutSeconds);
+/// Closes everything; the World is cleared.
+void Shutdown();
+const AppOptions& Options();
+/// The frame time used by RunFor/RunUntil (the fixed one, or 1/60).
+float StepSeconds();
+/// Writes a PNG of the last drawn frame.
+bool Screenshot(const std::string& path);
+bool IsInitialized();
+
+}  // namespace App
+}  // namespace engine

@@ -1,0 +1,90 @@
+// The automation driver: plays the game like a player from a small line-based script, so every
+// test can be a player's test.
+//
+//   wait SECONDS                 let the game run (real frame time)
+//   wait-scene NAME [TIMEOUT]    until that scene is active
+//   tap NAME                     tap the active, clickable object of that name (waits up to
+//                                5 s for it to appear; fails clearly if it never does)
+//   tap? NAME                    tap it if it is there and clickable now, else go on
+//   repeat N [until-scene NAME]  ... end   a loop, left early once that scene is active
+//   key back                     the device's back key
+//   type TEXT                    types into the focused text field
+//   screenshot FILE.png          writes the current frame
+//   expect-text TEXT [TIMEOUT]   some visible text contains TEXT
+//   expect-scene NAME [TIMEOUT]  that scene is active
+//   quit                         ends the run with exit code 0
+// Blank lines and lines starting with # are ignored. A failing line ends the run with exit code
+// 2 and a message naming the line. Time-outs count real frame time (game time may be paused).
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class GameObject;
+
+namespace Automation {
+
+/// The active object named `name` whose components take clicks, or null with `why` filled in.
+GameObject* FindClickable(const std::string& name, std::string* why = nullptr);
+/// Taps it now (down, up, click through the input layer). "" on success, else the reason.
+std::string Tap(const std::string& name);
+/// True when some active, visible text contains `text`.
+bool AnyVisibleTextContains(const std::string& text);
+/// Every visible text now on screen (for error messages and tests).
+std::vector<std::string> VisibleTexts();
+
+/// What the driver needs from the input and UI layers; the frame loop plugs them in.
+struct Hooks {
+  std::function<void(GameObject*)> tap;
+  std::function<std::vector<std::string>()> visibleTexts;
+  std::function<void()> back;
+  std::function<void(const std::string&)> type;
+  std::function<bool(const std::string&)> screenshot;
+  std::function<bool(GameObject*)> isShown;  ///< drawn and not fully transparent
+};
+void SetHooks(Hooks hooks);
+
+struct Command {
+  int line = 0;
+  std::string verb;
+  std::vector<std::string> args;
+  std::string rest;  ///< everything after the verb, for texts with spaces
+};
+
+/// A parsed script with its program counter. Step() runs one frame's worth of it.
+class Script {
+ public:
+  /// Parses the text; returns null and fills `error` on a bad line.
+  static std::unique_ptr<Script> Parse(const std::string& text, std::string* error);
+  static std::unique_ptr<Script> Load(const std::string& path, std::string* error);
+  /// Advances on this frame; `frameSeconds` is the frame's real time.
+  void Step(float frameSeconds);
+  bool finished() const { return finished_; }
+  bool failed() const { return !error_.empty(); }
+  const std::string& error() const { return error_; }
+  bool quitRequested() const { return quit_; }
+
+ private:
+  struct Loop {
+    size_t start;
+    int remaining;
+    std::string untilScene;
+  };
+  void Fail(const Command& c, const std::string& why);
+  size_t FindEnd(size_t from) const;
+  std::vector<Command> commands_;
+  size_t pc_ = 0;
+  float waited_ = 0;
+  bool waiting_ = false;
+  std::vector<Loop> loops_;
+  bool finished_ = false;
+  bool quit_ = false;
+  std::string error_;
+  std::string name_ = "script";
+};
+
+}  // namespace Automation
+}  // namespace engine
