@@ -53,6 +53,8 @@ class SocketManager {
   /// The handler of a named server event, replacing an earlier one. It gets the event's first
   /// argument (keys in the server's order), or null when the event had none.
   void On(std::string event, EventHandler handler);
+  /// Gets every named event that has no handler of its own (for tools and logs).
+  void OnAny(std::function<void(const std::string& event, const nlohmann::ordered_json& payload)> handler);
 
   /// Sends `event` with one argument; object keys keep their insertion order. While disconnected
   /// the message waits and goes out on the next connection. A payload that cannot be encoded

@@ -1,6 +1,7 @@
 // HTTP/1.1 keep-alive requests and a WebSocket, plain or over TLS, as coroutines on one io_context.
 // Internal to engine/net: this is where Boost.Beast lives.
 #pragma once
+#include <utility>  // Boost 1.74 awaitable.hpp uses std::exchange without including it
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ssl/context.hpp>

@@ -1,0 +1,480 @@
+#include "engine/net/socket_manager.h"
+
+#include <atomic>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <limits>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <stdexcept>
+#include <thread>
+#include <unordered_map>
+
+#include "engine/frame_hooks.h"
+#include "engine/log.h"
+#include "engine/net/eio_session.h"
+#include "engine/net/sio_codec.h"
+
+namespace engine::net {
+
+int AsInt32(const nlohmann::ordered_json& value) {
+  if (value.is_number_integer()) {
+    if (value.is_number_unsigned()) {
+      auto u = value.get<std::uint64_t>();
+      if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+        throw std::out_of_range("number out of int range: " + value.dump());
+      return static_cast<int>(u);
+    }
+    auto i = value.get<std::int64_t>();
+    if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
+      throw std::out_of_range("number out of int range: " + value.dump());
+    return static_cast<int>(i);
+  }
+  if (value.is_number_float()) {
+    double d = std::nearbyint(value.get<double>());  // default rounding: to nearest, ties to even
+    if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()))
+      throw std::out_of_range("number out of int range: " + value.dump());
+    return static_cast<int>(d);
+  }
+  throw std::invalid_argument("not a number: " + value.dump());
+}
+
+namespace {
+
+namespace asio = boost::asio;
+std::atomic<int> liveIoThreads{0};
+
+// What the io thread hands to the main thread, in arrival order.
+struct Delivery {
+  enum class Kind { Connect, Disconnect, Event } kind;
+  std::string text;  // socket id, disconnect reason or event name
+  nlohmann::ordered_json payload;
+};
+
+// The only state both threads touch.
+struct Mailbox {
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::deque<Delivery> queue;
+  bool accepting = true;  // false once the main thread stops listening
+  std::atomic<int> transport{0};  // 0 none, 1 polling, 2 websocket
+
+  void Push(Delivery d) {
+    {
+      std::lock_guard lock(mutex);
+      if (!accepting) return;
+      queue.push_back(std::move(d));
+    }
+    arrived.notify_all();
+  }
+};
+
+// The manager's state on the io thread: the current Engine.IO session, the Socket.IO connection
+// on top of it and the reconnection schedule.
+class Core final : public io::EioSession::Listener {
+ public:
+  Core(std::string url, SocketManager::Options options, std::shared_ptr<Mailbox> mailbox)
+      : options_(std::move(options)),
+        mailbox_(std::move(mailbox)),
+        work_(asio::make_work_guard(io_)),
+        reconnectTimer_(io_),
+        connectTimer_(io_),
+        random_(std::random_device{}()) {
+    std::string error;
+    if (auto parsed = wire::ParseUrl(url, error)) {
+      url_ = std::move(*parsed);
+    } else {
+      LogError("socket.io: cannot use the server address '" + url + "': " + error);
+    }
+    if (url_ && url_->tls) {
+      tls_ = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_client);
+      boost::system::error_code ec;
+      tls_->set_default_verify_paths(ec);
+      if (ec) LogWarning("socket.io: no system certificates: " + ec.message());
+      if (!options_.caFile.empty()) {
+        tls_->load_verify_file(options_.caFile, ec);
+        if (ec) LogError("socket.io: cannot read certificates from " + options_.caFile + ": " + ec.message());
+      }
+      tls_->set_verify_mode(options_.verifyCertificates ? asio::ssl::verify_peer : asio::ssl::verify_none);
+    }
+  }
+
+  asio::io_context& io() { return io_; }
+  bool usable() const { return url_.has_value(); }
+
+  // The io thread's whole life.
+  void Run() {
+    if (url_) asio::post(io_, [this] { Attempt(); });
+    for (;;) {
+      try {
+        io_.run();
+        return;
+      } catch (const std::exception& e) {
+        // Nothing should escape the handlers; if something does, keep the thread serving.
+        LogError(std::string("socket.io: unexpected error on the network thread: ") + e.what());
+      }
+    }
+  }
+
+  void Emit(std::string packet) {
+    if (closing_ || kicked_) return;
+    if (connected_ && session_)
+      session_->SendMessage(std::move(packet));
+    else
+      pending_.push_back(std::move(packet));
+  }
+
+  void Shutdown() {
+    if (closing_) return;
+    closing_ = true;
+    reconnectTimer_.cancel();
+    connectTimer_.cancel();
+    pending_.clear();
+    if (session_) {
+      if (connected_)
+        session_->Leave(std::string(1, '0' + static_cast<int>(wire::SioType::Disconnect)), kLeaveDeadline);
+      else
+        session_->Abort();
+      session_.reset();
+    }
+    connected_ = false;
+    mailbox_->transport = 0;
+    work_.reset();  // the thread ends once the goodbye is done
+  }
+
+  // --- EioSession::Listener ---
+
+  void OnOpen() override { session_->SendMessage("0"); }  // join the default namespace
+
+  void OnTransport(const char* name) override {
+    mailbox_->transport = std::string_view(name) == "websocket" ? 2 : 1;
+  }
+
+  void OnMessage(std::string_view text) override {
+    std::string error;
+    auto packet = wire::ParseSioPacket(text, error);
+    if (!packet) {
+      LogWarning("socket.io: dropped a malformed packet (" + error + "): " + wire::Excerpt(text));
+      return;
+    }
+    if (packet->nsp != "/") {
+      LogWarning("socket.io: dropped a packet for namespace " + wire::Excerpt(packet->nsp));
+      return;
+    }
+    switch (packet->type) {
+      case wire::SioType::Connect: {
+        if (connected_) {
+          LogWarning("socket.io: dropped a second connect packet");
+          return;
+        }
+        connected_ = true;
+        attempts_ = 0;
+        connectTimer_.cancel();
+        std::string sid = packet->data["sid"].get<std::string>();
+        LogInfo("socket.io: connected as " + sid);
+        mailbox_->Push({Delivery::Kind::Connect, std::move(sid), {}});
+        for (auto& p : pending_) session_->SendMessage(std::move(p));
+        pending_.clear();
+        return;
+      }
+      case wire::SioType::Disconnect:
+        if (!connected_) return;
+        LogInfo("socket.io: the server disconnected this client");
+        connected_ = false;
+        kicked_ = true;  // the server meant it: do not come back on our own
+        connectTimer_.cancel();
+        pending_.clear();
+        mailbox_->Push({Delivery::Kind::Disconnect, "io server disconnect", {}});
+        session_->Leave("", kLeaveDeadline);
+        session_.reset();
+        mailbox_->transport = 0;
+        return;
+      case wire::SioType::Event: {
+        if (!connected_) {
+          LogWarning("socket.io: dropped an event that came before the connection: " + wire::Excerpt(text));
+          return;
+        }
+        auto& array = packet->data;
+        std::string name = array[0].get<std::string>();
+        nlohmann::ordered_json payload = array.size() > 1 ? std::move(array[1]) : nlohmann::ordered_json();
+        mailbox_->Push({Delivery::Kind::Event, std::move(name), std::move(payload)});
+        return;
+      }
+      case wire::SioType::ConnectError: {
+        std::string message = packet->data.is_object() && packet->data.contains("message")
+                                  ? packet->data["message"].dump()
+                                  : packet->data.dump();
+        LogError("socket.io: the server refused the connection: " + wire::Excerpt(message));
+        connectTimer_.cancel();
+        session_->Abort();
+        session_.reset();
+        mailbox_->transport = 0;
+        ScheduleReconnect();
+        return;
+      }
+      case wire::SioType::Ack:
+        return;  // this client never asks for acknowledgements
+      case wire::SioType::BinaryEvent:
+      case wire::SioType::BinaryAck:
+        LogWarning("socket.io: dropped a binary event (not used by this game): " + wire::Excerpt(text));
+        skipAttachments_ += packet->attachments;
+        return;
+    }
+  }
+
+  void OnBinary() override {
+    if (skipAttachments_ > 0)
+      --skipAttachments_;
+    else
+      LogWarning("socket.io: dropped an unexpected binary message");
+  }
+
+  void OnClosed(const std::string& reason, const std::string& detail) override {
+    session_.reset();
+    connectTimer_.cancel();
+    mailbox_->transport = 0;
+    skipAttachments_ = 0;
+    if (connected_) {
+      LogWarning("socket.io: connection lost (" + reason + "): " + detail);
+      connected_ = false;
+      mailbox_->Push({Delivery::Kind::Disconnect, reason, {}});
+    } else {
+      LogWarning("socket.io: connection attempt failed: " + detail);
+    }
+    if (!closing_ && !kicked_) ScheduleReconnect();
+  }
+
+ private:
+  static constexpr std::chrono::milliseconds kLeaveDeadline{1000};
+
+  void Attempt() {
+    if (closing_ || kicked_) return;
+    session_ = std::make_shared<io::EioSession>(io_, tls_.get(), *url_, options_.upgrade, *this);
+    session_->Start();
+    connectTimer_.expires_after(std::chrono::milliseconds(options_.timeoutMs));
+    connectTimer_.async_wait([this](boost::system::error_code ec) {
+      if (ec || connected_ || !session_) return;
+      LogWarning("socket.io: connection attempt timed out");
+      session_->Abort();
+      session_.reset();
+      mailbox_->transport = 0;
+      ScheduleReconnect();
+    });
+  }
+
+  // Exponential backoff with jitter: 1000 ms doubling up to 5000 ms, each moved by up to half.
+  std::chrono::milliseconds NextDelay() {
+    double base = options_.reconnectionDelayMs * std::pow(2.0, std::min(attempts_, 30));
+    ++attempts_;
+    base = std::min(base, static_cast<double>(options_.reconnectionDelayMaxMs));
+    std::uniform_real_distribution<double> spread(-options_.randomizationFactor, options_.randomizationFactor);
+    double delay = std::min(base * (1.0 + spread(random_)), static_cast<double>(options_.reconnectionDelayMaxMs));
+    return std::chrono::milliseconds(static_cast<long long>(std::max(delay, 0.0)));
+  }
+
+  void ScheduleReconnect() {
+    if (closing_ || kicked_) return;
+    auto delay = NextDelay();
+    LogInfo("socket.io: reconnecting in " + std::to_string(delay.count()) + " ms");
+    reconnectTimer_.expires_after(delay);
+    reconnectTimer_.async_wait([this](boost::system::error_code ec) {
+      if (!ec) Attempt();
+    });
+  }
+
+  asio::io_context io_;
+  SocketManager::Options options_;
+  std::shared_ptr<Mailbox> mailbox_;
+  asio::executor_work_guard<asio::io_context::executor_type> work_;
+  std::optional<wire::Url> url_;
+  std::unique_ptr<asio::ssl::context> tls_;
+  std::shared_ptr<io::EioSession> session_;
+  asio::steady_timer reconnectTimer_;
+  asio::steady_timer connectTimer_;
+  std::mt19937 random_;
+  std::deque<std::string> pending_;  // emitted while disconnected
+  int attempts_ = 0;
+  int skipAttachments_ = 0;
+  bool connected_ = false;
+  bool closing_ = false;
+  bool kicked_ = false;
+};
+
+}  // namespace
+
+// The manager's main-thread half. Shared with its frame hook so that a handler may destroy the
+// manager while its events are being delivered.
+struct SocketManager::Front {
+  std::shared_ptr<Mailbox> mailbox = std::make_shared<Mailbox>();
+  std::shared_ptr<Core> core;
+  ConnectHandler onConnect;
+  DisconnectHandler onDisconnect;
+  std::unordered_map<std::string, EventHandler> handlers;
+  std::function<void(const std::string&, const nlohmann::ordered_json&)> onAny;
+  std::string id;
+  bool connected = false;
+  bool left = false;       // Disconnect() was called
+  bool destroyed = false;  // the manager is gone; deliver nothing more
+  bool delivering = false;
+  FrameHookId hook = 0;
+
+  void Stop() {
+    if (!core) return;
+    asio::post(core->io(), [c = core.get()] { c->Shutdown(); });
+    core.reset();
+  }
+
+  void Deliver() {
+    if (delivering) return;  // a handler asked for delivery again: the outer loop goes on
+    delivering = true;
+    size_t budget;  // only what is queued now, so a flood cannot hold the frame forever
+    {
+      std::lock_guard lock(mailbox->mutex);
+      budget = mailbox->queue.size();
+    }
+    while (budget-- > 0 && !destroyed) {
+      Delivery d;
+      {
+        std::lock_guard lock(mailbox->mutex);
+        if (mailbox->queue.empty()) break;
+        d = std::move(mailbox->queue.front());
+        mailbox->queue.pop_front();
+      }
+      try {
+        switch (d.kind) {
+          case Delivery::Kind::Connect:
+            id = d.text;
+            connected = true;
+            if (auto h = onConnect) h();
+            break;
+          case Delivery::Kind::Disconnect:
+            id.clear();
+            connected = false;
+            if (auto h = onDisconnect) h(d.text);
+            break;
+          case Delivery::Kind::Event:
+            if (auto it = handlers.find(d.text); it != handlers.end()) {
+              auto h = it->second;  // the handler may replace itself
+              h(d.payload);
+            } else if (auto any = onAny) {
+              any(d.text, d.payload);
+            }
+            break;
+        }
+      } catch (const std::exception& e) {
+        LogError("socket.io: the handler of '" + d.text + "' failed: " + e.what());
+      } catch (...) {
+        LogError("socket.io: the handler of '" + d.text + "' failed");
+      }
+    }
+    delivering = false;
+  }
+};
+
+SocketManager::SocketManager(std::string url) : SocketManager(std::move(url), Options{}) {}
+
+SocketManager::SocketManager(std::string url, Options options) : front_(std::make_shared<Front>()) {
+  auto core = std::make_shared<Core>(std::move(url), std::move(options), front_->mailbox);
+  front_->core = core;
+  front_->hook = AddBetweenFramesHook([weak = std::weak_ptr<Front>(front_)] {
+    if (auto front = weak.lock()) front->Deliver();
+  });
+  ++liveIoThreads;
+  std::thread([core = std::move(core)]() mutable {
+    core->Run();
+    core.reset();
+    --liveIoThreads;
+  }).detach();
+}
+
+SocketManager::~SocketManager() {
+  RemoveBetweenFramesHook(front_->hook);
+  front_->destroyed = true;
+  {
+    std::lock_guard lock(front_->mailbox->mutex);
+    front_->mailbox->accepting = false;
+    front_->mailbox->queue.clear();
+  }
+  front_->Stop();
+}
+
+void SocketManager::OnConnect(ConnectHandler handler) { front_->onConnect = std::move(handler); }
+void SocketManager::OnDisconnect(DisconnectHandler handler) { front_->onDisconnect = std::move(handler); }
+void SocketManager::On(std::string event, EventHandler handler) {
+  front_->handlers[std::move(event)] = std::move(handler);
+}
+
+void SocketManager::OnAny(
+    std::function<void(const std::string& event, const nlohmann::ordered_json& payload)> handler) {
+  front_->onAny = std::move(handler);
+}
+
+void SocketManager::Emit(std::string_view event, const nlohmann::ordered_json& payload) {
+  if (front_->left || !front_->core || !front_->core->usable()) return;
+  std::string packet;
+  try {
+    packet = wire::EncodeEvent(event, &payload);
+  } catch (const nlohmann::json::exception& e) {
+    LogError("socket.io: cannot send '" + std::string(event) + "': " + e.what());
+    return;
+  }
+  asio::post(front_->core->io(), [c = front_->core.get(), p = std::move(packet)]() mutable { c->Emit(std::move(p)); });
+}
+
+void SocketManager::Emit(std::string_view event) {
+  if (front_->left || !front_->core || !front_->core->usable()) return;
+  std::string packet;
+  try {
+    packet = wire::EncodeEvent(event, nullptr);
+  } catch (const nlohmann::json::exception& e) {
+    LogError("socket.io: cannot send '" + std::string(event) + "': " + e.what());
+    return;
+  }
+  asio::post(front_->core->io(), [c = front_->core.get(), p = std::move(packet)]() mutable { c->Emit(std::move(p)); });
+}
+
+const std::string& SocketManager::Id() const { return front_->id; }
+bool SocketManager::IsConnected() const { return front_->connected; }
+
+std::string SocketManager::TransportName() const {
+  switch (front_->mailbox->transport.load()) {
+    case 1:
+      return "polling";
+    case 2:
+      return "websocket";
+    default:
+      return "";
+  }
+}
+
+void SocketManager::Disconnect() {
+  if (front_->left) return;
+  front_->left = true;
+  {
+    std::lock_guard lock(front_->mailbox->mutex);
+    front_->mailbox->accepting = false;
+    front_->mailbox->queue.clear();
+    if (front_->connected) front_->mailbox->queue.push_back({Delivery::Kind::Disconnect, "io client disconnect", {}});
+  }
+  front_->Stop();
+}
+
+void SocketManager::DeliverEvents() {
+  auto front = front_;  // a handler may destroy this manager
+  front->Deliver();
+}
+
+bool SocketManager::WaitForEvents(std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(front_->mailbox->mutex);
+  return front_->mailbox->arrived.wait_for(lock, timeout, [&] { return !front_->mailbox->queue.empty(); });
+}
+
+int SocketManager::LiveIoThreads() { return liveIoThreads.load(); }
+
+}  // namespace engine::net
