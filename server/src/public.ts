@@ -365,7 +365,6 @@ export class PublicArena {
     for (const seat of game.seats) {
       if (seat.player && seat.player !== leaver) seat.player.peer.emit(Events.RESULTS, results);
     }
-    for (const seat of game.seats) if (seat.player && seat.player !== leaver) this.sendRanking(seat.player);
     this.log.debug("public.results", { room: game.room, winner: results.winner, ko, hands });
 
     if (winner === undefined) {
@@ -390,6 +389,7 @@ export class PublicArena {
     }
 
     this.gamesPlayed += 1;
+    for (const seat of game.seats) if (seat.player && seat.player !== leaver) this.sendRanking(seat.player);
     this.endGame(game);
     for (const seat of game.seats) {
       const player = seat.player;
