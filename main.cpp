@@ -1,1 +1,117 @@
-int main() { return 0; }
+// Janken Arena: command line, window or headless, and the frame loop.
+//
+//   janken [--headless] [--data-dir DIR] [--seed N] [--fixed-dt S] [--script FILE]
+//          [--screenshot FILE] [--server URL] [--settings FILE] [--size WxH] [--fullscreen]
+//          [--scene NAME]
+//   janken --data-dir DIR --dump-save        prints the saved game as JSON
+//   janken --headless --lookbook DIR         renders every character and picture to PNG files
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/app.h"
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/scene.h"
+#include "engine/settings.h"
+#include "game_scenes.h"
+
+namespace {
+
+void Usage() {
+  std::puts(
+      "usage: janken [options]\n"
+      "  --headless           run without a window or sound device\n"
+      "  --data-dir DIR       where the saved game and preferences live\n"
+      "  --seed N             seed the random numbers (repeatable runs)\n"
+      "  --fixed-dt S         every frame advances S seconds\n"
+      "  --script FILE        drive the game from an automation script\n"
+      "  --screenshot FILE    write a PNG of the last frame on exit\n"
+      "  --server URL         the game server (default from assets/settings.json)\n"
+      "  --settings FILE      deployment settings file\n"
+      "  --size WxH           window size (default 1280x720; headless 1920x1080)\n"
+      "  --fullscreen         start in fullscreen (F11 toggles, F12 saves a screenshot)\n"
+      "  --scene NAME         start on another scene than the menu\n"
+      "  --dump-save          print the saved game as JSON and exit\n"
+      "  --lookbook DIR       render every character and picture to DIR and exit");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  engine::AppOptions options;
+  std::string settingsPath = std::string(JANKEN_SOURCE_DIR) + "/assets/settings.json";
+  std::string serverOverride, firstScene = "Menu", lookbookDir;
+  bool dumpSave = false, sizeGiven = false;
+
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const char* what) -> std::string {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "janken: %s needs %s\n", a.c_str(), what);
+        std::exit(64);
+      }
+      return argv[++i];
+    };
+    if (a == "--headless") options.headless = true;
+    else if (a == "--data-dir") options.dataDir = value("a folder");
+    else if (a == "--seed") { options.seeded = true; options.seed = std::strtoull(value("a number").c_str(), nullptr, 10); }
+    else if (a == "--fixed-dt") options.fixedDt = std::strtof(value("seconds").c_str(), nullptr);
+    else if (a == "--script") options.script = value("a file");
+    else if (a == "--screenshot") options.screenshotOnExit = value("a file");
+    else if (a == "--server") serverOverride = value("a URL");
+    else if (a == "--settings") settingsPath = value("a file");
+    else if (a == "--fullscreen") options.fullscreen = true;
+    else if (a == "--scene") firstScene = value("a scene name");
+    else if (a == "--dump-save") dumpSave = true;
+    else if (a == "--lookbook") lookbookDir = value("a folder");
+    else if (a == "--size") {
+      std::string s = value("WxH");
+      if (std::sscanf(s.c_str(), "%dx%d", &options.width, &options.height) != 2 || options.width < 320 ||
+          options.height < 180) {
+        std::fprintf(stderr, "janken: bad --size %s\n", s.c_str());
+        return 64;
+      }
+      sizeGiven = true;
+    } else if (a == "--help" || a == "-h") {
+      Usage();
+      return 0;
+    } else {
+      std::fprintf(stderr, "janken: unknown option %s\n", a.c_str());
+      Usage();
+      return 64;
+    }
+  }
+  if (options.headless && !sizeGiven) {
+    options.width = 1920;
+    options.height = 1080;
+  }
+  if (options.fixedDt < 0 || options.fixedDt > 1) {
+    std::fprintf(stderr, "janken: --fixed-dt must be between 0 and 1\n");
+    return 64;
+  }
+
+  engine::Settings::Load(settingsPath);
+  if (!serverOverride.empty()) engine::Settings::Set("serverUrl", serverOverride);
+  if (!options.dataDir.empty()) engine::Platform::SetDataPath(options.dataDir);
+
+  if (dumpSave) return game::DumpSave(engine::Platform::DataPath());
+
+  if (!engine::App::Init(options)) return 1;
+  game::RegisterScenes();
+  int code;
+  if (!lookbookDir.empty()) {
+    code = game::RunLookbook(lookbookDir);
+  } else {
+    if (!engine::SceneManager::IsRegistered(firstScene)) {
+      engine::LogError("no scene named '" + firstScene + "'");
+      engine::App::Shutdown();
+      return 64;
+    }
+    engine::SceneManager::LoadSceneImmediately(firstScene);
+    code = engine::App::Run();
+  }
+  engine::App::Shutdown();
+  return code;
+}

@@ -10,7 +10,7 @@ packages=(
   libbox2d-dev nlohmann-json3-dev libboost-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-mplus librsvg2-bin
-  nodejs npm
+  nodejs npm curl ca-certificates
 )
 
 as_root() {

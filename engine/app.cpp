@@ -1,0 +1,176 @@
+#include "engine/app.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <memory>
+
+#include "engine/automation.h"
+#include "engine/frame_hooks.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/platform.h"
+#include "engine/random.h"
+#include "engine/scene.h"
+#include "engine/sequence.h"
+#include "engine/systems.h"
+#include "engine/time.h"
+#include "engine/tween.h"
+
+namespace engine::App {
+namespace {
+AppOptions options;
+bool initialized = false;
+SDL_Window* window = nullptr;
+float physicsAccumulator = 0;
+std::unique_ptr<Automation::Script> script;
+constexpr int kMaxPhysicsStepsPerFrame = 5;
+}  // namespace
+
+const AppOptions& Options() { return options; }
+bool IsInitialized() { return initialized; }
+float StepSeconds() { return options.fixedDt > 0 ? options.fixedDt : 1.f / 60.f; }
+
+bool Init(const AppOptions& opts) {
+  options = opts;
+  if (options.headless) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    LogError(std::string("SDL cannot start: ") + SDL_GetError());
+    return false;
+  }
+  if (!options.dataDir.empty()) Platform::SetDataPath(options.dataDir);
+  if (options.seeded) Random::InitState(options.seed);
+  if (!options.headless) {
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                              options.height, flags);
+    if (!window) {
+      LogError(std::string("no window (") + SDL_GetError() + "); run with --headless on machines without a display");
+      return false;
+    }
+  }
+  if (!systems::InitDrawing(window, options.width, options.height)) return false;
+  systems::InitAudio(options.headless);
+  systems::PlugAutomation();
+  initialized = true;
+  return true;
+}
+
+void Frame(float dt) {
+  systems::BeginInputFrame();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) Platform::Quit(0);
+    if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+      if (e.key.keysym.sym == SDLK_F12) {
+        std::string path = Platform::DataPath() + "/screenshot-" + std::to_string(Platform::WallClockMillis()) + ".png";
+        if (Screenshot(path)) LogInfo("screenshot saved to " + path);
+      }
+      if (e.key.keysym.sym == SDLK_F11 && window) {
+        bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      }
+    }
+    systems::HandleEvent(e);
+  }
+
+  Time::Advance(dt);
+  // Physics runs on game time in fixed steps; a paused game does not step.
+  physicsAccumulator += Time::deltaTime;
+  for (int steps = 0; physicsAccumulator + 1e-6f >= Time::fixedDeltaTime && steps < kMaxPhysicsStepsPerFrame; ++steps) {
+    World::Get().FixedUpdateComponents();
+    systems::StepPhysics(Time::fixedDeltaTime);
+    physicsAccumulator -= Time::fixedDeltaTime;
+  }
+  if (physicsAccumulator > Time::fixedDeltaTime) physicsAccumulator = 0;  // fell behind: drop the debt
+
+  World::Get().UpdateComponents();
+  SequenceScheduler::Get().Tick();
+  Tween::Tick();
+  systems::UpdateAudio();
+  World::Get().FlushDestroyed();
+  SceneManager::Tick();
+  RunBetweenFramesHooks();
+
+  if (script) {
+    script->Step(Time::unscaledDeltaTime);
+    if (script->failed()) {
+      LogError(script->error());
+      Platform::Quit(2);
+      script.reset();
+    } else if (script->finished()) {
+      if (script->quitRequested()) Platform::Quit(0);
+      script.reset();
+    }
+  }
+  systems::Draw();
+}
+
+int Run() {
+  if (!initialized) return 1;
+  if (!options.script.empty()) {
+    std::string error;
+    script = Automation::Script::Load(options.script, &error);
+    if (!script) {
+      LogError(error);
+      return 2;
+    }
+  }
+  auto last = std::chrono::steady_clock::now();
+  while (!Platform::QuitRequested()) {
+    float dt;
+    auto now = std::chrono::steady_clock::now();
+    if (options.fixedDt > 0) {
+      dt = options.fixedDt;
+    } else {
+      dt = std::chrono::duration<float>(now - last).count();
+    }
+    last = now;
+    Frame(dt);
+    // Windowed without vsync, and headless real-time runs: do not spin a core.
+    if (options.fixedDt <= 0 || !options.headless) {
+      auto spent = std::chrono::steady_clock::now() - now;
+      auto budget = std::chrono::microseconds(16000);
+      if (spent < budget && !systems::VsyncActive()) SDL_Delay(static_cast<Uint32>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(budget - spent).count()));
+    }
+  }
+  if (!options.screenshotOnExit.empty()) Screenshot(options.screenshotOnExit);
+  return Platform::ExitCode();
+}
+
+void RunFor(float seconds) {
+  float dt = StepSeconds();
+  int frames = static_cast<int>(seconds / dt + 0.5f);
+  for (int i = 0; i < frames && !Platform::QuitRequested(); ++i) Frame(dt);
+}
+
+bool RunUntil(const std::function<bool()>& done, float timeoutSeconds) {
+  float dt = StepSeconds();
+  for (float t = 0; t <= timeoutSeconds; t += dt) {
+    if (done()) return true;
+    Frame(dt);
+  }
+  return done();
+}
+
+bool Screenshot(const std::string& path) { return systems::Screenshot(path); }
+
+void Shutdown() {
+  script.reset();
+  SequenceScheduler::Get().Clear();
+  Tween::Clear();
+  World::Get().Clear();
+  systems::Shutdown();
+  if (window) SDL_DestroyWindow(window);
+  window = nullptr;
+  initialized = false;
+  SDL_Quit();
+}
+
+}  // namespace engine::App
