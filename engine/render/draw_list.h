@@ -41,7 +41,8 @@ struct DrawVertex {
 
 struct DrawCommand {
   Texture* texture = nullptr;  ///< null draws the colour alone
-  uint32_t firstIndex = 0, indexCount = 0;
+  uint32_t firstVertex = 0, vertexCount = 0;
+  uint32_t firstIndex = 0, indexCount = 0;  ///< indices are relative to firstVertex
   SortKey key;
   uint32_t sequence = 0;   ///< submission order: the tie-breaker
   float grayscale = 0;     ///< 0 = own colours, 1 = fully grey
@@ -73,7 +74,7 @@ class DrawList {
  private:
   std::vector<DrawCommand> commands_;
   std::vector<DrawVertex> vertices_;
-  std::vector<int> indices_;  ///< absolute indices into vertices_
+  std::vector<int> indices_;
 };
 
 /// A world-space component the renderer asks for draws every frame (sprites, particles,

@@ -62,14 +62,15 @@ class Renderer {
 
  private:
   void UpdateViewport();
+  void Render();
   void DrawWorld(Camera& camera);
   void DrawScreenSpace();
 
   SDL_Renderer* sdl_ = nullptr;
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
-  int width_ = 0, height_ = 0;
-  Rect viewport_;
+  int width_ = 1920, height_ = 1080;  // until Init: conversions still have a frame to work in
+  Rect viewport_{0, 0, 1920, 1080};
   Vec2 windowToOutput_{1, 1};
   DrawList world_;
   DrawList screen_;

@@ -1,0 +1,262 @@
+#include "engine/render/renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/canvas.h"
+#include "engine/render/text.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+namespace {
+
+// Per-frame scratch kept between frames so drawing allocates nothing once warmed up.
+struct Scratch {
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+  std::vector<Camera*> cameras;
+};
+Scratch& scratch() {
+  static Scratch s;
+  return s;
+}
+
+SDL_Color ToSdl(const Color& c) { return {c.R8(), c.G8(), c.B8(), c.A8()}; }
+
+}  // namespace
+
+Renderer& Renderer::Get() {
+  static Renderer r;
+  return r;
+}
+
+bool Renderer::Init(SDL_Window* window, int width, int height) {
+  if (sdl_) Shutdown();
+  if (!TTF_WasInit() && TTF_Init() != 0) LogError(std::string("SDL_ttf: ") + TTF_GetError());
+  IMG_Init(IMG_INIT_PNG);
+  window_ = window;
+  if (!window) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface_) sdl_ = SDL_CreateSoftwareRenderer(surface_);
+  } else {
+    sdl_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!sdl_) {
+      LogWarning(std::string("no accelerated renderer (") + SDL_GetError() + "), drawing in software");
+      sdl_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+  }
+  if (!sdl_) {
+    LogError(std::string("cannot create a renderer: ") + SDL_GetError());
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    window_ = nullptr;
+    return false;
+  }
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  UpdateViewport();
+  return true;
+}
+
+void Renderer::Shutdown() {
+  if (!sdl_) return;
+  Textures::ReleaseGpu();
+  Fonts::CloseAll();
+  SDL_DestroyRenderer(sdl_);
+  sdl_ = nullptr;
+  if (surface_) SDL_FreeSurface(surface_);
+  surface_ = nullptr;
+  window_ = nullptr;
+}
+
+void Renderer::Resize(int w, int h) {
+  if (!sdl_) return;
+  if (!surface_) {
+    UpdateViewport();
+    return;
+  }
+  // A software renderer is bound to its surface: make both again (textures follow on demand).
+  Textures::ReleaseGpu();
+  SDL_DestroyRenderer(sdl_);
+  SDL_FreeSurface(surface_);
+  width_ = std::max(1, w);
+  height_ = std::max(1, h);
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+  sdl_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+  if (!sdl_) {
+    LogError(std::string("cannot resize the headless surface: ") + SDL_GetError());
+    return;
+  }
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  UpdateViewport();
+}
+
+void Renderer::UpdateViewport() {
+  if (window_ && sdl_) {
+    int ow = 0, oh = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (ow > 0 && oh > 0) {
+      width_ = ow;
+      height_ = oh;
+    }
+    if (ww > 0 && wh > 0) windowToOutput_ = {static_cast<float>(width_) / ww, static_cast<float>(height_) / wh};
+  }
+  float w = static_cast<float>(width_), h = static_cast<float>(height_);
+  float frameW = w, frameH = w * kReferenceHeight / kReferenceWidth;
+  if (frameH > h) {
+    frameH = h;
+    frameW = h * kReferenceWidth / kReferenceHeight;
+  }
+  frameW = std::round(frameW);
+  frameH = std::round(frameH);
+  viewport_ = {std::floor((w - frameW) / 2), std::floor((h - frameH) / 2), frameW, frameH};
+}
+
+// Draws a list through `map` (list space → output pixels), batching runs of one texture.
+static void Flush(SDL_Renderer* r, const DrawList& list, const Affine2& map) {
+  auto& verts = scratch().vertices;
+  auto& idx = scratch().indices;
+  const auto& cmds = list.commands();
+  const auto& lv = list.vertices();
+  const auto& li = list.indices();
+  size_t i = 0;
+  while (i < cmds.size()) {
+    const DrawCommand& first = cmds[i];
+    Texture* tex = first.texture;
+    SDL_Texture* st = tex ? tex->sdl() : nullptr;
+    verts.clear();
+    idx.clear();
+    size_t j = i;
+    // A grey amount needs a second pass per command, so such commands are drawn alone.
+    do {
+      const DrawCommand& c = cmds[j];
+      int base = static_cast<int>(verts.size());
+      for (uint32_t k = 0; k < c.vertexCount; ++k) {
+        const DrawVertex& v = lv[c.firstVertex + k];
+        Vec2 p = map(v.position);
+        verts.push_back({{p.x, p.y}, ToSdl(v.color), {v.uv.x, v.uv.y}});
+      }
+      for (uint32_t k = 0; k < c.indexCount; ++k) idx.push_back(base + li[c.firstIndex + k]);
+      ++j;
+    } while (j < cmds.size() && first.grayscale <= 0 && cmds[j].texture == tex && cmds[j].blend == first.blend &&
+             cmds[j].grayscale <= 0);
+    if (st) SDL_SetTextureBlendMode(st, first.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    else SDL_SetRenderDrawBlendMode(r, first.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    if (!tex || st)
+      SDL_RenderGeometry(r, st, verts.data(), static_cast<int>(verts.size()), idx.data(), static_cast<int>(idx.size()));
+    if (first.grayscale > 0 && tex) {
+      if (SDL_Texture* grey = tex->grey()) {
+        float g = std::min(first.grayscale, 1.f);
+        for (auto& v : verts) v.color.a = static_cast<Uint8>(v.color.a * g + 0.5f);
+        SDL_SetTextureBlendMode(grey, SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(r, grey, verts.data(), static_cast<int>(verts.size()), idx.data(),
+                           static_cast<int>(idx.size()));
+      }
+    }
+    i = j;
+  }
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+}
+
+void Renderer::DrawWorld(Camera& camera) {
+  SDL_Rect clip{static_cast<int>(viewport_.x), static_cast<int>(viewport_.y), static_cast<int>(viewport_.w),
+                static_cast<int>(viewport_.h)};
+  SDL_RenderSetClipRect(sdl_, &clip);
+  if (camera.clearBackground) {
+    const Color& bg = camera.backgroundColor;
+    SDL_SetRenderDrawColor(sdl_, bg.R8(), bg.G8(), bg.B8(), 255);
+    SDL_RenderFillRect(sdl_, &clip);
+  }
+  Flush(sdl_, world_, camera.WorldToOutput());
+}
+
+void Renderer::DrawScreenSpace() {
+  screen_.Clear();
+  Canvas::CollectOverlays(screen_);
+  SDL_Rect clip{static_cast<int>(viewport_.x), static_cast<int>(viewport_.y), static_cast<int>(viewport_.w),
+                static_cast<int>(viewport_.h)};
+  SDL_RenderSetClipRect(sdl_, &clip);
+  Flush(sdl_, screen_, Affine2{});
+}
+
+void Renderer::DrawFrame() {
+  if (!sdl_) return;
+  Render();
+  SDL_RenderPresent(sdl_);
+}
+
+void Renderer::Render() {
+  UpdateViewport();
+  Textures::SetRasterScale(UiScale());
+
+  world_.Clear();
+  const auto& all = Renderable::All();
+  for (size_t i = 0; i < all.size(); ++i) {
+    Renderable* r = all[i];
+    if (r->gameObject() && !r->gameObject()->IsDestroyed() && r->isActiveAndEnabled()) r->CollectDraws(world_);
+  }
+  world_.Sort();
+
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  SDL_SetRenderDrawColor(sdl_, letterboxColor.R8(), letterboxColor.G8(), letterboxColor.B8(), 255);
+  SDL_RenderClear(sdl_);
+
+  auto& cams = scratch().cameras;
+  cams.clear();
+  for (Camera* c : Camera::All())
+    if (c->isActiveAndEnabled() && !c->gameObject()->IsDestroyed()) cams.push_back(c);
+  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  for (Camera* c : cams) DrawWorld(*c);
+
+  DrawScreenSpace();
+  SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
+bool Renderer::SaveScreenshot(const std::string& pngPath) {
+  if (!sdl_) {
+    LogError("screenshot without a renderer");
+    return false;
+  }
+  SDL_Surface* shot = surface_;
+  bool own = false;
+  if (!surface_) {
+    // A window's back buffer is undefined after presenting: draw again and read it back.
+    Render();
+    shot = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+    own = true;
+    if (!shot || SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) != 0) {
+      LogError(std::string("cannot read the screen: ") + SDL_GetError());
+      if (shot) SDL_FreeSurface(shot);
+      return false;
+    }
+  }
+  bool ok = IMG_SavePNG(shot, pngPath.c_str()) == 0;
+  if (!ok) LogError("cannot write screenshot \"" + pngPath + "\": " + IMG_GetError());
+  if (own) SDL_FreeSurface(shot);
+  return ok;
+}
+
+Color Renderer::ReadPixel(int x, int y) {
+  if (!sdl_ || x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
+  Uint32 p = 0;
+  if (surface_) {
+    SDL_LockSurface(surface_);
+    p = *reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + y * surface_->pitch + x * 4);
+    SDL_UnlockSurface(surface_);
+  } else {
+    SDL_Rect r{x, y, 1, 1};
+    SDL_RenderReadPixels(sdl_, &r, SDL_PIXELFORMAT_ARGB8888, &p, 4);
+  }
+  return {((p >> 16) & 0xFF) / 255.f, ((p >> 8) & 0xFF) / 255.f, (p & 0xFF) / 255.f, ((p >> 24) & 0xFF) / 255.f};
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+// UI text with SDL_ttf: UTF-8 (Latin and Japanese with the M+ fonts), wrapped in its rectangle,
+// aligned, optionally shrunk to fit and outlined. The raster is cached and made again only when
+// the text, font, size, wrap width or outline change (colour changes are free: the raster is
+// white and tinted when drawn). Sizes are in canvas units; rasters are made at the size shown.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/render/graphic.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+class Texture;
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+namespace Fonts {
+/// The font used when a text names none (or names a file that cannot be opened).
+inline std::string defaultFont = "/usr/share/fonts/opentype/mplus/Mplus1-Bold.otf";
+/// An open font at a pixel size with an outline width in pixels (cached); null if unreadable
+/// (logged once per path).
+TTF_Font* Get(const std::string& path, int pixelSize, int outline = 0);
+/// Closes every font (renderer shutdown).
+void CloseAll();
+}  // namespace Fonts
+
+class Text : public Graphic {
+ public:
+  Text();
+  ENGINE_CLONEABLE(Text)
+
+  std::string text;                             ///< UTF-8; "\n" breaks lines
+  std::string font;                             ///< font file; empty = Fonts::defaultFont
+  float fontSize = 36;                          ///< canvas units (reference pixels)
+  TextAnchor alignment = TextAnchor::MiddleCenter;
+  bool wrap = true;                             ///< break lines at the rectangle's width
+  float lineSpacing = 1;                        ///< multiplies the font's line height
+  bool bestFit = false;                         ///< shrink (down to minSize) until it fits the rectangle
+  float minSize = 10;                           ///< best fit's smallest size, canvas units
+  float outlineWidth = 0;                       ///< canvas units; 0 = no outline
+  Color outlineColor = Color::Black();
+
+  /// Whether a player could read it now: active and enabled under an active canvas, not empty,
+  /// not transparent, and its rectangle overlapping the game frame.
+  bool IsVisibleOnScreen() const;
+  /// Size of the laid-out text in canvas units (after wrapping and best fit) as last drawn.
+  Vec2 renderedSize() const { return renderedSize_; }
+
+  void Populate(const UiPainter& painter) override;
+
+ private:
+  struct Raster {
+    std::string text, font;
+    int pixelSize = 0, wrapPixels = 0, outlinePixels = 0, fitHeight = 0;
+    float lineSpacing = 1;
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    bool bestFit = false;
+    std::shared_ptr<Texture> fill, outline;
+    float shownPixelSize = 0;  ///< the size best fit settled on
+  };
+  void Rasterize(int pixelSize, int wrapPixels, int outlinePixels, int fitHeight);
+  std::shared_ptr<Raster> raster_;
+  Vec2 renderedSize_{0, 0};
+};
+
+}  // namespace engine
