@@ -1,0 +1,245 @@
+#include "engine/render/input.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/render/camera.h"
+#include "engine/render/canvas.h"
+#include "engine/render/graphic.h"
+#include "engine/render/input_field.h"
+#include "engine/render/rect_transform.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
+
+namespace engine {
+
+namespace {
+
+struct State {
+  std::unordered_set<SDL_Keycode> down, held;
+  bool back = false;
+  Vec2 pointer{0, 0};
+  bool pointerHeld = false;
+  Ref<GameObject> pressed;
+  std::vector<Ref<Component>> handlers;  // scratch
+};
+State& S() {
+  static State s;
+  return s;
+}
+
+bool HasHandler(const GameObject* o) {
+  for (auto& c : o->components())
+    if (c->AcceptsClicks()) return true;
+  return false;
+}
+
+// The object with handlers nearest `o` going up its parents.
+GameObject* HandlerUp(GameObject* o) {
+  for (Transform* t = &o->transform; t; t = t->parent())
+    if (HasHandler(t->gameObject())) return t->gameObject();
+  return nullptr;
+}
+
+// Runs `call` on every component of `o` that takes clicks now (collected first: a handler may
+// add components or destroy things).
+template <class F>
+void EachHandler(GameObject* o, F call, bool onlyAccepting = true) {
+  auto& hs = S().handlers;
+  hs.clear();
+  for (auto& c : o->components())
+    if (!onlyAccepting || c->AcceptsClicks()) hs.emplace_back(c.get());
+  auto copy = hs;
+  for (auto& h : copy)
+    if (Component* c = h.get()) call(c);
+}
+
+bool InViewport(Vec2 p) {
+  Rect vp = Renderer::Get().Viewport();
+  float h = Renderer::Get().ScreenSize().y;
+  return p.x >= vp.x && p.x <= vp.x + vp.w && p.y >= h - (vp.y + vp.h) && p.y <= h - vp.y;
+}
+
+GameObject* WorldHit(Vec2 screenPoint) {
+  Camera* cam = Camera::main();
+  if (!cam || !InViewport(screenPoint)) return nullptr;
+  Vec2 w = cam->ScreenToWorldPoint(Vec3(screenPoint)).xy();
+  GameObject* best = nullptr;
+  SortKey bestKey;
+  size_t bestIndex = 0;
+  auto consider = [&](GameObject* owner, SortKey key, size_t index) {
+    GameObject* h = HandlerUp(owner);
+    if (!h) return;
+    bool above = !best || key.layer > bestKey.layer || (key.layer == bestKey.layer && key.order > bestKey.order) ||
+                 (key.layer == bestKey.layer && key.order == bestKey.order && index >= bestIndex);
+    if (above) {
+      best = h;
+      bestKey = key;
+      bestIndex = index;
+    }
+  };
+  const auto& all = Renderable::All();
+  for (size_t i = 0; i < all.size(); ++i) {
+    auto* sr = dynamic_cast<SpriteRenderer*>(all[i]);
+    if (!sr || !sr->isActiveAndEnabled() || sr->gameObject()->IsDestroyed()) continue;
+    if (sr->ContainsWorldPoint(w)) consider(sr->gameObject(), sr->sortKey(), i);
+  }
+  for (ClickArea* a : FindObjectsOfType<ClickArea>()) {
+    if (!a->enabled || !a->ContainsWorldPoint(w)) continue;
+    auto* sr = a->GetComponent<SpriteRenderer>();
+    consider(a->gameObject(), sr ? sr->sortKey() : SortKey{SortingLayers::Rank("Default"), 0}, all.size());
+  }
+  return best;
+}
+
+void Press(GameObject* target) {
+  auto& s = S();
+  // A tap anywhere but the focused field ends its edit.
+  if (InputField* f = InputField::focused(); f && f->gameObject() != target) f->DeactivateInputField();
+  s.pressed = Ref<GameObject>(target);
+  if (target) EachHandler(target, [](Component* c) { c->OnPointerDown(); });
+}
+
+void Release(GameObject* over) {
+  auto& s = S();
+  GameObject* pressed = s.pressed.get();
+  s.pressed.reset();
+  if (!pressed) return;
+  EachHandler(pressed, [](Component* c) { c->OnPointerUp(); }, false);
+  if (over == pressed && pressed->activeInHierarchy())
+    EachHandler(pressed, [](Component* c) { c->OnPointerClick(); });
+}
+
+}  // namespace
+
+void Input::BeginFrame() {
+  S().down.clear();
+  S().back = false;
+}
+
+bool Input::GetKeyDown(SDL_Keycode key) { return S().down.count(key) > 0; }
+bool Input::GetKey(SDL_Keycode key) { return S().held.count(key) > 0; }
+bool Input::BackPressed() { return S().back; }
+void Input::PressBack() { S().back = true; }
+Vec2 Input::pointerPosition() { return S().pointer; }
+bool Input::pointerHeld() { return S().pointerHeld; }
+GameObject* Input::pressedObject() { return S().pressed.get(); }
+
+Vec2 Input::WindowToScreen(int x, int y) {
+  Vec2 k = Renderer::Get().WindowToOutputScale();
+  return {x * k.x, Renderer::Get().ScreenSize().y - y * k.y};
+}
+
+GameObject* Input::HitTest(Vec2 p, bool* blocked) {
+  if (blocked) *blocked = false;
+  if (Graphic* g = Canvas::Raycast(p)) {
+    GameObject* h = HandlerUp(g->gameObject());
+    if (!h && blocked) *blocked = true;
+    return h;
+  }
+  return WorldHit(p);
+}
+
+void Input::PointerDown(Vec2 p) {
+  auto& s = S();
+  s.pointer = p;
+  s.pointerHeld = true;
+  Press(HitTest(p));
+}
+
+void Input::PointerUp(Vec2 p) {
+  auto& s = S();
+  s.pointer = p;
+  s.pointerHeld = false;
+  if (!s.pressed) return;
+  Release(HitTest(p));
+}
+
+void Input::PointerMove(Vec2 p) {
+  auto& s = S();
+  s.pointer = p;
+  if (!s.pointerHeld) return;
+  if (GameObject* o = s.pressed.get())
+    EachHandler(o, [p](Component* c) {
+      if (auto* d = dynamic_cast<DragHandler*>(c)) d->OnPointerDrag(p);
+    });
+}
+
+bool Input::Tap(GameObject* object) {
+  if (!object || object->IsDestroyed() || !object->activeInHierarchy()) return false;
+  GameObject* target = HandlerUp(object);
+  if (!target) return false;
+  // The pointer is put on the object, so controls that read it (sliders) see a real position.
+  if (auto* rt = target->GetComponent<RectTransform>()) {
+    Vec2 c[4];
+    if (rt->GetScreenCorners(c)) S().pointer = (c[0] + c[2]) * 0.5f;
+  } else if (Camera* cam = Camera::main()) {
+    S().pointer = cam->WorldToScreenPoint(target->transform.position()).xy();
+  }
+  S().pointerHeld = true;
+  Press(target);
+  S().pointerHeld = false;
+  Release(target);
+  return true;
+}
+
+bool Input::TapScreen(Vec2 p) {
+  GameObject* hit = HitTest(p);
+  PointerDown(p);
+  PointerUp(p);
+  return hit != nullptr;
+}
+
+bool Input::HandleEvent(const SDL_Event& e) {
+  auto& s = S();
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button != SDL_BUTTON_LEFT) return false;
+      PointerDown(WindowToScreen(e.button.x, e.button.y));
+      return true;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button != SDL_BUTTON_LEFT) return false;
+      PointerUp(WindowToScreen(e.button.x, e.button.y));
+      return true;
+    case SDL_MOUSEMOTION:
+      PointerMove(WindowToScreen(e.motion.x, e.motion.y));
+      return true;
+    case SDL_KEYDOWN: {
+      SDL_Keycode k = e.key.keysym.sym;
+      if (!e.key.repeat) {
+        s.down.insert(k);
+        s.held.insert(k);
+        if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) s.back = true;
+      }
+      if (InputField* f = InputField::focused()) {
+        if (k == SDLK_BACKSPACE) f->Backspace();
+        else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) f->DeactivateInputField();
+      }
+      return true;
+    }
+    case SDL_KEYUP:
+      s.held.erase(e.key.keysym.sym);
+      return true;
+    case SDL_TEXTINPUT:
+      if (InputField* f = InputField::focused()) {
+        f->InsertText(e.text.text);
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+void Input::Reset() {
+  auto& s = S();
+  s.down.clear();
+  s.held.clear();
+  s.back = false;
+  s.pointerHeld = false;
+  s.pressed.reset();
+  if (InputField* f = InputField::focused()) f->DeactivateInputField();
+}
+
+}  // namespace engine

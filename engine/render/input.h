@@ -1,0 +1,68 @@
+// Player input: the pointer (mouse; touch arrives as mouse events from SDL) goes to the top-most
+// UI element under it, else to the top-most tappable world object; keys; typing into the focused
+// field. The frame loop feeds SDL events here; the automation driver taps objects directly.
+//
+// A tap is down, then up, then a click when the pointer comes up over the object it went down
+// on. Handlers are the components of an object whose AcceptsClicks() is true: for UI, the first
+// object with handlers from the hit graphic up its parents; for the world, objects with a
+// SpriteRenderer or ClickArea (or a parent of one) that have handlers, top-most by sorting.
+// Screen points are output pixels with the origin at the bottom left (as Camera uses).
+#pragma once
+#include <SDL_events.h>
+#include <SDL_keycode.h>
+
+#include "engine/math.h"
+#include "engine/object.h"
+
+namespace engine {
+
+/// Mixed into a component that follows the pointer while it is held on it (sliders).
+class DragHandler {
+ public:
+  virtual ~DragHandler() = default;
+  /// The pointer moved to `screenPoint` while held down on this component's object.
+  virtual void OnPointerDrag(Vec2 screenPoint) = 0;
+};
+
+class Input {
+ public:
+  /// Clears this frame's key presses and back press. Call once per frame before the events.
+  static void BeginFrame();
+  /// Feeds one SDL event (mouse buttons and motion, keys, text input). Returns true if used.
+  static bool HandleEvent(const SDL_Event& e);
+
+  /// Whether `key` went down this frame (repeats excluded) / is held.
+  static bool GetKeyDown(SDL_Keycode key);
+  static bool GetKey(SDL_Keycode key);
+  /// The back key (Escape, Android back) was pressed this frame.
+  static bool BackPressed();
+  /// Presses back for this frame (the automation driver's "key back").
+  static void PressBack();
+
+  /// Taps `object` as a player would: down, up, click on its handlers (its own, else its
+  /// nearest parent's). False (nothing sent) when it is inactive or nothing on it takes clicks.
+  static bool Tap(GameObject* object);
+  /// Taps the screen at a point: whatever is hit there gets the tap. False when nothing is.
+  static bool TapScreen(Vec2 screenPoint);
+  /// The pointer pressed or released at a screen point (synthetic events use these too).
+  static void PointerDown(Vec2 screenPoint);
+  static void PointerUp(Vec2 screenPoint);
+  static void PointerMove(Vec2 screenPoint);
+
+  /// The object whose handlers a tap at `screenPoint` reaches, or null. `blocked` (optional)
+  /// tells whether a UI element without handlers stopped it.
+  static GameObject* HitTest(Vec2 screenPoint, bool* blocked = nullptr);
+
+  /// Last pointer position in screen points, and whether it is held down.
+  static Vec2 pointerPosition();
+  static bool pointerHeld();
+  /// The object the pointer went down on (while held), or null.
+  static GameObject* pressedObject();
+  /// Window event coordinates → screen points.
+  static Vec2 WindowToScreen(int x, int y);
+
+  /// Forgets every state (tests, scene changes).
+  static void Reset();
+};
+
+}  // namespace engine
