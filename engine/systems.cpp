@@ -1,0 +1,67 @@
+#include "engine/systems.h"
+
+#include <SDL.h>
+
+#include "engine/audio/audio.h"
+#include "engine/automation.h"
+#include "engine/object.h"
+#include "engine/physics/physics2d.h"
+#include "engine/render/input.h"
+#include "engine/render/input_field.h"
+#include "engine/render/renderer.h"
+#include "engine/render/text.h"
+#include "engine/time.h"
+
+namespace engine::systems {
+
+bool InitDrawing(SDL_Window* window, int width, int height) { return Renderer::Get().Init(window, width, height); }
+
+void InitAudio(bool headless) { Audio::Init(!headless); }
+
+void PlugAutomation() {
+  Automation::Hooks hooks;
+  hooks.tap = [](GameObject* o) { Input::Tap(o); };
+  hooks.back = [] { Input::PressBack(); };
+  hooks.type = [](const std::string& text) {
+    if (auto* field = InputField::focused()) field->InsertText(text);
+  };
+  hooks.screenshot = [](const std::string& path) { return Screenshot(path); };
+  hooks.visibleTexts = [] {
+    std::vector<std::string> out;
+    for (auto* t : FindObjectsOfType<Text>())
+      if (t->IsVisibleOnScreen() && !t->text.empty()) out.push_back(t->text);
+    return out;
+  };
+  Automation::SetHooks(std::move(hooks));
+}
+
+void BeginInputFrame() { Input::BeginFrame(); }
+
+void HandleEvent(const SDL_Event& e) {
+  if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+    Renderer::Get().Resize(e.window.data1, e.window.data2);
+  }
+  Input::HandleEvent(e);
+}
+
+void StepPhysics(float dt) { Physics2D::Step(dt); }
+
+void UpdateAudio() { Audio::Update(Time::unscaledDeltaTime); }
+
+void Draw() { Renderer::Get().DrawFrame(); }
+
+bool VsyncActive() { return false; }
+
+bool Screenshot(const std::string& path) {
+  // Draw first so the picture shows this frame's state even between frames.
+  Renderer::Get().DrawFrame();
+  return Renderer::Get().SaveScreenshot(path);
+}
+
+void Shutdown() {
+  Audio::Shutdown();
+  Physics2D::Reset();
+  Renderer::Get().Shutdown();
+}
+
+}  // namespace engine::systems
