@@ -58,6 +58,8 @@ interface PublicGame {
 export interface PublicHooks {
   /** Sends one event to every public player (the players-online count). */
   broadcast(event: string, payload: unknown): void;
+  /** The peer's run is over: it no longer hears the players-online count. */
+  runEnded(peer: Peer): void;
 }
 
 export interface EndTotals {
@@ -483,6 +485,7 @@ export class PublicArena {
     }
     player.game = undefined;
     this.players.delete(player.id);
+    this.hooks.runEnded(player.peer);
     this.log.info("public.end", { player: player.id, reason, ...this.totals(player) });
     this.countChanged();
   }

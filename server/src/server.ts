@@ -84,6 +84,7 @@ export function createJankenServer(config: Config, log: Logger, clock: Clock = s
   const rng = new Rng(config.seed);
   const publicArena = new PublicArena(config, rng, log, clock, guard, {
     broadcast: (event, payload) => io.to(PUBLIC_CHANNEL).emit(event, payload),
+    runEnded: (peer) => void io.sockets.sockets.get(peer.id)?.leave(PUBLIC_CHANNEL),
   });
   const privateRooms = new PrivateRooms(config, rng, log, clock, guard);
 
@@ -105,7 +106,6 @@ export function createJankenServer(config: Config, log: Logger, clock: Clock = s
     }
     if (event === Events.ENDSESSION) {
       publicArena.endSession(socket.id);
-      socket.leave(PUBLIC_CHANNEL);
       return;
     }
     if (publicArena.attack(socket.id, event, payload)) return;

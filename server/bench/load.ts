@@ -1,0 +1,339 @@
+// Load bench, loopback only, stops by itself (about a minute).
+//
+// Runs the game server in a child process and several client processes that keep N public
+// players playing game after game (a short "think" before each hand, a new run after a
+// knockout). For each N it measures the time from the later of a game's two last hands to each
+// player's RESULTS (p50/p99) and the message rate through the server. Then it sends the same
+// message rate through a bare Socket.IO echo server and measures its round trip, for comparison.
+//
+//   npm run bench                      stages 500, 1000, 2000, 4000 players
+//   BENCH_STAGES=100,300 npm run bench other stages
+//   BENCH_MEASURE_MS=6000              measuring window of each stage
+//   BENCH_THINK_MS=1000                a player's think time before a hand: uniform in [0, this)
+
+import { fork, spawn, type ChildProcess } from "node:child_process";
+import { createServer } from "node:http";
+import type { AddressInfo } from "node:net";
+import { cpus } from "node:os";
+import { join } from "node:path";
+import { performance } from "node:perf_hooks";
+import { createInterface } from "node:readline";
+import { Server } from "socket.io";
+import { io as connect, type Socket } from "socket.io-client";
+
+const now = (): number => performance.timeOrigin + performance.now();
+const sleep = (ms: number): Promise<void> => new Promise((resolve) => setTimeout(resolve, ms));
+
+interface Window {
+  from: number;
+  to: number;
+}
+
+interface GameReport {
+  kind: "game";
+  /** [round key, time the hands were sent, time RESULTS arrived] */
+  samples: [string, number, number][];
+  sent: number;
+  received: number;
+  connectFailures: number;
+}
+
+interface EchoReport {
+  kind: "echo";
+  latencies: number[];
+  sent: number;
+  received: number;
+  connectFailures: number;
+}
+
+type ToWorker = { cmd: "measure"; window: Window };
+type FromWorker = { msg: "connected" } | { msg: "report"; report: GameReport | EchoReport };
+
+// --- client processes ------------------------------------------------------------------------
+
+async function connectAll(url: string, count: number): Promise<{ sockets: Socket[]; failures: number }> {
+  const sockets: Socket[] = [];
+  let failures = 0;
+  const batch = 50;
+  for (let i = 0; i < count; i += batch) {
+    const group = Array.from({ length: Math.min(batch, count - i) }, () =>
+      connect(url, { path: "/socket.io/", transports: ["websocket"], reconnection: false, forceNew: true }),
+    );
+    const results = await Promise.all(
+      group.map(
+        (s) =>
+          new Promise<boolean>((resolve) => {
+            s.once("connect", () => resolve(true));
+            s.once("connect_error", () => resolve(false));
+          }),
+      ),
+    );
+    results.forEach((ok, k) => (ok ? sockets.push(group[k] as Socket) : (failures += 1, group[k]?.close())));
+  }
+  return { sockets, failures };
+}
+
+async function gameWorker(url: string, count: number): Promise<void> {
+  const thinkMs = Number(process.env.BENCH_THINK_MS ?? 1000);
+  let window: Window | undefined;
+  const inWindow = (t: number): boolean => window !== undefined && t >= window.from && t <= window.to;
+  const samples: [string, number, number][] = [];
+  let sent = 0;
+  let received = 0;
+  const { sockets, failures } = await connectAll(url, count);
+  sockets.forEach((socket, index) => {
+    let room = "";
+    let turns = 1;
+    let round = 0;
+    let sentAt = 0;
+    const setup = (): void => {
+      socket.emit("SETUP", { name: `bench${index}`, character: "boylee", connectionType: "PUBLIC" });
+    };
+    const play = (): void => {
+      const playing = room;
+      setTimeout(() => {
+        if (room !== playing) return;
+        for (let t = 0; t < turns; t++) socket.emit(room, { attack: Math.floor(Math.random() * 3) });
+        sentAt = now();
+        if (inWindow(sentAt)) sent += turns;
+      }, Math.random() * thinkMs);
+    };
+    socket.onAny((event: string, payload: Record<string, unknown>) => {
+      const at = now();
+      if (inWindow(at)) received += 1;
+      if (event === "OPEN") {
+        room = payload.room as string;
+        turns = payload.turns as number;
+        round = 0;
+        play();
+      } else if (event === "RESULTS") {
+        // Kept from before the window too: a round's clock starts at the later of its two hands.
+        if (sentAt > 0 && window !== undefined) samples.push([`${room}#${round}`, sentAt, at]);
+        sentAt = 0;
+        if (payload.winner === null) {
+          round += 1;
+          play();
+        }
+      } else if (event === "ENDSESSION") {
+        room = "";
+        setup();
+        if (inWindow(at)) sent += 1;
+      }
+    });
+    setup();
+  });
+  process.send?.({ msg: "connected" } satisfies FromWorker);
+  process.on("message", async (message: ToWorker) => {
+    if (message.cmd !== "measure") return;
+    window = message.window;
+    await sleep(Math.max(0, window.to - now()) + 1000);
+    const report: GameReport = { kind: "game", samples, sent, received, connectFailures: failures };
+    process.send?.({ msg: "report", report } satisfies FromWorker, () => {
+      for (const s of sockets) s.close();
+      process.exit(0);
+    });
+  });
+}
+
+async function echoWorker(url: string, count: number, perClientPerSec: number): Promise<void> {
+  let window: Window | undefined;
+  const inWindow = (t: number): boolean => window !== undefined && t >= window.from && t <= window.to;
+  const latencies: number[] = [];
+  let sent = 0;
+  let received = 0;
+  const { sockets, failures } = await connectAll(url, count);
+  for (const socket of sockets) {
+    socket.on("echo", (payload: { t: number }) => {
+      const at = now();
+      if (inWindow(at)) received += 1;
+      if (inWindow(payload.t)) latencies.push(at - payload.t);
+    });
+  }
+  process.send?.({ msg: "connected" } satisfies FromWorker);
+  process.on("message", async (message: ToWorker) => {
+    if (message.cmd !== "measure") return;
+    window = message.window;
+    const interval = 1000 / perClientPerSec;
+    const timers = sockets.map((socket) => {
+      // Spread the clients over the interval, as the game's players are.
+      const start = setTimeout(() => {
+        const send = (): void => {
+          const t = now();
+          if (inWindow(t)) sent += 1;
+          socket.emit("echo", { attack: 1, t });
+        };
+        send();
+        timers.push(setInterval(send, interval));
+      }, Math.random() * interval);
+      return start;
+    });
+    await sleep(Math.max(0, window.to - now()) + 1000);
+    for (const t of timers) clearTimeout(t);
+    const report: EchoReport = { kind: "echo", latencies, sent, received, connectFailures: failures };
+    process.send?.({ msg: "report", report } satisfies FromWorker, () => {
+      for (const s of sockets) s.close();
+      process.exit(0);
+    });
+  });
+}
+
+function echoServer(): void {
+  const http = createServer((_req, res) => {
+    res.writeHead(404);
+    res.end();
+  });
+  const io = new Server(http, { path: "/socket.io/", transports: ["polling", "websocket"], maxHttpBufferSize: 4096, serveClient: false });
+  io.on("connection", (socket) => socket.on("echo", (payload: unknown) => socket.emit("echo", payload)));
+  http.listen(0, "127.0.0.1", () => {
+    process.stdout.write(JSON.stringify({ event: "server.listening", port: (http.address() as AddressInfo).port }) + "\n");
+  });
+  process.on("SIGTERM", () => io.close(() => process.exit(0)));
+}
+
+// --- the conductor ---------------------------------------------------------------------------
+
+function startChild(args: string[], env: NodeJS.ProcessEnv): Promise<{ child: ChildProcess; port: number }> {
+  const child = spawn(process.execPath, args, { env: { ...process.env, ...env }, stdio: ["ignore", "pipe", "inherit"] });
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error("server did not start")), 10_000);
+    createInterface({ input: child.stdout as NodeJS.ReadableStream }).on("line", (line) => {
+      try {
+        const record = JSON.parse(line) as { event?: string; port?: number };
+        if (record.event === "server.listening" && typeof record.port === "number") {
+          clearTimeout(timer);
+          resolve({ child, port: record.port });
+        }
+      } catch {
+        // not a log line
+      }
+    });
+    child.once("exit", () => reject(new Error("server exited")));
+  });
+}
+
+async function runWorkers<T extends GameReport | EchoReport>(args: string[], workers: number, window: Window): Promise<T[]> {
+  const children = Array.from({ length: workers }, (_, i) => fork(__filename, [...args, String(i)], { stdio: ["ignore", "inherit", "inherit", "ipc"] }));
+  const connected = children.map(
+    (child) => new Promise<void>((resolve, reject) => {
+      child.on("message", (m: FromWorker) => m.msg === "connected" && resolve());
+      child.once("exit", (code) => reject(new Error(`worker exited with ${code}`)));
+    }),
+  );
+  const reports = children.map(
+    (child) => new Promise<T>((resolve) => child.on("message", (m: FromWorker) => m.msg === "report" && resolve(m.report as T))),
+  );
+  await Promise.all(connected);
+  // Given as (warm-up, length); made absolute, in place, once every client has connected.
+  const warmupMs = window.from;
+  const measureMs = window.to;
+  window.from = now() + warmupMs;
+  window.to = window.from + measureMs;
+  for (const child of children) child.send({ cmd: "measure", window } satisfies ToWorker);
+  const timeout = new Promise<never>((_, reject) => setTimeout(() => reject(new Error("workers did not report")), warmupMs + measureMs + 20_000).unref());
+  return Promise.race([Promise.all(reports), timeout]);
+}
+
+function percentile(sorted: number[], p: number): number {
+  if (sorted.length === 0) return NaN;
+  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))] as number;
+}
+
+function gameLatencies(reports: GameReport[], window: Window): number[] {
+  // The later of the two players' hands starts the clock for both RESULTS of that round.
+  const rounds = new Map<string, { lastHand: number; hands: number; recv: number[] }>();
+  for (const r of reports) {
+    for (const [key, sentAt, recvAt] of r.samples) {
+      const round = rounds.get(key) ?? { lastHand: 0, hands: 0, recv: [] };
+      round.lastHand = Math.max(round.lastHand, sentAt);
+      round.hands += 1;
+      round.recv.push(recvAt);
+      rounds.set(key, round);
+    }
+  }
+  const latencies: number[] = [];
+  for (const round of rounds.values()) {
+    if (round.hands !== 2 || round.lastHand < window.from || round.lastHand > window.to) continue;
+    for (const recvAt of round.recv) latencies.push(Math.max(0, recvAt - round.lastHand));
+  }
+  return latencies.sort((a, b) => a - b);
+}
+
+const ms = (v: number): string => (Number.isNaN(v) ? "-" : v.toFixed(2));
+
+async function conductor(): Promise<void> {
+  const stages = (process.env.BENCH_STAGES ?? "500,1000,2000,4000").split(",").map((s) => Number(s.trim())).filter((n) => n > 0);
+  const measureMs = Number(process.env.BENCH_MEASURE_MS ?? 6000);
+  const warmupMs = 2500;
+  const workers = Math.max(2, Math.min(6, Math.floor(cpus().length / 2)));
+  const started = now();
+  console.log(`load bench: ${workers} client processes, stages ${stages.join(", ")} players, ${measureMs} ms measured per stage`);
+
+  const game = await startChild([...(process.env.BENCH_PROF ? ["--cpu-prof", "--cpu-prof-dir=/tmp/jprof"] : []), join(__dirname, "..", "src", "main.js")], {
+    HOST: "127.0.0.1",
+    PORT: "0",
+    JANKEN_LOG_LEVEL: "info",
+    JANKEN_CPU_WAIT_MS: "3600000",
+  });
+  // The server's info lines are not wanted here once it listens.
+  game.child.stdout?.resume();
+  const url = `http://127.0.0.1:${game.port}`;
+  const rows: { players: number; games: number; p50: number; p99: number; msgPerSec: number; failures: number }[] = [];
+  try {
+    for (const players of stages) {
+      const per = Math.ceil(players / workers);
+      const window: Window = { from: warmupMs, to: measureMs };
+      const reports = await runWorkers<GameReport>(["worker-game", url, String(per)], workers, window);
+      const latencies = gameLatencies(reports, window);
+      const messages = reports.reduce((n, r) => n + r.sent + r.received, 0);
+      const failures = reports.reduce((n, r) => n + r.connectFailures, 0);
+      const row = {
+        players: per * workers,
+        games: latencies.length / 2,
+        p50: percentile(latencies, 50),
+        p99: percentile(latencies, 99),
+        msgPerSec: Math.round(messages / (measureMs / 1000)),
+        failures,
+      };
+      rows.push(row);
+      console.log(`  game server  ${String(row.players).padStart(5)} players  ${String(row.games).padStart(6)} rounds  last hand -> RESULTS p50 ${ms(row.p50)} ms  p99 ${ms(row.p99)} ms  ${row.msgPerSec} msg/s  connect failures ${failures}`);
+      await sleep(1500);
+      if (failures > 0 || row.p99 > 500) break;
+    }
+  } finally {
+    game.child.kill("SIGTERM");
+  }
+
+  const top = rows[rows.length - 1];
+  if (!top) return;
+  const echo = await startChild([__filename, "echo-server"], {});
+  let echoRow: { p50: number; p99: number; msgPerSec: number } | undefined;
+  try {
+    // Each echo is one message in and one out, as many as the game server carried.
+    const perClientPerSec = top.msgPerSec / 2 / top.players;
+    const per = Math.ceil(top.players / workers);
+    const reports = await runWorkers<EchoReport>(
+      ["worker-echo", `http://127.0.0.1:${echo.port}`, String(per), String(perClientPerSec)],
+      workers, { from: warmupMs, to: measureMs },
+    );
+    const latencies = reports.flatMap((r) => r.latencies).sort((a, b) => a - b);
+    const messages = reports.reduce((n, r) => n + r.sent + r.received, 0);
+    echoRow = { p50: percentile(latencies, 50), p99: percentile(latencies, 99), msgPerSec: Math.round(messages / (measureMs / 1000)) };
+    console.log(`  bare echo    ${String(per * workers).padStart(5)} clients  round trip p50 ${ms(echoRow.p50)} ms  p99 ${ms(echoRow.p99)} ms  ${echoRow.msgPerSec} msg/s`);
+  } finally {
+    echo.child.kill("SIGTERM");
+  }
+  console.log(JSON.stringify({ bench: "load", stages: rows, echo: echoRow, seconds: Math.round((now() - started) / 1000) }));
+}
+
+const [mode, ...rest] = process.argv.slice(2);
+if (mode === "worker-game") void gameWorker(rest[0] as string, Number(rest[1]));
+else if (mode === "worker-echo") void echoWorker(rest[0] as string, Number(rest[1]), Number(rest[2]));
+else if (mode === "echo-server") echoServer();
+else
+  conductor().then(
+    () => process.exit(0),
+    (error: unknown) => {
+      console.error(error);
+      process.exit(1);
+    },
+  );
