@@ -153,7 +153,12 @@ asio::awaitable<void> EioSession::WriteLoop(std::shared_ptr<EioSession> /*self*/
       idle_.cancel();
     }
     if (leaving_ && !done_) {
-      if (transport_ == Transport::WebSocket) co_await ws_->CloseGracefully();
+      // The goodbye goes out only after everything before it has been delivered: the server handles
+      // a Socket.IO disconnect a tick later than a transport close that came in the same request.
+      if (transport_ == Transport::WebSocket)
+        co_await ws_->CloseGracefully();
+      else
+        co_await send_->Request(verb::post, Target("polling"), std::string(1, static_cast<char>(wire::EioType::Close)));
       done_ = true;
       CloseAll();
     }
@@ -310,9 +315,7 @@ void EioSession::Leave(std::string lastMessage, std::chrono::milliseconds deadli
     return;
   }
   if (!lastMessage.empty()) SendMessage(std::move(lastMessage));
-  // Over WebSocket the closing handshake says goodbye; over polling the close packet does.
-  if (transport_ == Transport::Polling) Queue(std::string(1, static_cast<char>(wire::EioType::Close)));
-  leaving_ = true;
+  leaving_ = true;  // the writer sends the rest, then the close
   wake_.cancel();
   deadline_.expires_after(deadline);
   deadline_.async_wait([keep = shared_from_this()](boost::system::error_code ec) {

@@ -62,7 +62,7 @@ io.on("connection", (socket) => {
       "2[]",                       // no name at all
       "9hello",                    // no such packet type
       "",                          // nothing
-      "/other,2[\"WRONG_NSP\"]",   // a namespace this client never joined
+      "2/other,[\"WRONG_NSP\"]",   // a namespace this client never joined
       "0{\"sid\":\"again\"}",      // a second connect
       '51-["BIN",{"_placeholder":true,"num":0}]', // a binary event (followed by its attachment)
     ];
