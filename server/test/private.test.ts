@@ -325,6 +325,35 @@ describe("private rooms: runs of matches", () => {
     }
   });
 
+  it("missing hands are lost turns; fighters who never play do not block the room", async () => {
+    const srv = await startServer({ JANKEN_HAND_TIMEOUT_MS: "100", JANKEN_IDLE_GAMES: "2" });
+    const { owner, code } = await host(srv, "Owner");
+    const other = await join(srv, "Other", code);
+    try {
+      await untilUpdate(owner, (u) => u.players.length === 2);
+      owner.emit(code, { type: "START" });
+      await Promise.all([owner.next("MATCH"), other.next("MATCH")]);
+      // Two silent rounds: ties of lost turns, then a coin toss decides.
+      const ties = [await owner.next<ResultsMsg>("RESULTS"), await owner.next<ResultsMsg>("RESULTS")];
+      assert.deepEqual(ties[0]?.players.map((p) => p.attack), [[-1], [-1]]);
+      assert.equal(ties[0]?.winner, null);
+      assert.ok(ties[1]?.winner === owner.id || ties[1]?.winner === other.id);
+      await owner.next("FINISH");
+      await untilUpdate(owner, () => true);
+      // Back in the lobby, a second run: a hand beats a missing one.
+      owner.emit(code, { type: "START" });
+      await owner.next("MATCH");
+      other.emit(code, { type: "ATTACK", attack: 0 });
+      const r = await owner.next<ResultsMsg>("RESULTS");
+      assert.equal(r.winner, other.id);
+      assert.deepEqual(r.players.find((p) => p.id === owner.id)?.attack, [-1]);
+    } finally {
+      owner.close();
+      other.close();
+      await srv.close();
+    }
+  });
+
   it("a fighter who leaves loses the match in progress", async () => {
     const srv = await startServer();
     const { owner, code } = await host(srv, "Owner");
