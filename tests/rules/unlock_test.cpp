@@ -1,7 +1,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "rules/dump_save_command.h"
+#include "rules/dump_save.h"
 #include "rules/game_controller.h"
 #include "rules/save_codec.h"
 #include "rules/unlocked_characters.h"

@@ -1,4 +1,4 @@
-#include "rules/dump_save_command.h"
+#include "rules/dump_save.h"
 
 #include <iostream>
 #include <nlohmann/json.hpp>
