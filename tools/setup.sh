@@ -37,3 +37,8 @@ fi
 if [ -f "$here/server/package.json" ]; then
   (cd "$here/server" && { [ -f package-lock.json ] && npm ci --no-audit --no-fund || npm install --no-audit --no-fund; } && npm run build)
 fi
+
+# The real socket.io peers of the C++ client's tests and benchmark.
+if [ -f "$here/tests/node/package.json" ]; then
+  (cd "$here/tests/node" && { [ -f package-lock.json ] && npm ci --no-audit --no-fund || npm install --no-audit --no-fund; })
+fi
