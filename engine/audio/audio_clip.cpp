@@ -1,0 +1,186 @@
+// Sound files into mixer-ready samples: WAV through SDL, Ogg Vorbis through libvorbisfile, both
+// converted by SDL's audio stream to 44100 Hz stereo float.
+#include "engine/audio/audio_clip.h"
+
+#include <SDL.h>
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/audio.h"
+#include "engine/audio/mixer.h"
+#include "engine/log.h"
+
+namespace engine {
+
+using audio_detail::ClipData;
+
+struct AudioClipMaker {
+  static std::shared_ptr<const AudioClip> Make(std::string name, std::shared_ptr<const ClipData> data, bool valid) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name_ = std::move(name);
+    clip->data_ = data ? std::move(data) : std::make_shared<ClipData>();
+    clip->valid_ = valid;
+    return clip;
+  }
+};
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::unordered_map<std::string, std::shared_ptr<const AudioClip>>& Cache() {
+  static auto* cache = new std::unordered_map<std::string, std::shared_ptr<const AudioClip>>;
+  return *cache;
+}
+
+std::string Resolve(const std::string& path) {
+  std::error_code ec;
+  if (fs::exists(path, ec)) return fs::weakly_canonical(path, ec).string();
+#ifdef JANKEN_SOURCE_DIR
+  fs::path alt = fs::path(JANKEN_SOURCE_DIR) / path;
+  if (fs::path(path).is_relative() && fs::exists(alt, ec)) return fs::weakly_canonical(alt, ec).string();
+#endif
+  return "";
+}
+
+/// Any SDL sample layout to the mixer's. The frame count follows the source's duration exactly,
+/// so a clip's length does not depend on the resampler's edges.
+std::shared_ptr<ClipData> Convert(const void* bytes, size_t size, SDL_AudioFormat format, int channels, int rate,
+                                  int64_t sourceFrames, std::string& error) {
+  auto data = std::make_shared<ClipData>();
+  if (channels <= 0 || rate <= 0) {
+    error = "bad sample layout";
+    return nullptr;
+  }
+  const int64_t frames = static_cast<int64_t>(
+      std::llround(static_cast<double>(sourceFrames) * Audio::kSampleRate / static_cast<double>(rate)));
+  data->frames = frames;
+  data->samples.assign(static_cast<size_t>(frames) * 2, 0.f);
+  if (frames == 0) return data;
+  if (format == AUDIO_F32SYS && channels == 2 && rate == Audio::kSampleRate) {
+    std::memcpy(data->samples.data(), bytes, std::min(size, data->samples.size() * sizeof(float)));
+    return data;
+  }
+  SDL_AudioStream* stream =
+      SDL_NewAudioStream(format, static_cast<Uint8>(channels), rate, AUDIO_F32SYS, 2, Audio::kSampleRate);
+  if (!stream) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  bool ok = SDL_AudioStreamPut(stream, bytes, static_cast<int>(size)) == 0 && SDL_AudioStreamFlush(stream) == 0;
+  std::vector<float> out;
+  if (ok) {
+    int available = SDL_AudioStreamAvailable(stream);
+    out.resize(static_cast<size_t>(available) / sizeof(float));
+    int got = SDL_AudioStreamGet(stream, out.data(), available);
+    if (got < 0) ok = false;
+    else out.resize(static_cast<size_t>(got) / sizeof(float));
+  }
+  if (!ok) error = SDL_GetError();
+  SDL_FreeAudioStream(stream);
+  if (!ok) return nullptr;
+  std::copy_n(out.begin(), std::min(out.size(), data->samples.size()), data->samples.begin());
+  return data;
+}
+
+std::shared_ptr<ClipData> LoadWav(const std::string& path, std::string& error) {
+  SDL_AudioSpec spec;
+  Uint8* buffer = nullptr;
+  Uint32 length = 0;
+  if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+  int64_t frames = frameBytes > 0 ? length / frameBytes : 0;
+  auto data = Convert(buffer, length, spec.format, spec.channels, spec.freq, frames, error);
+  SDL_FreeWAV(buffer);
+  return data;
+}
+
+std::shared_ptr<ClipData> LoadOgg(const std::string& path, std::string& error) {
+  OggVorbis_File vf;
+  if (ov_fopen(path.c_str(), &vf) != 0) {
+    error = "not an Ogg Vorbis file";
+    return nullptr;
+  }
+  vorbis_info* info = ov_info(&vf, -1);
+  int channels = info ? info->channels : 0;
+  int rate = info ? static_cast<int>(info->rate) : 0;
+  std::vector<float> interleaved;
+  ogg_int64_t total = ov_pcm_total(&vf, -1);
+  if (total > 0) interleaved.reserve(static_cast<size_t>(total) * channels);
+  int bitstream = 0;
+  for (;;) {
+    float** pcm = nullptr;
+    long n = ov_read_float(&vf, &pcm, 4096, &bitstream);
+    if (n == 0) break;
+    if (n < 0) {
+      if (n == OV_HOLE) continue;  // a gap in the data: go on with what follows
+      error = "damaged Ogg Vorbis data";
+      ov_clear(&vf);
+      return nullptr;
+    }
+    for (long i = 0; i < n; ++i)
+      for (int c = 0; c < channels; ++c) interleaved.push_back(pcm[c][i]);
+  }
+  ov_clear(&vf);
+  int64_t frames = channels > 0 ? static_cast<int64_t>(interleaved.size() / channels) : 0;
+  return Convert(interleaved.data(), interleaved.size() * sizeof(float), AUDIO_F32SYS, channels, rate, frames, error);
+}
+
+bool LooksLikeOgg(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char magic[4] = {};
+  in.read(magic, 4);
+  return in.gcount() == 4 && std::memcmp(magic, "OggS", 4) == 0;
+}
+
+}  // namespace
+
+std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path) {
+  std::string full = Resolve(path);
+  std::string key = full.empty() ? path : full;
+  auto& cache = Cache();
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  std::string name = fs::path(path).stem().string();
+  std::shared_ptr<ClipData> data;
+  std::string error;
+  if (full.empty()) {
+    error = "not found";
+  } else {
+    data = LooksLikeOgg(full) ? LoadOgg(full, error) : LoadWav(full, error);
+  }
+  if (!data) LogWarning("Audio: sound '" + path + "': " + error + "; it plays as silence");
+  bool valid = data != nullptr;
+  auto clip = AudioClipMaker::Make(name, std::move(data), valid);
+  cache[key] = clip;
+  return clip;
+}
+
+std::shared_ptr<const AudioClip> AudioClip::FromSamples(const std::string& name, const float* interleaved,
+                                                        int64_t frames, int channels, int rate) {
+  std::string error;
+  auto data = frames > 0 && interleaved
+                  ? Convert(interleaved, static_cast<size_t>(frames) * channels * sizeof(float), AUDIO_F32SYS,
+                            channels, rate, frames, error)
+                  : std::make_shared<ClipData>();
+  if (!data) LogWarning("Audio: generated sound '" + name + "': " + error);
+  bool valid = data != nullptr;
+  return AudioClipMaker::Make(name, std::move(data), valid);
+}
+
+void AudioClip::ClearCache() { Cache().clear(); }
+
+float AudioClip::length() const { return static_cast<float>(static_cast<double>(frames()) / Audio::kSampleRate); }
+int64_t AudioClip::frames() const { return data_ ? data_->frames : 0; }
+const float* AudioClip::samples() const { return data_ && !data_->samples.empty() ? data_->samples.data() : nullptr; }
+
+}  // namespace engine

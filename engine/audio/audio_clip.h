@@ -1,0 +1,43 @@
+// A sound in memory, converted once to the mixer's format (44100 Hz, stereo, float).
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+namespace audio_detail {
+struct ClipData;
+}
+
+class AudioClip {
+ public:
+  /// A WAV (any format SDL reads) or Ogg Vorbis file, cached by path. A missing or unreadable
+  /// file logs once and yields an empty clip (length 0) that plays as silence; never null.
+  static std::shared_ptr<const AudioClip> Load(const std::string& path);
+  /// A clip from samples made in code: `frames` frames of `channels` interleaved floats at `rate`.
+  static std::shared_ptr<const AudioClip> FromSamples(const std::string& name, const float* interleaved,
+                                                      int64_t frames, int channels, int rate);
+  /// Forgets the file cache (test tear-down); clips in use stay valid.
+  static void ClearCache();
+
+  const std::string& name() const { return name_; }
+  /// Seconds.
+  float length() const;
+  /// Frames at the mixer's rate.
+  int64_t frames() const;
+  /// False for a file that could not be read.
+  bool IsValid() const { return valid_; }
+  /// The converted stereo samples (2 × frames floats).
+  const float* samples() const;
+
+  const std::shared_ptr<const audio_detail::ClipData>& data() const { return data_; }
+
+ private:
+  friend struct AudioClipMaker;
+  std::string name_;
+  bool valid_ = false;
+  std::shared_ptr<const audio_detail::ClipData> data_;
+};
+
+}  // namespace engine
