@@ -7,8 +7,12 @@
 #include "rules/single_mode_session.h"
 
 namespace {
-bool InMatrix(Attacks a) { return static_cast<int>(a) >= 0 && static_cast<int>(a) < 4; }
-InGameStates FromValue(int v) { return v > 0 ? InGameStates::Win : v < 0 ? InGameStates::Lose : InGameStates::Draw; }
+bool InMatrix(Attacks a) {
+  return static_cast<int>(a) >= 0 && static_cast<int>(a) < 4;
+}
+InGameStates FromValue(int v) {
+  return v > 0 ? InGameStates::Win : v < 0 ? InGameStates::Lose : InGameStates::Draw;
+}
 }  // namespace
 
 int Duel::Compare(Attacks one, Attacks two) {
@@ -20,21 +24,26 @@ int Duel::Compare(Attacks one, Attacks two) {
   return results[static_cast<int>(one)][static_cast<int>(two)];
 }
 
-InGameStates Duel::CalcResult(Attacks one, Attacks two) { return FromValue(Compare(one, two)); }
+InGameStates Duel::CalcResult(Attacks one, Attacks two) {
+  return FromValue(Compare(one, two));
+}
 
 InGameStates Duel::CalcResult(Attacks one, Attacks two, SingleModeSession* session) {
   int v = Compare(one, two);
   InGameStates result = FromValue(v);
   if (session) {
-    if (result == InGameStates::Win) session->IncreaseCombo();
-    else session->FinishCombo();
+    if (result == InGameStates::Win)
+      session->IncreaseCombo();
+    else
+      session->FinishCombo();
     session->AddAttackSequence(one);
     session->AddParcialResultsSequence(v);
   }
   return result;
 }
 
-InGameStates Duel::CalcWholeResult(const std::vector<TurnAttacks>& turnsAttacks, int turns, SingleModeSession* session) {
+InGameStates Duel::CalcWholeResult(const std::vector<TurnAttacks>& turnsAttacks, int turns,
+                                   SingleModeSession* session) {
   int sum = 0;
   for (int i = 0; i < turns && i < static_cast<int>(turnsAttacks.size()); ++i)
     sum += Compare(turnsAttacks[i][0], turnsAttacks[i][1]);
@@ -46,10 +55,14 @@ InGameStates Duel::CalcWholeResult(const std::vector<TurnAttacks>& turnsAttacks,
 Attacks Duel::IntToAttack(int attack) {
   if (attack == -1) attack = engine::Random::Range(0, 3);
   switch (attack) {
-    case 1: return Attacks::Paper;
-    case 2: return Attacks::Scissors;
-    case 3: return Attacks::MagicWand;
-    default: return Attacks::Rock;
+    case 1:
+      return Attacks::Paper;
+    case 2:
+      return Attacks::Scissors;
+    case 3:
+      return Attacks::MagicWand;
+    default:
+      return Attacks::Rock;
   }
 }
 

@@ -24,11 +24,19 @@ int DumpSaveCommand(const std::string& dataDir, std::ostream& out, std::ostream&
   Save save;
   std::string error;
   switch (GameController::ReadSaveFile(path, save, error)) {
-    case GameController::FileState::Read: out << SaveToJson(save) << "\n"; return 0;
-    case GameController::FileState::Missing: err << "No saved game at " << path << "\n"; return 1;
-    case GameController::FileState::Unreadable: err << "The saved game " << path << " cannot be read: " << error << "\n"; return 1;
+    case GameController::FileState::Read:
+      out << SaveToJson(save) << "\n";
+      return 0;
+    case GameController::FileState::Missing:
+      err << "No saved game at " << path << "\n";
+      return 1;
+    case GameController::FileState::Unreadable:
+      err << "The saved game " << path << " cannot be read: " << error << "\n";
+      return 1;
   }
   return 1;
 }
 
-int DumpSaveCommand(const std::string& dataDir) { return DumpSaveCommand(dataDir, std::cout, std::cerr); }
+int DumpSaveCommand(const std::string& dataDir) {
+  return DumpSaveCommand(dataDir, std::cout, std::cerr);
+}

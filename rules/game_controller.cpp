@@ -15,9 +15,12 @@
 
 namespace fs = std::filesystem;
 
-std::string GameController::SavePath() { return engine::Platform::DataPath() + SAVENAME; }
+std::string GameController::SavePath() {
+  return engine::Platform::DataPath() + SAVENAME;
+}
 
-GameController::FileState GameController::ReadSaveFile(const std::string& path, ::Save& out, std::string& error) {
+GameController::FileState GameController::ReadSaveFile(const std::string& path, ::Save& out,
+                                                       std::string& error) {
   std::error_code ec;
   auto status = fs::status(path, ec);
   if (ec || !fs::exists(status)) return FileState::Missing;
@@ -47,6 +50,10 @@ GameController::FileState GameController::ReadSaveFile(const std::string& path, 
   } catch (const nrbf::DecodeError& e) {
     error = e.what();
     return FileState::Unreadable;
+  } catch (const std::exception& e) {
+    // Not expected within the limits, but a bad file must never end the game.
+    error = std::string("decoding failed: ") + e.what();
+    return FileState::Unreadable;
   }
   return FileState::Read;
 }
@@ -61,8 +68,9 @@ bool GameController::SetAside(const std::string& path, const std::string& reason
   std::error_code ec;
   for (int n = 2; fs::exists(target, ec) && n < 1000; ++n) target = base + "-" + std::to_string(n);
   if (std::rename(path.c_str(), target.c_str()) != 0) {
-    engine::LogError("The saved game " + path + " cannot be read (" + reason + ") and cannot be moved aside (" +
-                     std::strerror(errno) + "); it is left as it is and the game goes on with a fresh record");
+    engine::LogError("The saved game " + path + " cannot be read (" + reason +
+                     ") and cannot be moved aside (" + std::strerror(errno) +
+                     "); it is left as it is and the game goes on with a fresh record");
     return false;
   }
   engine::LogError("The saved game " + path + " cannot be read (" + reason + "); it is kept as " + target +
@@ -75,9 +83,13 @@ bool GameController::SetAside(const std::string& path, const std::string& reason
   ::Save save;
   std::string error;
   switch (ReadSaveFile(path, save, error)) {
-    case FileState::Read: return save;
-    case FileState::Missing: return ::Save{};
-    case FileState::Unreadable: SetAside(path, error); return ::Save{};
+    case FileState::Read:
+      return save;
+    case FileState::Missing:
+      return ::Save{};
+    case FileState::Unreadable:
+      SetAside(path, error);
+      return ::Save{};
   }
   return ::Save{};
 }

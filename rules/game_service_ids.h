@@ -41,7 +41,8 @@ struct GPGSIds {
   static constexpr const char* leaderboard_intraterrestrial = "leaderboard_intraterrestrial";
   static constexpr const char* leaderboard_score_breaker = "leaderboard_score_breaker";
   static constexpr const char* leaderboard_combo_master = "leaderboard_combo_master";
-  static constexpr const char* leaderboard_world_class_player_online = "leaderboard_world_class_player_online";
+  static constexpr const char* leaderboard_world_class_player_online =
+      "leaderboard_world_class_player_online";
   static constexpr const char* leaderboard_knockouts_online = "leaderboard_knockouts_online";
 };
 

@@ -27,7 +27,9 @@ void GameServiceReports::ClearReporter() {
   state().scores = nullptr;
 }
 
-bool GameServiceReports::HasReporter() { return static_cast<bool>(state().achievements); }
+bool GameServiceReports::HasReporter() {
+  return static_cast<bool>(state().achievements);
+}
 
 bool GameServiceReports::ReportAchievement(const std::string& id, float progress, bool forceSignIn) {
   if (!state().achievements) return false;
@@ -45,5 +47,9 @@ bool GameServiceReports::ReportScore(long long score, const std::string& leaderb
   return true;
 }
 
-const std::vector<GameServiceReport>& GameServiceReports::History() { return state().history; }
-void GameServiceReports::ClearHistory() { state().history.clear(); }
+const std::vector<GameServiceReport>& GameServiceReports::History() {
+  return state().history;
+}
+void GameServiceReports::ClearHistory() {
+  state().history.clear();
+}

@@ -16,8 +16,8 @@
 struct GameServiceReport {
   enum class Kind { Achievement, Score };
   Kind kind = Kind::Achievement;
-  std::string id;         ///< achievement or leaderboard identifier
-  double value = 0;       ///< progress in percent, or the score
+  std::string id;    ///< achievement or leaderboard identifier
+  double value = 0;  ///< progress in percent, or the score
   bool forceSignIn = false;
   bool operator==(const GameServiceReport&) const = default;
 };

@@ -65,14 +65,14 @@ class JankenSession : public engine::Component {
   bool IsDuplicate() const { return duplicate_; }
 
   engine::Ref<engine::GameObject> character;  ///< the chosen fighter template
-  int32_t coins = 0;          ///< coins as they stand now
-  int32_t initialCoins = 0;   ///< the saved coins when the run began
+  int32_t coins = 0;                          ///< coins as they stand now
+  int32_t initialCoins = 0;                   ///< the saved coins when the run began
   int32_t victories = 0;
   int32_t defeats = 0;
   int32_t ties = 0;
-  int32_t timeMaster = 0;     ///< TimeMaster charges in stock
-  int32_t magicWand = 0;      ///< MagicWand charges in stock
-  int32_t zandoka = 0;        ///< super attack charges in stock
+  int32_t timeMaster = 0;                       ///< TimeMaster charges in stock
+  int32_t magicWand = 0;                        ///< MagicWand charges in stock
+  int32_t zandoka = 0;                          ///< super attack charges in stock
   std::vector<Attacks> attackSequence;          ///< the player's hand of every judged turn
   std::vector<int32_t> resultsSequence;         ///< +1 / -1 per decided level
   std::vector<int32_t> parcialResultsSequence;  ///< +1 / 0 / -1 per judged turn

@@ -19,49 +19,86 @@ const Object* Graph::Find(int32_t id) const {
 
 const char* RecordTypeName(uint8_t type) {
   switch (static_cast<RecordType>(type)) {
-    case RecordType::SerializedStreamHeader: return "SerializedStreamHeader";
-    case RecordType::ClassWithId: return "ClassWithId";
-    case RecordType::SystemClassWithMembers: return "SystemClassWithMembers";
-    case RecordType::ClassWithMembers: return "ClassWithMembers";
-    case RecordType::SystemClassWithMembersAndTypes: return "SystemClassWithMembersAndTypes";
-    case RecordType::ClassWithMembersAndTypes: return "ClassWithMembersAndTypes";
-    case RecordType::BinaryObjectString: return "BinaryObjectString";
-    case RecordType::BinaryArray: return "BinaryArray";
-    case RecordType::MemberPrimitiveTyped: return "MemberPrimitiveTyped";
-    case RecordType::MemberReference: return "MemberReference";
-    case RecordType::ObjectNull: return "ObjectNull";
-    case RecordType::MessageEnd: return "MessageEnd";
-    case RecordType::BinaryLibrary: return "BinaryLibrary";
-    case RecordType::ObjectNullMultiple256: return "ObjectNullMultiple256";
-    case RecordType::ObjectNullMultiple: return "ObjectNullMultiple";
-    case RecordType::ArraySinglePrimitive: return "ArraySinglePrimitive";
-    case RecordType::ArraySingleObject: return "ArraySingleObject";
-    case RecordType::ArraySingleString: return "ArraySingleString";
-    case RecordType::MethodCall: return "MethodCall";
-    case RecordType::MethodReturn: return "MethodReturn";
+    case RecordType::SerializedStreamHeader:
+      return "SerializedStreamHeader";
+    case RecordType::ClassWithId:
+      return "ClassWithId";
+    case RecordType::SystemClassWithMembers:
+      return "SystemClassWithMembers";
+    case RecordType::ClassWithMembers:
+      return "ClassWithMembers";
+    case RecordType::SystemClassWithMembersAndTypes:
+      return "SystemClassWithMembersAndTypes";
+    case RecordType::ClassWithMembersAndTypes:
+      return "ClassWithMembersAndTypes";
+    case RecordType::BinaryObjectString:
+      return "BinaryObjectString";
+    case RecordType::BinaryArray:
+      return "BinaryArray";
+    case RecordType::MemberPrimitiveTyped:
+      return "MemberPrimitiveTyped";
+    case RecordType::MemberReference:
+      return "MemberReference";
+    case RecordType::ObjectNull:
+      return "ObjectNull";
+    case RecordType::MessageEnd:
+      return "MessageEnd";
+    case RecordType::BinaryLibrary:
+      return "BinaryLibrary";
+    case RecordType::ObjectNullMultiple256:
+      return "ObjectNullMultiple256";
+    case RecordType::ObjectNullMultiple:
+      return "ObjectNullMultiple";
+    case RecordType::ArraySinglePrimitive:
+      return "ArraySinglePrimitive";
+    case RecordType::ArraySingleObject:
+      return "ArraySingleObject";
+    case RecordType::ArraySingleString:
+      return "ArraySingleString";
+    case RecordType::MethodCall:
+      return "MethodCall";
+    case RecordType::MethodReturn:
+      return "MethodReturn";
   }
   return "unknown";
 }
 
 const char* PrimitiveTypeName(PrimitiveType type) {
   switch (type) {
-    case PrimitiveType::Boolean: return "Boolean";
-    case PrimitiveType::Byte: return "Byte";
-    case PrimitiveType::Char: return "Char";
-    case PrimitiveType::Decimal: return "Decimal";
-    case PrimitiveType::Double: return "Double";
-    case PrimitiveType::Int16: return "Int16";
-    case PrimitiveType::Int32: return "Int32";
-    case PrimitiveType::Int64: return "Int64";
-    case PrimitiveType::SByte: return "SByte";
-    case PrimitiveType::Single: return "Single";
-    case PrimitiveType::TimeSpan: return "TimeSpan";
-    case PrimitiveType::DateTime: return "DateTime";
-    case PrimitiveType::UInt16: return "UInt16";
-    case PrimitiveType::UInt32: return "UInt32";
-    case PrimitiveType::UInt64: return "UInt64";
-    case PrimitiveType::Null: return "Null";
-    case PrimitiveType::String: return "String";
+    case PrimitiveType::Boolean:
+      return "Boolean";
+    case PrimitiveType::Byte:
+      return "Byte";
+    case PrimitiveType::Char:
+      return "Char";
+    case PrimitiveType::Decimal:
+      return "Decimal";
+    case PrimitiveType::Double:
+      return "Double";
+    case PrimitiveType::Int16:
+      return "Int16";
+    case PrimitiveType::Int32:
+      return "Int32";
+    case PrimitiveType::Int64:
+      return "Int64";
+    case PrimitiveType::SByte:
+      return "SByte";
+    case PrimitiveType::Single:
+      return "Single";
+    case PrimitiveType::TimeSpan:
+      return "TimeSpan";
+    case PrimitiveType::DateTime:
+      return "DateTime";
+    case PrimitiveType::UInt16:
+      return "UInt16";
+    case PrimitiveType::UInt32:
+      return "UInt32";
+    case PrimitiveType::UInt64:
+      return "UInt64";
+    case PrimitiveType::Null:
+      return "Null";
+    case PrimitiveType::String:
+      return "String";
   }
   return "unknown";
 }
@@ -89,8 +126,10 @@ bool DefinesObject(uint8_t t) {
     case RecordType::BinaryArray:
     case RecordType::ArraySinglePrimitive:
     case RecordType::ArraySingleObject:
-    case RecordType::ArraySingleString: return true;
-    default: return false;
+    case RecordType::ArraySingleString:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -99,18 +138,23 @@ size_t PrimitiveSize(PrimitiveType t) {
   switch (t) {
     case PrimitiveType::Boolean:
     case PrimitiveType::Byte:
-    case PrimitiveType::SByte: return 1;
+    case PrimitiveType::SByte:
+      return 1;
     case PrimitiveType::Int16:
-    case PrimitiveType::UInt16: return 2;
+    case PrimitiveType::UInt16:
+      return 2;
     case PrimitiveType::Int32:
     case PrimitiveType::UInt32:
-    case PrimitiveType::Single: return 4;
+    case PrimitiveType::Single:
+      return 4;
     case PrimitiveType::Int64:
     case PrimitiveType::UInt64:
     case PrimitiveType::Double:
     case PrimitiveType::TimeSpan:
-    case PrimitiveType::DateTime: return 8;
-    default: return 0;
+    case PrimitiveType::DateTime:
+      return 8;
+    default:
+      return 0;
   }
 }
 
@@ -156,8 +200,8 @@ class Reader {
   size_t Left() const { return bytes_.size() - pos_; }
   void Need(size_t n, const char* what) const {
     if (n > Left())
-      Fail(pos_, std::string("the stream ends inside ") + what + " (" + std::to_string(n) + " bytes needed, " +
-                     std::to_string(Left()) + " left)");
+      Fail(pos_, std::string("the stream ends inside ") + what + " (" + std::to_string(n) +
+                     " bytes needed, " + std::to_string(Left()) + " left)");
   }
   uint8_t U8(const char* what) {
     Need(1, what);
@@ -166,7 +210,8 @@ class Reader {
   uint64_t Unsigned(size_t size, const char* what) {
     Need(size, what);
     uint64_t v = 0;
-    for (size_t i = 0; i < size; ++i) v |= static_cast<uint64_t>(static_cast<uint8_t>(bytes_[pos_ + i])) << (8 * i);
+    for (size_t i = 0; i < size; ++i)
+      v |= static_cast<uint64_t>(static_cast<uint8_t>(bytes_[pos_ + i])) << (8 * i);
     pos_ += size;
     return v;
   }
@@ -186,7 +231,8 @@ class Reader {
     uint32_t length = 0;
     for (int i = 0;; ++i) {
       uint8_t b = U8(what);
-      if (i == 4 && (b & 0xF8)) Fail(at, std::string("the length of ") + what + " is not a valid 7-bit encoded length");
+      if (i == 4 && (b & 0xF8))
+        Fail(at, std::string("the length of ") + what + " is not a valid 7-bit encoded length");
       length |= static_cast<uint32_t>(b & 0x7F) << (7 * i);
       if (!(b & 0x80)) break;
       if (i == 4) Fail(at, std::string("the length of ") + what + " is not a valid 7-bit encoded length");
@@ -215,7 +261,8 @@ class Reader {
     uint8_t t = U8(what);
     auto p = static_cast<PrimitiveType>(t);
     if (t == 0 || t == 4 || t > 16 || p == PrimitiveType::Null)
-      Fail(at, std::string(what) + " names primitive type " + std::to_string(t) + ", which is not a value type");
+      Fail(at,
+           std::string(what) + " names primitive type " + std::to_string(t) + ", which is not a value type");
     return p;
   }
   Value ReadPrimitive(PrimitiveType t, const char* what) {
@@ -223,17 +270,33 @@ class Reader {
     v.kind = Value::Kind::Primitive;
     v.type = t;
     switch (t) {
-      case PrimitiveType::Boolean: v.integer = U8(what) != 0; break;
-      case PrimitiveType::Byte: v.integer = U8(what); break;
-      case PrimitiveType::SByte: v.integer = static_cast<int8_t>(U8(what)); break;
-      case PrimitiveType::Int16: v.integer = static_cast<int16_t>(Unsigned(2, what)); break;
-      case PrimitiveType::UInt16: v.integer = static_cast<uint16_t>(Unsigned(2, what)); break;
-      case PrimitiveType::Int32: v.integer = I32(what); break;
-      case PrimitiveType::UInt32: v.integer = static_cast<uint32_t>(Unsigned(4, what)); break;
+      case PrimitiveType::Boolean:
+        v.integer = U8(what) != 0;
+        break;
+      case PrimitiveType::Byte:
+        v.integer = U8(what);
+        break;
+      case PrimitiveType::SByte:
+        v.integer = static_cast<int8_t>(U8(what));
+        break;
+      case PrimitiveType::Int16:
+        v.integer = static_cast<int16_t>(Unsigned(2, what));
+        break;
+      case PrimitiveType::UInt16:
+        v.integer = static_cast<uint16_t>(Unsigned(2, what));
+        break;
+      case PrimitiveType::Int32:
+        v.integer = I32(what);
+        break;
+      case PrimitiveType::UInt32:
+        v.integer = static_cast<uint32_t>(Unsigned(4, what));
+        break;
       case PrimitiveType::Int64:
       case PrimitiveType::UInt64:
       case PrimitiveType::TimeSpan:
-      case PrimitiveType::DateTime: v.integer = static_cast<int64_t>(Unsigned(8, what)); break;
+      case PrimitiveType::DateTime:
+        v.integer = static_cast<int64_t>(Unsigned(8, what));
+        break;
       case PrimitiveType::Single: {
         uint32_t bits = static_cast<uint32_t>(Unsigned(4, what));
         float f;
@@ -246,9 +309,14 @@ class Reader {
         std::memcpy(&v.real, &bits, sizeof v.real);
         break;
       }
-      case PrimitiveType::Char: v.integer = ReadUtf8Char(what); break;
-      case PrimitiveType::Decimal: v.text = LPS(what); break;
-      default: Fail(pos_, std::string(what) + " has no value of type " + PrimitiveTypeName(t));
+      case PrimitiveType::Char:
+        v.integer = ReadUtf8Char(what);
+        break;
+      case PrimitiveType::Decimal:
+        v.text = LPS(what);
+        break;
+      default:
+        Fail(pos_, std::string(what) + " has no value of type " + PrimitiveTypeName(t));
     }
     return v;
   }
@@ -269,7 +337,8 @@ class Reader {
   void Register(Object&& o) {
     int32_t id = o.id;
     size_t at = o.offset;
-    if (!graph_.objects.emplace(id, std::move(o)).second) Fail(at, "object id " + std::to_string(id) + " is used twice");
+    if (!graph_.objects.emplace(id, std::move(o)).second)
+      Fail(at, "object id " + std::to_string(id) + " is used twice");
   }
   void ClaimSlots(size_t n, size_t at, int32_t id) {
     if (n > limits_.maxSlots - slots_)
@@ -285,7 +354,8 @@ class Reader {
       Fail(start, "objects are nested deeper than " + std::to_string(limits_.maxDepth) + " levels");
     Value v;
     switch (static_cast<RecordType>(t)) {
-      case RecordType::ObjectNull: return v;
+      case RecordType::ObjectNull:
+        return v;
       case RecordType::MemberReference:
         v.kind = Value::Kind::Reference;
         v.id = I32("a member reference");
@@ -308,18 +378,29 @@ class Reader {
       case RecordType::SystemClassWithMembers:
       case RecordType::ClassWithMembers:
       case RecordType::SystemClassWithMembersAndTypes:
-      case RecordType::ClassWithMembersAndTypes: v.id = ReadClass(static_cast<RecordType>(t), start, depth); break;
-      case RecordType::BinaryArray: v.id = ReadBinaryArray(start, depth); break;
+      case RecordType::ClassWithMembersAndTypes:
+        v.id = ReadClass(static_cast<RecordType>(t), start, depth);
+        break;
+      case RecordType::BinaryArray:
+        v.id = ReadBinaryArray(start, depth);
+        break;
       case RecordType::ArraySinglePrimitive:
       case RecordType::ArraySingleObject:
-      case RecordType::ArraySingleString: v.id = ReadSingleArray(static_cast<RecordType>(t), start, depth); break;
+      case RecordType::ArraySingleString:
+        v.id = ReadSingleArray(static_cast<RecordType>(t), start, depth);
+        break;
       case RecordType::ObjectNullMultiple:
-      case RecordType::ObjectNullMultiple256: Fail(start, "a run of nulls (" + TypeText(t) + ") outside an array");
-      case RecordType::SerializedStreamHeader: Fail(start, "a second serialization header");
-      case RecordType::MessageEnd: Fail(start, "the stream ends (MessageEnd) inside an object");
+      case RecordType::ObjectNullMultiple256:
+        Fail(start, "a run of nulls (" + TypeText(t) + ") outside an array");
+      case RecordType::SerializedStreamHeader:
+        Fail(start, "a second serialization header");
+      case RecordType::MessageEnd:
+        Fail(start, "the stream ends (MessageEnd) inside an object");
       case RecordType::MethodCall:
-      case RecordType::MethodReturn: Fail(start, "a remoting message (" + TypeText(t) + ") is not an object graph");
-      default: Fail(start, "unknown record type " + std::to_string(t));
+      case RecordType::MethodReturn:
+        Fail(start, "a remoting message (" + TypeText(t) + ") is not an object graph");
+      default:
+        Fail(start, "unknown record type " + std::to_string(t));
     }
     v.kind = Value::Kind::Reference;
     return v;
@@ -345,7 +426,8 @@ class Reader {
       size_t count = Count("the member count", std::min(limits_.maxMembers, Left()));
       meta.memberNames.reserve(count);
       for (size_t i = 0; i < count; ++i) meta.memberNames.push_back(LPS("a member name"));
-      meta.hasTypes = t == RecordType::SystemClassWithMembersAndTypes || t == RecordType::ClassWithMembersAndTypes;
+      meta.hasTypes =
+          t == RecordType::SystemClassWithMembersAndTypes || t == RecordType::ClassWithMembersAndTypes;
       if (meta.hasTypes) ReadMemberTypes(meta);
       if (t == RecordType::ClassWithMembers || t == RecordType::ClassWithMembersAndTypes) {
         size_t at = pos_;
@@ -396,13 +478,18 @@ class Reader {
   void ReadTypeInfo(BinaryType type, PrimitiveType* primitive) {
     switch (type) {
       case BinaryType::Primitive:
-      case BinaryType::PrimitiveArray: *primitive = ReadPrimitiveType("a member type"); break;
-      case BinaryType::SystemClass: LPS("a class name"); break;
+      case BinaryType::PrimitiveArray:
+        *primitive = ReadPrimitiveType("a member type");
+        break;
+      case BinaryType::SystemClass:
+        LPS("a class name");
+        break;
       case BinaryType::Class:
         LPS("a class name");
         I32("a class's library id");
         break;
-      default: break;
+      default:
+        break;
     }
   }
 
@@ -430,8 +517,8 @@ class Reader {
   void ReadPrimitiveElements(Object& a, size_t length, PrimitiveType p) {
     size_t size = PrimitiveSize(p);
     if (size && length > Left() / size)
-      Fail(pos_, "array " + std::to_string(a.id) + " claims " + std::to_string(length) + " " + PrimitiveTypeName(p) +
-                     " values, more than the stream holds");
+      Fail(pos_, "array " + std::to_string(a.id) + " claims " + std::to_string(length) + " " +
+                     PrimitiveTypeName(p) + " values, more than the stream holds");
     std::string what = "array " + std::to_string(a.id);
     for (size_t i = 0; i < length; ++i) a.values.push_back(ReadPrimitive(p, what.c_str()));
   }
@@ -464,7 +551,8 @@ class Reader {
     if (shape > 5) Fail(at, "array " + std::to_string(a.id) + " has unknown shape " + std::to_string(shape));
     at = pos_;
     int32_t rank = I32("an array record");
-    if (rank < 1 || rank > 32) Fail(at, "array " + std::to_string(a.id) + " has rank " + std::to_string(rank));
+    if (rank < 1 || rank > 32)
+      Fail(at, "array " + std::to_string(a.id) + " has rank " + std::to_string(rank));
     size_t total = 1;
     for (int32_t r = 0; r < rank; ++r) {
       size_t n = Count("an array dimension", SIZE_MAX);
@@ -479,8 +567,10 @@ class Reader {
     PrimitiveType p = PrimitiveType::Null;
     ReadTypeInfo(type, &p);
     ClaimSlots(total, start, a.id);
-    if (type == BinaryType::Primitive) ReadPrimitiveElements(a, total, p);
-    else ReadRecordElements(a, total, depth);
+    if (type == BinaryType::Primitive)
+      ReadPrimitiveElements(a, total, p);
+    else
+      ReadRecordElements(a, total, depth);
     int32_t id = a.id;
     Register(std::move(a));
     return id;
@@ -491,9 +581,12 @@ class Reader {
       for (size_t i = 0; i < o.values.size(); ++i) {
         const Value& v = o.values[i];
         if (v.kind != Value::Kind::Reference || graph_.Find(v.id)) continue;
-        std::string where = o.kind == Object::Kind::Class ? "member " + (i < o.memberNames.size() ? o.memberNames[i] : "?") + " of " + o.className
-                                                           : "element " + std::to_string(i) + " of array " + std::to_string(id);
-        Fail(o.offset, where + " refers to object " + std::to_string(v.id) + ", which the stream does not hold");
+        std::string where =
+            o.kind == Object::Kind::Class
+                ? "member " + (i < o.memberNames.size() ? o.memberNames[i] : "?") + " of " + o.className
+                : "element " + std::to_string(i) + " of array " + std::to_string(id);
+        Fail(o.offset,
+             where + " refers to object " + std::to_string(v.id) + ", which the stream does not hold");
       }
   }
 
@@ -508,7 +601,9 @@ class Reader {
 
 }  // namespace
 
-Graph Read(std::string_view bytes, const Limits& limits) { return Reader(bytes, limits).Run(); }
+Graph Read(std::string_view bytes, const Limits& limits) {
+  return Reader(bytes, limits).Run();
+}
 
 void Writer::Int32(int32_t v) {
   auto u = static_cast<uint32_t>(v);

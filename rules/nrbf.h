@@ -76,10 +76,10 @@ class DecodeError : public std::runtime_error {
 
 /// Bounds on what a stream may claim. The defaults are generous for a saved game.
 struct Limits {
-  size_t maxSlots = 1 << 16;   ///< array elements in all, null runs included
-  size_t maxMembers = 4096;    ///< members of one class
+  size_t maxSlots = 1 << 16;         ///< array elements in all, null runs included
+  size_t maxMembers = 4096;          ///< members of one class
   size_t maxTotalMembers = 1 << 16;  ///< members of all class objects together
-  int maxDepth = 32;           ///< objects nested inline in one another
+  int maxDepth = 32;                 ///< objects nested inline in one another
 };
 
 /// A member value or an array element. Objects given inline (strings, nested classes,
@@ -88,10 +88,10 @@ struct Value {
   enum class Kind : uint8_t { Null, Primitive, Reference };
   Kind kind = Kind::Null;
   PrimitiveType type = PrimitiveType::Null;  ///< for Primitive
-  int64_t integer = 0;  ///< integer and boolean primitives, Char as its code point
-  double real = 0;      ///< Single and Double
-  std::string text;     ///< Decimal, as written
-  int32_t id = 0;       ///< for Reference: the object it names
+  int64_t integer = 0;                       ///< integer and boolean primitives, Char as its code point
+  double real = 0;                           ///< Single and Double
+  std::string text;                          ///< Decimal, as written
+  int32_t id = 0;                            ///< for Reference: the object it names
 };
 
 struct Object {

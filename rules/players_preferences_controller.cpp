@@ -16,20 +16,34 @@ void PlayersPreferencesController::SetCurrentLanguage(const std::string& code) {
   engine::Prefs::SetString(LANGUAGE, code);
 }
 
-std::string StoredPreferences::TutorialKey(int floor) { return TUTORIALLEVELPREFIX + std::to_string(floor); }
+std::string StoredPreferences::TutorialKey(int floor) {
+  return TUTORIALLEVELPREFIX + std::to_string(floor);
+}
 
-int StoredPreferences::TutorialLevel(int floor) { return engine::Prefs::GetInt(TutorialKey(floor), tutorialLevelDefault); }
+int StoredPreferences::TutorialLevel(int floor) {
+  return engine::Prefs::GetInt(TutorialKey(floor), tutorialLevelDefault);
+}
 
-bool StoredPreferences::IsTutorialDone(int floor) { return TutorialLevel(floor) == 1; }
+bool StoredPreferences::IsTutorialDone(int floor) {
+  return TutorialLevel(floor) == 1;
+}
 
-void StoredPreferences::SetTutorialDone(int floor) { engine::Prefs::SetInt(TutorialKey(floor), 1); }
+void StoredPreferences::SetTutorialDone(int floor) {
+  engine::Prefs::SetInt(TutorialKey(floor), 1);
+}
 
-float StoredPreferences::MusicVolume() { return engine::Prefs::GetFloat(MUSIC_MASTER_VOLUME, musicDefaultVolume); }
+float StoredPreferences::MusicVolume() {
+  return engine::Prefs::GetFloat(MUSIC_MASTER_VOLUME, musicDefaultVolume);
+}
 
-float StoredPreferences::SfxVolume() { return engine::Prefs::GetFloat(SFX_MASTER_VOLUME, sfxDefaultVolume); }
+float StoredPreferences::SfxVolume() {
+  return engine::Prefs::GetFloat(SFX_MASTER_VOLUME, sfxDefaultVolume);
+}
 
 namespace {
-float ClampVolume(float volume, float max) { return volume >= 0.f ? std::min(volume, max) : 0.f; }  // NaN too
+float ClampVolume(float volume, float max) {
+  return volume >= 0.f ? std::min(volume, max) : 0.f;
+}  // NaN too
 }  // namespace
 
 void StoredPreferences::SetMusicVolume(float volume) {
@@ -44,6 +58,10 @@ int StoredPreferences::ControlPosition() {
   return engine::Prefs::GetInt(CONTROLPOSITIONKEY, CONTROLPOSITIONKEYDEFAULT);
 }
 
-void StoredPreferences::SetControlPosition(int position) { engine::Prefs::SetInt(CONTROLPOSITIONKEY, position); }
+void StoredPreferences::SetControlPosition(int position) {
+  engine::Prefs::SetInt(CONTROLPOSITIONKEY, position);
+}
 
-void StoredPreferences::SetVibrate(bool vibrate) { engine::Prefs::SetInt(VIBRATE, vibrate ? 1 : 0); }
+void StoredPreferences::SetVibrate(bool vibrate) {
+  engine::Prefs::SetInt(VIBRATE, vibrate ? 1 : 0);
+}

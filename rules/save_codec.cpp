@@ -16,20 +16,28 @@ constexpr int32_t kLibraryId = 2;
 const char* const kMembers[] = {"coins",       "name",        "difficultyLevel", "levelRecord",
                                 "comboRecord", "scoreRecord", "characterIndex",  "unlockedCharacters"};
 
-[[noreturn]] void Fail(const std::string& what) { throw nrbf::DecodeError(what); }
+[[noreturn]] void Fail(const std::string& what) {
+  throw nrbf::DecodeError(what);
+}
 
 std::string Describe(const nrbf::Graph& g, const nrbf::Value& v) {
   switch (v.kind) {
-    case nrbf::Value::Kind::Null: return "null";
-    case nrbf::Value::Kind::Primitive: return std::string("a ") + nrbf::PrimitiveTypeName(v.type);
-    case nrbf::Value::Kind::Reference: break;
+    case nrbf::Value::Kind::Null:
+      return "null";
+    case nrbf::Value::Kind::Primitive:
+      return std::string("a ") + nrbf::PrimitiveTypeName(v.type);
+    case nrbf::Value::Kind::Reference:
+      break;
   }
   const nrbf::Object* o = g.Find(v.id);
   if (!o) return "a missing object";
   switch (o->kind) {
-    case nrbf::Object::Kind::String: return "a text";
-    case nrbf::Object::Kind::Array: return "an array";
-    case nrbf::Object::Kind::Class: return "an object of class " + o->className;
+    case nrbf::Object::Kind::String:
+      return "a text";
+    case nrbf::Object::Kind::Array:
+      return "an array";
+    case nrbf::Object::Kind::Class:
+      return "an object of class " + o->className;
   }
   return "something else";
 }
@@ -55,7 +63,8 @@ std::vector<std::string> List(const nrbf::Graph& g, const nrbf::Value& v) {
   if (!list || list->kind != nrbf::Object::Kind::Class) Fail(what + " is " + Describe(g, v) + ", not a list");
   const nrbf::Value* items = list->Member("_items");
   const nrbf::Value* size = list->Member("_size");
-  if (!items || !size) Fail(what + " (class " + list->className + ") has no _items and _size, so it is not a list");
+  if (!items || !size)
+    Fail(what + " (class " + list->className + ") has no _items and _size, so it is not a list");
   int32_t n = Int(g, *size, what + "._size");
   if (n < 0) Fail(what + "._size is negative (" + std::to_string(n) + ")");
   if (items->kind == nrbf::Value::Kind::Null) {
@@ -70,7 +79,8 @@ std::vector<std::string> List(const nrbf::Graph& g, const nrbf::Value& v) {
          std::to_string(array->values.size()) + " slots");
   std::vector<std::string> out;
   out.reserve(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; ++i) out.push_back(Text(g, array->values[i], what + " entry " + std::to_string(i)));
+  for (int32_t i = 0; i < n; ++i)
+    out.push_back(Text(g, array->values[i], what + " entry " + std::to_string(i)));
   return out;
 }
 
@@ -104,8 +114,8 @@ std::string Encode(const Save& save) {
   w.String("Save");
   w.Int32(8);
   for (const char* m : kMembers) w.String(m);
-  const BinaryType types[] = {BinaryType::Primitive, BinaryType::String,    BinaryType::Primitive,
-                              BinaryType::Primitive, BinaryType::Primitive, BinaryType::Primitive,
+  const BinaryType types[] = {BinaryType::Primitive, BinaryType::String,     BinaryType::Primitive,
+                              BinaryType::Primitive, BinaryType::Primitive,  BinaryType::Primitive,
                               BinaryType::Primitive, BinaryType::SystemClass};
   for (BinaryType t : types) w.Byte(static_cast<uint8_t>(t));
   for (BinaryType t : types) {

@@ -12,7 +12,8 @@
 namespace SaveCodec {
 
 /// The code library named in our files.
-inline constexpr const char* kLibraryName = "JankenArena, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+inline constexpr const char* kLibraryName =
+    "JankenArena, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
 /// The generic list of strings, as .NET names it.
 inline constexpr const char* kListTypeName =
     "System.Collections.Generic.List`1[[System.String, mscorlib, Version=4.0.0.0, Culture=neutral, "

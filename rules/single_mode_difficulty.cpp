@@ -8,7 +8,9 @@
 #include "rules/players_preferences_controller.h"
 #include "rules/single_mode_session.h"
 
-void SingleModeDifficulty::Start() { level = GameController::Load().difficultyLevel; }
+void SingleModeDifficulty::Start() {
+  level = GameController::Load().difficultyLevel;
+}
 
 int32_t SingleModeDifficulty::GetDifficultyLevel() {
   if (level == -1) CalcDifficulty();

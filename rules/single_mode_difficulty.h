@@ -31,8 +31,8 @@ class SingleModeDifficulty : public engine::Component {
   int32_t GetCoinsPerLevel(int32_t level) const;
   bool ShuffleAttacks() const { return level >= shuffleAttackFrom; }
 
-  static constexpr int32_t tutorialTripleTurn = 5;   ///< first visit teaches the Triple level
-  static constexpr int32_t tutorialDestinyTurn = 10; ///< first visit teaches the Destiny level
+  static constexpr int32_t tutorialTripleTurn = 5;    ///< first visit teaches the Triple level
+  static constexpr int32_t tutorialDestinyTurn = 10;  ///< first visit teaches the Destiny level
 
   int32_t specialLevel = 5;         ///< floors divisible by it (but 0) are special; positive
   float baseTime = 1.8f;            ///< seconds per CPU hand change at difficulty 0

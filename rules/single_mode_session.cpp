@@ -25,9 +25,15 @@ T* FindLink() {
 }
 }  // namespace
 
-SingleModeDifficulty* SingleModeSession::Difficulty() { return engine::FindObjectOfType<SingleModeDifficulty>(); }
-SingleModeControllerLink* SingleModeSession::Controller() { return FindLink<SingleModeControllerLink>(); }
-LivesDisplayerLink* SingleModeSession::LivesDisplay() { return FindLink<LivesDisplayerLink>(); }
+SingleModeDifficulty* SingleModeSession::Difficulty() {
+  return engine::FindObjectOfType<SingleModeDifficulty>();
+}
+SingleModeControllerLink* SingleModeSession::Controller() {
+  return FindLink<SingleModeControllerLink>();
+}
+LivesDisplayerLink* SingleModeSession::LivesDisplay() {
+  return FindLink<LivesDisplayerLink>();
+}
 
 void SingleModeSession::Awake() {
   JankenSession::Awake();
@@ -77,12 +83,14 @@ int32_t SingleModeSession::GetScore() const {
   int64_t closed = 0;
   for (int32_t c : combos) closed += c;
   // The floor points are computed in single precision and truncated toward zero.
-  float t = (static_cast<float>(victories - defeats) + static_cast<float>(ties) * -0.5f) * static_cast<float>(level);
+  float t = (static_cast<float>(victories - defeats) + static_cast<float>(ties) * -0.5f) *
+            static_cast<float>(level);
   constexpr float kLimit = 2147483520.f;  // the largest float below 2^31
   int64_t floorPoints = std::isnan(t) ? 0 : static_cast<int64_t>(std::clamp(t, -kLimit, kLimit));
-  int64_t score = closed + floorPoints + static_cast<int64_t>(comboFactor) * currentCombo + currentExtraPoints;
-  return static_cast<int32_t>(std::clamp<int64_t>(score, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  int64_t score =
+      closed + floorPoints + static_cast<int64_t>(comboFactor) * currentCombo + currentExtraPoints;
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(score, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 void SingleModeSession::AddCoins() {
@@ -123,7 +131,9 @@ void SingleModeSession::CheckForLives() {
   auto* difficulty = Difficulty();
   if (!difficulty) return;
   const int32_t dl = difficulty->GetDifficultyLevel();
-  const int32_t threshold = dl >= 4 && dl <= 6 ? eachLevels46 : dl >= 7 && dl <= 9 ? eachLevels79 : eachLevels03;
+  const int32_t threshold = dl >= 4 && dl <= 6   ? eachLevels46
+                            : dl >= 7 && dl <= 9 ? eachLevels79
+                                                 : eachLevels03;
   if (auto* display = LivesDisplay()) display->SetCharge(threshold, currentWinsStreak);
   if (currentWinsStreak < threshold) return;
 
@@ -131,8 +141,10 @@ void SingleModeSession::CheckForLives() {
   lives = std::max(0, std::min(lives + 1, maxLives));
   currentExtraPoints += dl * streakExtraPointsDelta;
   currentWinsStreak = 0;
-  if (lives == before) StartSequence(SuperPowerAward(engine::Random::Range(0, kSuperPowerCount)));
-  else StartSequence(LifeAward());
+  if (lives == before)
+    StartSequence(SuperPowerAward(engine::Random::Range(0, kSuperPowerCount)));
+  else
+    StartSequence(LifeAward());
 }
 
 engine::Sequence SingleModeSession::LifeAward() {
@@ -154,27 +166,41 @@ engine::Sequence SingleModeSession::SuperPowerAward(int superPowerInt) {
 
 SuperPowers SingleModeSession::GetSuperPower(int superPowerInt) {
   if (superPowerInt == -1) superPowerInt = engine::Random::Range(0, kSuperPowerCount);
-  if (!StoredPreferences::IsTutorialDone(kSuperPowerTutorialFloor)) superPowerInt = static_cast<int>(SuperPowers::MagicWand);
+  if (!StoredPreferences::IsTutorialDone(kSuperPowerTutorialFloor))
+    superPowerInt = static_cast<int>(SuperPowers::MagicWand);
   switch (static_cast<SuperPowers>(superPowerInt)) {
-    case SuperPowers::Zandoka: ++zandoka; break;
-    case SuperPowers::MagicWand: ++magicWand; break;
-    case SuperPowers::TimeMaster: ++timeMaster; break;
+    case SuperPowers::Zandoka:
+      ++zandoka;
+      break;
+    case SuperPowers::MagicWand:
+      ++magicWand;
+      break;
+    case SuperPowers::TimeMaster:
+      ++timeMaster;
+      break;
   }
   return static_cast<SuperPowers>(superPowerInt);
 }
 
 void SingleModeSession::AddSuperPower(SuperPowers superPower, int howMuch) {
   switch (superPower) {
-    case SuperPowers::Zandoka: zandoka += howMuch; break;
-    case SuperPowers::MagicWand: magicWand += howMuch; break;
-    case SuperPowers::TimeMaster: timeMaster += howMuch; break;
+    case SuperPowers::Zandoka:
+      zandoka += howMuch;
+      break;
+    case SuperPowers::MagicWand:
+      magicWand += howMuch;
+      break;
+    case SuperPowers::TimeMaster:
+      timeMaster += howMuch;
+      break;
   }
 }
 
 namespace {
 bool LastAre(const std::vector<int32_t>& seq, size_t count, int32_t value) {
   if (seq.size() < count) return false;
-  return std::all_of(seq.end() - static_cast<std::ptrdiff_t>(count), seq.end(), [&](int32_t v) { return v == value; });
+  return std::all_of(seq.end() - static_cast<std::ptrdiff_t>(count), seq.end(),
+                     [&](int32_t v) { return v == value; });
 }
 }  // namespace
 
@@ -191,16 +217,19 @@ void SingleModeSession::CheckCompleteRules() {
       level == -50,
       level == 7,
       controller && controller->IsIlluminati() && !controller->IsShowingTuto() && lastWon,
-      results.size() >= 3 && LastAre(results, 2, 1) && attacks.size() >= 3 && attacks[attacks.size() - 1] == Attacks::Rock &&
-          attacks[attacks.size() - 2] == Attacks::Rock,
+      results.size() >= 3 && LastAre(results, 2, 1) && attacks.size() >= 3 &&
+          attacks[attacks.size() - 1] == Attacks::Rock && attacks[attacks.size() - 2] == Attacks::Rock,
       level == 30,
-      level == 20 && std::none_of(partial.begin(), partial.end(), [](int32_t v) { return v == 0 || v == -1; }),
-      level == 41 && controller && controller->GetLevelType() == LevelType::Type::Triple && LastAre(partial, 3, 1),
-      controller && controller->CountTurns() == 3 && lastLost && controller->GetCPUIdentifier() == Characters::OLDWOMAN,
+      level == 20 &&
+          std::none_of(partial.begin(), partial.end(), [](int32_t v) { return v == 0 || v == -1; }),
+      level == 41 && controller && controller->GetLevelType() == LevelType::Type::Triple &&
+          LastAre(partial, 3, 1),
+      controller && controller->CountTurns() == 3 && lastLost &&
+          controller->GetCPUIdentifier() == Characters::OLDWOMAN,
   };
-  const char* characters[] = {Characters::BOYMASK,  Characters::GIRLTWO,    Characters::YOUNGMAN,
+  const char* characters[] = {Characters::BOYMASK,    Characters::GIRLTWO,  Characters::YOUNGMAN,
                               Characters::YOUNGWOMAN, Characters::ADULTMAN, Characters::ADULTWOMAN,
-                              Characters::OLDMAN,   Characters::OLDWOMAN};
+                              Characters::OLDMAN,     Characters::OLDWOMAN};
   for (size_t i = 0; i < std::size(rules); ++i) {
     if (!rules[i]) continue;
     if (!UnlockedCharacters::IsUnlocked(characters[i])) UnlockedCharacters::NewUnlock(characters[i]);

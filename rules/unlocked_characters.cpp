@@ -25,9 +25,9 @@ bool Contains(const std::vector<std::string>& list, const std::string& id) {
 }  // namespace
 
 const std::vector<std::string>& UnlockedCharacters::AllRegularCharacters() {
-  static const std::vector<std::string> all = {Characters::ADULTMAN, Characters::ADULTWOMAN, Characters::BOYMASK,
-                                               Characters::GIRLTWO,  Characters::OLDMAN,     Characters::OLDWOMAN,
-                                               Characters::YOUNGMAN, Characters::YOUNGWOMAN};
+  static const std::vector<std::string> all = {
+      Characters::ADULTMAN, Characters::ADULTWOMAN, Characters::BOYMASK,  Characters::GIRLTWO,
+      Characters::OLDMAN,   Characters::OLDWOMAN,   Characters::YOUNGMAN, Characters::YOUNGWOMAN};
   return all;
 }
 
@@ -55,13 +55,21 @@ void UnlockedCharacters::NewUnlock(const std::string& identifier) {
   GameController::SaveUnlockedCharacter(Loaded());
 }
 
-bool UnlockedCharacters::AreThereNewCharacters() { return !newUnlocked().empty(); }
+bool UnlockedCharacters::AreThereNewCharacters() {
+  return !newUnlocked().empty();
+}
 
-const std::vector<std::string>& UnlockedCharacters::GetUnlockedCharacters() { return Loaded(); }
+const std::vector<std::string>& UnlockedCharacters::GetUnlockedCharacters() {
+  return Loaded();
+}
 
-const std::vector<std::string>& UnlockedCharacters::GetNewUnlockedCharacters() { return newUnlocked(); }
+const std::vector<std::string>& UnlockedCharacters::GetNewUnlockedCharacters() {
+  return newUnlocked();
+}
 
-void UnlockedCharacters::ClearNewUnlockedCharacters() { newUnlocked().clear(); }
+void UnlockedCharacters::ClearNewUnlockedCharacters() {
+  newUnlocked().clear();
+}
 
 void UnlockedCharacters::ForgetForTests() {
   unlocked().reset();

@@ -47,8 +47,10 @@ TEST_F(DifficultyTest, ReviewAtTheFifthDecidedLevel) {
     difficulty->CalcDifficulty();
     EXPECT_EQ(difficulty->level, c.levelAfter);
     EXPECT_EQ(difficulty->lastChangeDificulty, c.lastAfter);
-    if (c.saved < 0) EXPECT_FALSE(SaveExists());
-    else EXPECT_EQ(GameController::Load().difficultyLevel, c.saved);
+    if (c.saved < 0)
+      EXPECT_FALSE(SaveExists());
+    else
+      EXPECT_EQ(GameController::Load().difficultyLevel, c.saved);
   }
 }
 

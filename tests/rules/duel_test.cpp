@@ -1,6 +1,7 @@
+#include "rules/duel.h"
+
 #include <map>
 
-#include "rules/duel.h"
 #include "rules/single_mode_session.h"
 #include "rules_fixture.h"
 
@@ -12,12 +13,14 @@ TEST(Duel, MatrixJudgesEveryPairFromTheFirstHand) {
     A one, two;
     S expected;
   } cases[] = {
-      {A::Rock, A::Rock, S::Draw},          {A::Rock, A::Paper, S::Lose},       {A::Rock, A::Scissors, S::Win},
-      {A::Rock, A::MagicWand, S::Lose},     {A::Paper, A::Rock, S::Win},        {A::Paper, A::Paper, S::Draw},
-      {A::Paper, A::Scissors, S::Lose},     {A::Paper, A::MagicWand, S::Lose},  {A::Scissors, A::Rock, S::Lose},
-      {A::Scissors, A::Paper, S::Win},      {A::Scissors, A::Scissors, S::Draw}, {A::Scissors, A::MagicWand, S::Lose},
-      {A::MagicWand, A::Rock, S::Win},      {A::MagicWand, A::Paper, S::Win},   {A::MagicWand, A::Scissors, S::Win},
-      {A::MagicWand, A::MagicWand, S::Draw},
+      {A::Rock, A::Rock, S::Draw},         {A::Rock, A::Paper, S::Lose},
+      {A::Rock, A::Scissors, S::Win},      {A::Rock, A::MagicWand, S::Lose},
+      {A::Paper, A::Rock, S::Win},         {A::Paper, A::Paper, S::Draw},
+      {A::Paper, A::Scissors, S::Lose},    {A::Paper, A::MagicWand, S::Lose},
+      {A::Scissors, A::Rock, S::Lose},     {A::Scissors, A::Paper, S::Win},
+      {A::Scissors, A::Scissors, S::Draw}, {A::Scissors, A::MagicWand, S::Lose},
+      {A::MagicWand, A::Rock, S::Win},     {A::MagicWand, A::Paper, S::Win},
+      {A::MagicWand, A::Scissors, S::Win}, {A::MagicWand, A::MagicWand, S::Draw},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Duel::CalcResult(c.one, c.two), c.expected)
@@ -73,7 +76,8 @@ TEST_F(DuelBooking, WholeLevelGoesToWhoWonMoreTurns) {
   };
   for (auto& c : cases) {
     EXPECT_EQ(Duel::CalcWholeResult(c.turns, 3, session), c.expected);
-    EXPECT_EQ(session->GetResultsSequence(), std::vector<int32_t>(c.resultsAfter.begin(), c.resultsAfter.end()));
+    EXPECT_EQ(session->GetResultsSequence(),
+              std::vector<int32_t>(c.resultsAfter.begin(), c.resultsAfter.end()));
   }
   // Only the level's own turns count: one turn of a normal level.
   std::vector<TurnAttacks> leftover = {{A::Rock, A::Scissors}, {A::Rock, A::Paper}, {A::Rock, A::Paper}};

@@ -1,7 +1,8 @@
+#include "rules/game_controller.h"
+
 #include <fstream>
 
 #include "engine/prefs.h"
-#include "rules/game_controller.h"
 #include "rules/players_preferences_controller.h"
 #include "rules/save_codec.h"
 #include "rules_fixture.h"
@@ -10,9 +11,7 @@ namespace {
 
 class GameControllerTest : public RulesTest {
  protected:
-  void WriteRaw(const std::string& bytes) {
-    std::ofstream(SavePath(), std::ios::binary) << bytes;
-  }
+  void WriteRaw(const std::string& bytes) { std::ofstream(SavePath(), std::ios::binary) << bytes; }
   std::string ReadRaw(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

@@ -1,9 +1,10 @@
+#include "rules/save_codec.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "rules/nrbf.h"
-#include "rules/save_codec.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ TEST(SaveCodec, EveryMemberSurvivesARoundTrip) {
   extremes.coins = INT32_MIN;
   extremes.scoreRecord = INT32_MAX;
   extremes.name = std::string(300, 'x');  // a two-byte length prefix
-  for (int i = 0; i < 600; ++i) extremes.unlockedCharacters.push_back("c" + std::to_string(i));  // 424 spare slots
+  for (int i = 0; i < 600; ++i)
+    extremes.unlockedCharacters.push_back("c" + std::to_string(i));  // 424 spare slots
   records.push_back(extremes);
   Save five = Sample();
   five.unlockedCharacters = {"a", "b", "c", "d", "e"};  // 3 spare slots
@@ -62,9 +64,9 @@ TEST(SaveCodec, TheFileIsTheSaveClassWithItsListOfStrings) {
   ASSERT_TRUE(root);
   EXPECT_EQ(root->className, "Save");
   EXPECT_EQ(root->libraryId, 2);
-  EXPECT_EQ(root->memberNames, (std::vector<std::string>{"coins", "name", "difficultyLevel", "levelRecord",
-                                                         "comboRecord", "scoreRecord", "characterIndex",
-                                                         "unlockedCharacters"}));
+  EXPECT_EQ(root->memberNames,
+            (std::vector<std::string>{"coins", "name", "difficultyLevel", "levelRecord", "comboRecord",
+                                      "scoreRecord", "characterIndex", "unlockedCharacters"}));
   const nrbf::Object* list = g.Find(root->Member("unlockedCharacters")->id);
   ASSERT_TRUE(list);
   EXPECT_EQ(list->className, SaveCodec::kListTypeName);
@@ -126,7 +128,8 @@ struct Stream {
   /// A typed class record: names and binary types; Int32 for every primitive, `listType`
   /// for system classes.
   Stream& Class(RecordType t, int32_t id, const std::string& name, const std::vector<std::string>& members,
-                const std::vector<BinaryType>& types, const std::string& listType = "", int32_t library = -1) {
+                const std::vector<BinaryType>& types, const std::string& listType = "",
+                int32_t library = -1) {
     w.Record(t);
     w.Int32(id);
     w.String(name);
@@ -152,8 +155,8 @@ std::string OtherWriterStream(NullStyle nulls) {
   Stream s;
   s.Header().Library(5, "Zandoka.Game, Version=2.3.0.0");
   s.Class(RecordType::ClassWithMembersAndTypes, 1, "Save",
-          {"name", "unlockedCharacters", "coins", "scoreRecord", "comboRecord", "levelRecord", "difficultyLevel",
-           "characterIndex"},
+          {"name", "unlockedCharacters", "coins", "scoreRecord", "comboRecord", "levelRecord",
+           "difficultyLevel", "characterIndex"},
           {BinaryType::String, BinaryType::SystemClass, BinaryType::Primitive, BinaryType::Primitive,
            BinaryType::Primitive, BinaryType::Primitive, BinaryType::Primitive, BinaryType::Primitive},
           list, 5);
@@ -164,9 +167,15 @@ std::string OtherWriterStream(NullStyle nulls) {
   s.Rec(RecordType::ArraySingleString).Int(21).Int(4);
   s.Str(22, "boylee").Ref(9);
   switch (nulls) {
-    case NullStyle::TwoObjectNulls: s.Rec(RecordType::ObjectNull).Rec(RecordType::ObjectNull); break;
-    case NullStyle::Multiple256: s.Rec(RecordType::ObjectNullMultiple256).Byte(2); break;
-    case NullStyle::Multiple: s.Rec(RecordType::ObjectNullMultiple).Int(2); break;
+    case NullStyle::TwoObjectNulls:
+      s.Rec(RecordType::ObjectNull).Rec(RecordType::ObjectNull);
+      break;
+    case NullStyle::Multiple256:
+      s.Rec(RecordType::ObjectNullMultiple256).Byte(2);
+      break;
+    case NullStyle::Multiple:
+      s.Rec(RecordType::ObjectNullMultiple).Int(2);
+      break;
   }
   s.Rec(RecordType::MessageEnd);
   return s.bytes();
@@ -196,8 +205,8 @@ TEST(SaveCodec, AcceptsUntypedRecordsAndGeneralArrays) {
   Stream s;
   s.Header().Library(2, "Game");
   s.Rec(RecordType::ClassWithMembers).Int(1).Text("Zandoka.Save").Int(8);
-  for (auto m : {"coins", "name", "difficultyLevel", "levelRecord", "comboRecord", "scoreRecord", "characterIndex",
-                 "unlockedCharacters"})
+  for (auto m : {"coins", "name", "difficultyLevel", "levelRecord", "comboRecord", "scoreRecord",
+                 "characterIndex", "unlockedCharacters"})
     s.Text(m);
   s.Int(2);
   auto typedInt = [&](int32_t v) { s.Rec(RecordType::MemberPrimitiveTyped).Byte(8).Int(v); };
@@ -206,7 +215,14 @@ TEST(SaveCodec, AcceptsUntypedRecordsAndGeneralArrays) {
   for (int v : {1, 2, 3, 4, 0}) typedInt(v);
   s.Ref(3);
   s.Library(7, "System.Collections");
-  s.Rec(RecordType::ClassWithMembers).Int(3).Text("MyList").Int(3).Text("_size").Text("_items").Text("_version").Int(7);
+  s.Rec(RecordType::ClassWithMembers)
+      .Int(3)
+      .Text("MyList")
+      .Int(3)
+      .Text("_size")
+      .Text("_items")
+      .Text("_version")
+      .Int(7);
   typedInt(1);
   s.Ref(4);
   typedInt(1);
@@ -268,17 +284,36 @@ TEST(SaveCodec, ClaimedSizesBeyondTheStreamAreRejected) {
   }
   {
     Stream s;
-    s.Header().Rec(RecordType::BinaryObjectString).Int(1).Byte(0xff).Byte(0xff).Byte(0xff).Byte(0xff).Byte(0x07);
+    s.Header()
+        .Rec(RecordType::BinaryObjectString)
+        .Int(1)
+        .Byte(0xff)
+        .Byte(0xff)
+        .Byte(0xff)
+        .Byte(0xff)
+        .Byte(0x07);
     cases.push_back({"a huge string", s.bytes(), "claims 2147483647 bytes"});
   }
   {
     Stream s;
-    s.Header().Rec(RecordType::BinaryObjectString).Int(1).Byte(0xff).Byte(0xff).Byte(0xff).Byte(0xff).Byte(0xff);
+    s.Header()
+        .Rec(RecordType::BinaryObjectString)
+        .Int(1)
+        .Byte(0xff)
+        .Byte(0xff)
+        .Byte(0xff)
+        .Byte(0xff)
+        .Byte(0xff);
     cases.push_back({"a length of six bytes", s.bytes(), "7-bit"});
   }
   {
     Stream s;
-    s.Header().Rec(RecordType::ArraySingleString).Int(1).Int(3).Rec(RecordType::ObjectNullMultiple).Int(0x7fffffff);
+    s.Header()
+        .Rec(RecordType::ArraySingleString)
+        .Int(1)
+        .Int(3)
+        .Rec(RecordType::ObjectNullMultiple)
+        .Int(0x7fffffff);
     cases.push_back({"a run of nulls past the array", s.bytes(), "overflows"});
   }
   {
@@ -370,8 +405,8 @@ TEST(SaveCodec, StreamsThatAreNotASaveAreRejected) {
     // Coins given as a text.
     Stream s;
     s.Header().Library(2, "Game");
-    std::vector<std::string> names = {"coins", "name", "difficultyLevel", "levelRecord", "comboRecord",
-                                      "scoreRecord", "characterIndex", "unlockedCharacters"};
+    std::vector<std::string> names = {"coins",       "name",        "difficultyLevel", "levelRecord",
+                                      "comboRecord", "scoreRecord", "characterIndex",  "unlockedCharacters"};
     s.Class(RecordType::ClassWithMembersAndTypes, 1, "Save", names,
             {BinaryType::String, BinaryType::String, BinaryType::Primitive, BinaryType::Primitive,
              BinaryType::Primitive, BinaryType::Primitive, BinaryType::Primitive, BinaryType::Object},
@@ -384,8 +419,8 @@ TEST(SaveCodec, StreamsThatAreNotASaveAreRejected) {
     // A list that claims more entries than its array has.
     Stream s;
     s.Header().Library(2, "Game");
-    std::vector<std::string> names = {"coins", "name", "difficultyLevel", "levelRecord", "comboRecord",
-                                      "scoreRecord", "characterIndex", "unlockedCharacters"};
+    std::vector<std::string> names = {"coins",       "name",        "difficultyLevel", "levelRecord",
+                                      "comboRecord", "scoreRecord", "characterIndex",  "unlockedCharacters"};
     s.Class(RecordType::ClassWithMembersAndTypes, 1, "Save", names,
             {BinaryType::Primitive, BinaryType::String, BinaryType::Primitive, BinaryType::Primitive,
              BinaryType::Primitive, BinaryType::Primitive, BinaryType::Primitive, BinaryType::Object},
@@ -396,7 +431,8 @@ TEST(SaveCodec, StreamsThatAreNotASaveAreRejected) {
     s.Ref(5).Int(9);
     s.Rec(RecordType::ArraySingleString).Int(5).Int(1).Str(6, "boylee");
     s.Rec(RecordType::MessageEnd);
-    cases.push_back({"a list longer than its array", s.bytes(), "holds 9 entries but its _items array has only 1"});
+    cases.push_back(
+        {"a list longer than its array", s.bytes(), "holds 9 entries but its _items array has only 1"});
   }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -11,7 +11,9 @@ namespace {
 
 class SessionTest : public RulesTest {
  protected:
-  SingleModeSession* MakeSession() { return engine::GameObject::Create("Session")->AddComponent<SingleModeSession>(); }
+  SingleModeSession* MakeSession() {
+    return engine::GameObject::Create("Session")->AddComponent<SingleModeSession>();
+  }
   SingleModeDifficulty* MakeDifficulty(int level) {
     auto* d = engine::GameObject::Create("Controller")->AddComponent<SingleModeDifficulty>();
     d->level = level;
@@ -69,17 +71,19 @@ TEST_F(SessionTest, FloorsSkipFourAndGoOnIntoTheBasement) {
     int floorAfter;
     int livesAfter;
   } cases[] = {
-      {3, false, true, 5, 3},   {5, true, false, 3, 2},  {5, false, false, 3, 3}, {2, false, true, 3, 3},
-      {6, true, false, 5, 2},   {0, false, false, -1, 3}, {0, true, false, -1, 2}, {-1, false, true, 0, 3},
-      {1, true, false, 0, 2},   {-7, false, false, -8, 3}, {0, false, true, 1, 3},
+      {3, false, true, 5, 3}, {5, true, false, 3, 2},    {5, false, false, 3, 3}, {2, false, true, 3, 3},
+      {6, true, false, 5, 2}, {0, false, false, -1, 3},  {0, true, false, -1, 2}, {-1, false, true, 0, 3},
+      {1, true, false, 0, 2}, {-7, false, false, -8, 3}, {0, false, true, 1, 3},
   };
   auto* s = MakeSession();
   for (const auto& c : cases) {
     s->level = c.floor;
     s->isGoingUp = c.goingUp;
     s->lives = 3;
-    if (c.win) s->Win();
-    else s->Lose();
+    if (c.win)
+      s->Win();
+    else
+      s->Lose();
     EXPECT_EQ(s->GetLevel(), c.floorAfter) << "from " << c.floor;
     EXPECT_EQ(s->GetLives(), c.livesAfter) << "from " << c.floor;
     EXPECT_EQ(s->IsGoingUp(), c.win);
@@ -134,22 +138,24 @@ TEST_F(SessionTest, CoinsOfTheFloorReached) {
     int coinsBefore;
     int coinsAfter;
   } cases[] = {
-      {3, true, 0, 6},     // into 5: twice 3
-      {6, false, 10, 7},   // into 5: 3, not doubled
-      {6, false, 2, 0},    // and never below 0
-      {0, true, 0, 2},     // into 1
-      {3, false, 10, 9},   // into 2
-      {9, true, 0, 6},     // into 10
-      {1, false, 5, 4},    // into 0: floor 0 is ordinary
-      {-4, false, 5, 2},   // into -5: special in the basement too
+      {3, true, 0, 6},    // into 5: twice 3
+      {6, false, 10, 7},  // into 5: 3, not doubled
+      {6, false, 2, 0},   // and never below 0
+      {0, true, 0, 2},    // into 1
+      {3, false, 10, 9},  // into 2
+      {9, true, 0, 6},    // into 10
+      {1, false, 5, 4},   // into 0: floor 0 is ordinary
+      {-4, false, 5, 2},  // into -5: special in the basement too
   };
   auto* s = MakeSession();
   MakeDifficulty(0);
   for (const auto& c : cases) {
     s->level = c.floor;
     s->coins = c.coinsBefore;
-    if (c.win) s->Win();
-    else s->Lose();
+    if (c.win)
+      s->Win();
+    else
+      s->Lose();
     EXPECT_EQ(s->GetCoins(), c.coinsAfter) << "from floor " << c.floor;
   }
 }
@@ -187,10 +193,10 @@ TEST_F(SessionTest, ScoreIsTruncatedSinglePrecisionFloorPointsPlusCombos) {
     std::vector<int32_t> combos;
     int expected;
   } cases[] = {
-      {4, 1, 1, 7, 2, 0, {}, 117},                 // trunc(2.5 * 7) = 17, + 100
-      {4, 1, 1, -7, 0, 0, {}, -17},                // truncated toward zero
-      {1, 0, 3, 3, 0, 0, {}, -1},                  // (1 - 1.5) * 3 = -1.5
-      {2, 0, 0, 5, 1, 300, {100, 0, 50}, 510},     // 150 + 10 + 50 + 300
+      {4, 1, 1, 7, 2, 0, {}, 117},              // trunc(2.5 * 7) = 17, + 100
+      {4, 1, 1, -7, 0, 0, {}, -17},             // truncated toward zero
+      {1, 0, 3, 3, 0, 0, {}, -1},               // (1 - 1.5) * 3 = -1.5
+      {2, 0, 0, 5, 1, 300, {100, 0, 50}, 510},  // 150 + 10 + 50 + 300
   };
   for (const auto& c : cases) {
     s->victories = c.victories;
@@ -362,8 +368,13 @@ struct RuleCase {
 TEST_F(SessionTest, CharacterRulesUnlockAndReportInTheirOrder) {
   using A = Attacks;
   const RuleCase cases[] = {
-      {"boymask at -50", [](auto& s, auto&) { s.level = -50; }, {"boymask"}, {GPGSIds::achievement_welcome_to_hell}},
-      {"the refuge of -33", [](auto& s, auto&) { s.level = -33; }, {},
+      {"boymask at -50",
+       [](auto& s, auto&) { s.level = -50; },
+       {"boymask"},
+       {GPGSIds::achievement_welcome_to_hell}},
+      {"the refuge of -33",
+       [](auto& s, auto&) { s.level = -33; },
+       {},
        {GPGSIds::achievement_estamos_bien_en_el_refugio_los_33}},
       {"girltwo, youngman and youngwoman on floor 7 with a combo of 10",
        [](auto& s, auto& c) {
@@ -383,42 +394,50 @@ TEST_F(SessionTest, CharacterRulesUnlockAndReportInTheirOrder) {
          c.illuminati = true;
          c.showingTuto = true;
        },
-       {}, {}},
+       {},
+       {}},
       {"no youngwoman with only two results",
        [](auto& s, auto&) {
          s.level = 2;
          s.resultsSequence = {1, 1};
          s.attackSequence = {A::Rock, A::Rock, A::Rock};
        },
-       {}, {}},
-      {"adultman on 30", [](auto& s, auto&) { s.level = 30; }, {"adultman"},
+       {},
+       {}},
+      {"adultman on 30",
+       [](auto& s, auto&) { s.level = 30; },
+       {"adultman"},
        {GPGSIds::achievement_bigboy, GPGSIds::achievement_floor_30}},
       {"adultwoman on 20 without a lost or tied turn",
        [](auto& s, auto&) {
          s.level = 20;
          s.parcialResultsSequence = {1, 1, 1};
        },
-       {"adultwoman"}, {GPGSIds::achievement_im_proud, GPGSIds::achievement_floor_20}},
+       {"adultwoman"},
+       {GPGSIds::achievement_im_proud, GPGSIds::achievement_floor_20}},
       {"no adultwoman after a tied turn",
        [](auto& s, auto&) {
          s.level = 20;
          s.parcialResultsSequence = {1, 0, 1};
        },
-       {}, {GPGSIds::achievement_floor_20}},
+       {},
+       {GPGSIds::achievement_floor_20}},
       {"oldman on a Triple 41 with three won turns",
        [](auto& s, auto& c) {
          s.level = 41;
          s.parcialResultsSequence = {-1, 1, 1, 1};
          c.levelType = LevelType::Type::Triple;
        },
-       {"oldman"}, {GPGSIds::achievement_wisdom}},
+       {"oldman"},
+       {GPGSIds::achievement_wisdom}},
       {"no oldman on a Destiny 41",
        [](auto& s, auto& c) {
          s.level = 41;
          s.parcialResultsSequence = {1, 1, 1};
          c.levelType = LevelType::Type::Destiny;
        },
-       {}, {}},
+       {},
+       {}},
       {"oldwoman after losing three turns to her",
        [](auto& s, auto& c) {
          s.level = 2;
@@ -426,8 +445,15 @@ TEST_F(SessionTest, CharacterRulesUnlockAndReportInTheirOrder) {
          c.turns = 3;
          c.cpu = "oldwoman";
        },
-       {"oldwoman"}, {GPGSIds::achievement_sweet_heart}},
-      {"a combo of 15 has no achievement", [](auto& s, auto&) { s.currentCombo = 15; s.level = 11; }, {}, {}},
+       {"oldwoman"},
+       {GPGSIds::achievement_sweet_heart}},
+      {"a combo of 15 has no achievement",
+       [](auto& s, auto&) {
+         s.currentCombo = 15;
+         s.level = 11;
+       },
+       {},
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -453,9 +479,11 @@ TEST_F(SessionTest, ARuleReportsEveryTimeButUnlocksOnce) {
   s->Win();  // floor 7
   s->level = 6;
   s->Win();
-  EXPECT_EQ(reported, (std::vector<std::string>{GPGSIds::achievement_school_time, GPGSIds::achievement_school_time}));
+  EXPECT_EQ(reported,
+            (std::vector<std::string>{GPGSIds::achievement_school_time, GPGSIds::achievement_school_time}));
   EXPECT_EQ(UnlockedCharacters::GetNewUnlockedCharacters(), std::vector<std::string>{"girltwo"});
-  EXPECT_EQ(GameController::Load().unlockedCharacters, (std::vector<std::string>{"boylee", "girlsan", "girltwo"}));
+  EXPECT_EQ(GameController::Load().unlockedCharacters,
+            (std::vector<std::string>{"boylee", "girlsan", "girltwo"}));
 }
 
 TEST_F(SessionTest, WithoutControllerOrServiceUnlocksStillHappen) {
@@ -480,7 +508,8 @@ TEST_F(SessionTest, FloorTenReportedEachTimeItIsReached) {
   s->Win();
   s->Win();
   s->Win();  // 11: nothing
-  EXPECT_EQ(reported, (std::vector<std::string>{GPGSIds::achievement_floor_10, GPGSIds::achievement_floor_10}));
+  EXPECT_EQ(reported,
+            (std::vector<std::string>{GPGSIds::achievement_floor_10, GPGSIds::achievement_floor_10}));
 }
 
 }  // namespace

@@ -11,8 +11,8 @@ namespace {
 
 class UnlockTest : public RulesTest {};
 
-const std::vector<std::string> kAllTen = {"boylee",   "girlsan",  "adultman", "adultwoman", "boymask",
-                                          "girltwo",  "oldman",   "oldwoman", "youngman",   "youngwoman"};
+const std::vector<std::string> kAllTen = {"boylee",  "girlsan", "adultman", "adultwoman", "boymask",
+                                          "girltwo", "oldman",  "oldwoman", "youngman",   "youngwoman"};
 
 TEST_F(UnlockTest, AFreshGameHasTwoCharactersAndQueriesWriteNothing) {
   EXPECT_TRUE(UnlockedCharacters::IsUnlocked("boylee"));
