@@ -77,6 +77,8 @@ function capitalized(text: string): string {
 export class PublicArena {
   private readonly players = new Map<string, PublicPlayer>();
   private readonly games = new Map<string, PublicGame>();
+  /** Players by floor, then by knockouts: the ranking without a pass over every player. */
+  private readonly standings = new Map<number, Map<number, number>>();
   private pairTimer: NodeJS.Timeout | undefined;
   private countTimer: NodeJS.Timeout | undefined;
   private lastCountSent = -1;
@@ -118,6 +120,7 @@ export class PublicArena {
       state: "waiting", waitingSince: this.clock.now(), cpuTimer: undefined, game: undefined, idleGames: 0,
     };
     this.players.set(peer.id, player);
+    this.stand(player, 1);
     this.log.info("public.join", { player: peer.id, name: player.name, character: player.character });
     this.countChanged();
     this.sendRanking(player);
@@ -178,6 +181,7 @@ export class PublicArena {
     if (this.countTimer) clearTimeout(this.countTimer);
     this.games.clear();
     this.players.clear();
+    this.standings.clear();
   }
 
   // --- matchmaking -------------------------------------------------------------------------
@@ -353,6 +357,7 @@ export class PublicArena {
     this.stopTimers(game);
     const [a, b] = game.seats;
     let ko = 0;
+    for (const seat of game.seats) if (seat.player) this.stand(seat.player, -1);
     if (winner === undefined) {
       for (const seat of game.seats) if (seat.player) seat.player.ties += 1;
     } else {
@@ -361,6 +366,7 @@ export class PublicArena {
       ko = this.bookLoss(loser) ? 1 : 0;
       if (ko === 1 && winner.player) winner.player.kos += 1;
     }
+    for (const seat of game.seats) if (seat.player) this.stand(seat.player, 1);
     const results: Record<string, unknown> = { winner: winner ? winner.id : null, ko };
     results[a.id] = hands[0];
     results[b.id] = hands[1];
@@ -485,6 +491,7 @@ export class PublicArena {
     }
     player.game = undefined;
     this.players.delete(player.id);
+    this.stand(player, -1);
     this.hooks.runEnded(player.peer);
     this.log.info("public.end", { player: player.id, reason, ...this.totals(player) });
     this.countChanged();
@@ -509,11 +516,24 @@ export class PublicArena {
     this.countTimer = this.clock.setTimeout(() => this.guard("public.count", flush), this.config.playersBroadcastMs);
   }
 
+  private stand(player: PublicPlayer, delta: 1 | -1): void {
+    let byKos = this.standings.get(player.floor);
+    if (!byKos) {
+      byKos = new Map();
+      this.standings.set(player.floor, byKos);
+    }
+    const count = (byKos.get(player.kos) ?? 0) + delta;
+    if (count > 0) byKos.set(player.kos, count);
+    else byKos.delete(player.kos);
+    if (byKos.size === 0) this.standings.delete(player.floor);
+  }
+
   /** Position by floor, then knockouts; players level on both share a position. */
   ranking(player: PublicPlayer): { ranking: number; total: number } {
     let ahead = 0;
-    for (const other of this.players.values()) {
-      if (other.floor > player.floor || (other.floor === player.floor && other.kos > player.kos)) ahead += 1;
+    for (const [floor, byKos] of this.standings) {
+      if (floor < player.floor) continue;
+      for (const [kos, count] of byKos) if (floor > player.floor || kos > player.kos) ahead += count;
     }
     return { ranking: ahead + 1, total: this.players.size };
   }
