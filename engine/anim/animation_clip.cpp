@@ -85,15 +85,15 @@ bool ReadKey(const json& k, AnimationTrack& track, size_t index, std::string* er
   }
   size_t n = k.size() - 1;
   size_t want = static_cast<size_t>(track.components);
-  bool ok = n == want || (track.property == AnimProperty::Position && n == 3) ||
-            (track.property == AnimProperty::Color && n == 3);
+  // Position may carry z and colour may leave out alpha, decided by the first key for all.
+  if (index == 0 && track.property == AnimProperty::Position && n == 3) track.components = 3, want = 3;
+  bool ok = n == want || (track.property == AnimProperty::Color && n == 3);
   if (!ok) return Fail(error, where + ": expected " + std::to_string(want) + " values, got " + std::to_string(n));
   for (size_t i = 0; i < n; ++i) {
     if (!k[i + 1].is_number()) return Fail(error, where + ": values must be numbers");
     key.value[i] = k[i + 1].get<float>();
   }
   if (track.property == AnimProperty::Color && n == 3) key.value[3] = 1;
-  if (track.property == AnimProperty::Position && n == 3) track.components = 3;
   track.keys.push_back(key);
   return true;
 }

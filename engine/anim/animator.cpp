@@ -8,6 +8,8 @@
 
 #include "engine/anim/tintable.h"
 #include "engine/log.h"
+#include "engine/render/graphic.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/time.h"
 
 namespace engine {
@@ -19,6 +21,7 @@ struct Binding {
   Ref<GameObject> part;
   Ref<Component> tintComponent;
   Tintable* tint = nullptr;
+  std::shared_ptr<Tintable> adapter;  // for drawn things that are not Tintable themselves
   bool found = false;
 };
 
@@ -26,6 +29,7 @@ struct Default {
   Ref<GameObject> part;
   Ref<Component> tintComponent;
   Tintable* tint = nullptr;
+  std::shared_ptr<Tintable> adapter;
   AnimProperty property;
   std::array<float, 4> value;
 };
@@ -99,6 +103,20 @@ void Write(GameObject* part, Tintable* tint, AnimProperty p, int components, con
   }
 }
 
+// Sprites and UI graphics carry a plain colour field: clips colour them through these.
+struct SpriteTint : Tintable {
+  SpriteRenderer* r;
+  explicit SpriteTint(SpriteRenderer* s) : r(s) {}
+  Color GetTint() const override { return r->color; }
+  void SetTint(Color c) override { r->color = c; }
+};
+struct GraphicTint : Tintable {
+  Graphic* g;
+  explicit GraphicTint(Graphic* x) : g(x) {}
+  Color GetTint() const override { return g->color; }
+  void SetTint(Color c) override { g->color = c; }
+};
+
 Binding Bind(GameObject* self, const AnimationClip& clip, const AnimationTrack& track) {
   Binding b;
   GameObject* part = self;
@@ -120,6 +138,16 @@ Binding Bind(GameObject* self, const AnimationClip& clip, const AnimationTrack& 
         b.tint = t;
         b.tintComponent = c.get();
         break;
+      }
+    if (!b.tint)
+      for (auto& c : part->components()) {
+        if (auto* sprite = dynamic_cast<SpriteRenderer*>(c.get())) b.adapter = std::make_shared<SpriteTint>(sprite);
+        else if (auto* graphic = dynamic_cast<Graphic*>(c.get())) b.adapter = std::make_shared<GraphicTint>(graphic);
+        if (b.adapter) {
+          b.tint = b.adapter.get();
+          b.tintComponent = c.get();
+          break;
+        }
       }
     if (!b.tint && anim_detail::FirstTime("tint:" + clip.name + ":" + self->name + ":" + track.path))
       LogWarning("Animation: clip '" + clip.name + "' colours '" + track.path + "' of '" + self->name +
@@ -271,7 +299,7 @@ void Animator::Begin(std::shared_ptr<const AnimationClip> clip) {
     animated.insert(key);
     auto now = Read(b.part.get(), tint, prop);
     s.fadeFrom[i] = now;
-    if (!s.defaults.count(key)) s.defaults[key] = {b.part, b.tintComponent, b.tint, prop, now};
+    if (!s.defaults.count(key)) s.defaults[key] = {b.part, b.tintComponent, b.tint, b.adapter, prop, now};
   }
   if (fade > 0) {
     s.fadeDuration = fade;

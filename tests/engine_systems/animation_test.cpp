@@ -2,6 +2,8 @@
 #include <fstream>
 
 #include "engine/anim/tintable.h"
+#include "engine/render/image.h"
+#include "engine/render/sprite_renderer.h"
 #include "fixture.h"
 
 using namespace engine;
@@ -242,4 +244,47 @@ TEST_F(AnimationTest, CopiesAnimateTheirOwnPartsAndDropTheTemplatesHandlers) {
   EXPECT_EQ(templateHeard, 0);  // the copy's own Tick at 0 did not reach the template's handler
   EXPECT_NEAR(copy->transform.Find("Body/Head")->localPosition.y, 0.5f, 1e-5);
   EXPECT_NEAR(rig.head->transform.localPosition.y, 1.5f, 1e-5);
+}
+
+TEST_F(AnimationTest, TheFormatDocumentsExamplesParse) {
+  std::ifstream in(std::string(JANKEN_SOURCE_DIR) + "/engine/anim/README.md");
+  ASSERT_TRUE(in);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> blocks;
+  for (size_t at = text.find("```json\n"); at != std::string::npos; at = text.find("```json\n", at)) {
+    at += 8;
+    size_t end = text.find("```", at);
+    blocks.push_back(text.substr(at, end - at));
+    at = end + 3;
+  }
+  ASSERT_EQ(blocks.size(), 2u);
+  std::string error;
+  auto controller = AnimatorController::Parse(blocks[0], "", &error);
+  ASSERT_TRUE(controller) << error;
+  EXPECT_TRUE(controller->HasState(4));
+  EXPECT_FLOAT_EQ(controller->crossFade, 0.08f);
+  auto clip = AnimationClip::Parse(blocks[1], &error);
+  ASSERT_TRUE(clip) << error;
+  EXPECT_EQ(clip->tracks.size(), 5u);
+  EXPECT_EQ(clip->events.size(), 4u);
+  EXPECT_EQ(clip->tracks[3].interpolation, AnimInterpolation::Step);
+  EXPECT_NEAR(clip->tracks[3].keys[0].value[3], 0.f, 1e-6);  // "#ffffff00"
+
+  // Position keys with z: all of a track's keys alike.
+  EXPECT_EQ(Clip(R"({"tracks":[{"path":"A","property":"position","keys":[[0,1,2,3],[1,1,2,4]]}]})")->tracks[0].components, 3);
+  EXPECT_FALSE(AnimationClip::Parse(R"({"tracks":[{"path":"A","property":"position","keys":[[0,1,2,3],[1,1,2]]}]})"));
+}
+
+TEST_F(AnimationTest, ClipsColourSpritesAndUiGraphics) {
+  auto* root = GameObject::Create("Logo");
+  auto* sprite = GameObject::Create("Piece", &root->transform)->AddComponent<SpriteRenderer>();
+  auto* image = GameObject::Create("Label", &root->transform)->AddComponent<Image>();
+  auto* animator = root->AddComponent<Animator>();
+  animator->Play(Clip(R"({"name":"Glow","length":1,"tracks":[
+      {"path":"Piece","property":"color","keys":[[0,"#000000"],[1,"#ffffff"]]},
+      {"path":"Label","property":"color","keys":[[0,1,0,0,0],[1,1,0,0,1]]}]})"));
+  animator->Advance(0.5f);
+  EXPECT_NEAR(sprite->color.g, 0.5f, 1e-5);
+  EXPECT_NEAR(image->color.a, 0.5f, 1e-5);
+  EXPECT_EQ(image->color.r, 1.f);
 }

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <SDL.h>
+
 #include "fixture.h"
 
 using namespace engine;
@@ -288,4 +290,37 @@ TEST_F(AudioTest, DestroyedAndDisabledSourcesFallSilentAndCopiesPlayOnTheirOwn) 
   World::Get().FlushDestroyed();
   out = RenderLeft(64);
   EXPECT_EQ(out[10], 0.f);
+}
+
+TEST_F(AudioTest, ADeviceThreadPullsTheMix) {
+  // SDL's disk driver is a real device thread that writes what it hears to a file.
+  Audio::Shutdown();
+  std::string file = (dir_ / "out.raw").string();
+  const char* previous = std::getenv("SDL_AUDIODRIVER");
+  std::string saved = previous ? previous : "";
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  ::setenv("SDL_DISKAUDIODELAY", "5", 1);
+  Audio::Init(true);
+  bool device = Audio::CurrentOutput() == Audio::Output::Device;
+  if (device) {
+    auto* s = Source();
+    s->clip = Constant(0.5f, Audio::kSampleRate / 5);
+    s->Play();
+    Audio::Update(0);
+    // Waits for the device, however slow the machine: nothing here measures speed.
+    for (int i = 0; i < 1000 && s->isPlaying(); ++i) SDL_Delay(10);
+    EXPECT_FALSE(s->isPlaying());
+  }
+  Audio::Shutdown();
+  if (saved.empty()) ::unsetenv("SDL_AUDIODRIVER");
+  else ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  if (!device) GTEST_SKIP() << "SDL has no disk audio driver here";
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<float> heard(bytes.size() / sizeof(float));
+  std::memcpy(heard.data(), bytes.data(), heard.size() * sizeof(float));
+  int loud = 0;
+  for (float v : heard) loud += std::fabs(v - 0.5f) < 1e-3;
+  EXPECT_GE(loud, Audio::kSampleRate / 5 * 2 - 4);  // both channels of every frame
 }
