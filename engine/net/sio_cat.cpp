@@ -12,7 +12,6 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "engine/log.h"
 #include "engine/net/socket_manager.h"
@@ -104,7 +103,6 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
   std::signal(SIGPIPE, SIG_IGN);
 
-  int status = 0;
   {
     engine::net::SocketManager socket(url, options);
     std::string lastId;
@@ -156,8 +154,6 @@ int main(int argc, char** argv) {
     socket.DeliverEvents();
   }
   // Give the network thread its moment to say goodbye to the server before the process ends.
-  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (engine::net::SocketManager::LiveIoThreads() > 0 && std::chrono::steady_clock::now() < giveUp)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  return status;
+  engine::net::SocketManager::WaitForIoThreads(std::chrono::seconds(2));
+  return 0;
 }

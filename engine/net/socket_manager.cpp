@@ -477,4 +477,13 @@ bool SocketManager::WaitForEvents(std::chrono::milliseconds timeout) const {
 
 int SocketManager::LiveIoThreads() { return liveIoThreads.load(); }
 
+bool SocketManager::WaitForIoThreads(std::chrono::milliseconds timeout) {
+  auto giveUp = std::chrono::steady_clock::now() + timeout;
+  while (liveIoThreads.load() > 0) {
+    if (std::chrono::steady_clock::now() >= giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
 }  // namespace engine::net

@@ -84,6 +84,9 @@ class SocketManager {
   /// Background network threads still running in this process (each ends shortly after its
   /// manager is destroyed).
   static int LiveIoThreads();
+  /// Waits up to `timeout` for every network thread to end; for the end of a program, so that no
+  /// goodbye is cut off by the process exiting. True when none is left.
+  static bool WaitForIoThreads(std::chrono::milliseconds timeout);
 
  private:
   struct Front;

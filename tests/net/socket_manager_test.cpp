@@ -1,6 +1,12 @@
 // The Socket.IO client against a real socket.io 4 server (tests/node/peer.js).
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -334,4 +340,58 @@ TEST_F(SocketManagerTest, HttpsVerifiesTheServerCertificate) {
   PumpFor(1000ms);
   EXPECT_EQ(untrusted.connects, 0);  // a certificate nobody vouches for is refused
   std::filesystem::remove_all(dir);
+}
+
+TEST_F(SocketManagerTest, SioCatPrintsEventsAsJsonLinesAndEmitsWhatItReads) {
+  std::string tool = std::string(JANKEN_BINARY_DIR) + "/engine/net/sio-cat";
+  ASSERT_TRUE(std::filesystem::exists(tool)) << "build the sio-cat target first";
+  NodePeer server;
+  std::string base = "http://127.0.0.1:" + std::to_string(server.port());
+  std::string command = "printf '%s\\n' 'SETUP {\"name\":\"Al\",\"character\":\"boylee\"}' 'NOARG' 'BAD {oops' "
+                        "'KICK' | '" + tool + "' --linger 2 " + base + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::vector<Json> lines;
+  char buffer[4096];
+  while (fgets(buffer, sizeof buffer, pipe)) lines.push_back(Json::parse(buffer));
+  EXPECT_EQ(pclose(pipe), 0);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0]["event"], "connect");
+  EXPECT_FALSE(lines[0]["id"].get<std::string>().empty());
+  EXPECT_EQ(lines[1]["event"], "SETUP_SEEN");
+  EXPECT_EQ(lines[1]["data"]["keys"], Json({"name", "character"}));
+  EXPECT_EQ(lines[2], Json({{"event", "NOARG_SEEN"}, {"data", {{"argc", 0}}}}));
+  EXPECT_EQ(lines[3], Json({{"event", "disconnect"}, {"id", lines[0]["id"]}, {"reason", "io server disconnect"}}));
+}
+
+TEST_F(SocketManagerTest, AnAttemptThatGetsNoAnswerTimesOutAndIsRetried) {
+  // A server that accepts connections and never says a word.
+  int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 16), 0);
+  socklen_t length = sizeof address;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/socket.io/";
+
+  SocketManager::Options quick;
+  quick.timeoutMs = 200;
+  quick.reconnectionDelayMs = 50;
+  quick.reconnectionDelayMaxMs = 100;
+  std::vector<int> accepted;
+  {
+    SocketManager socket(url, quick);
+    auto giveUp = std::chrono::steady_clock::now() + 15s;
+    while (accepted.size() < 3 && std::chrono::steady_clock::now() < giveUp) {
+      pollfd p{listener, POLLIN, 0};
+      if (poll(&p, 1, 50) > 0) accepted.push_back(accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
+    }
+    EXPECT_FALSE(socket.IsConnected());
+  }
+  EXPECT_GE(accepted.size(), 3u);  // each timed-out attempt is followed by a fresh one
+  for (int fd : accepted) close(fd);
+  close(listener);
+  EXPECT_TRUE(SocketManager::WaitForIoThreads(5s));
 }
