@@ -132,14 +132,10 @@ void Mixer::Mix(float* out, int frames) {
   handed_.clear();
 
   // Gains ramp from the last mix's value to this one's across the buffer.
-  struct Gain {
-    float from, to;
-  };
-  std::unordered_map<uint64_t, Gain> gains;
   for (auto& [id, ch] : channels_) {
     float target = ch.mute ? 0.f : std::clamp(ch.volume, 0.f, 1.f) * masterVolume.load(std::memory_order_relaxed);
-    float from = ch.lastGain < 0 ? target : ch.lastGain;
-    gains[id] = {from, target};
+    ch.gainFrom = ch.lastGain < 0 ? target : ch.lastGain;
+    ch.gainTo = target;
     ch.lastGain = target;
   }
   const float invFrames = frames > 0 ? 1.f / static_cast<float>(frames) : 0.f;
@@ -153,7 +149,7 @@ void Mixer::Mix(float* out, int frames) {
     }
     if (ch->second.paused) continue;
     const double step = std::clamp(static_cast<double>(ch->second.pitch), 0.01, 4.0);
-    const Gain g = gains[v.channel];
+    const float gainFrom = ch->second.gainFrom, gainTo = ch->second.gainTo;
     for (int i = 0; i < frames; ++i) {
       if (v.delay > 0) {
         --v.delay;
@@ -185,7 +181,7 @@ void Mixer::Mix(float* out, int frames) {
           r1 = after->samples[2 * f1 + 1];
         }
       }
-      float gain = (g.from + (g.to - g.from) * static_cast<float>(i) * invFrames) * v.volumeScale;
+      float gain = (gainFrom + (gainTo - gainFrom) * static_cast<float>(i) * invFrames) * v.volumeScale;
       float fu = static_cast<float>(u);
       out[2 * i] += (l0 + (l1 - l0) * fu) * gain;
       out[2 * i + 1] += (r0 + (r1 - r0) * fu) * gain;

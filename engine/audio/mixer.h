@@ -63,6 +63,7 @@ class Mixer {
     float volume = 1, pitch = 1;
     bool mute = false, paused = false;
     float lastGain = -1;  // for a short ramp between mixes, so volume steps do not click
+    float gainFrom = 1, gainTo = 1;
     uint64_t appliedSeq = 0;
     uint64_t lastChainedSeq = 0;
   };

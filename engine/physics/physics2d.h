@@ -18,9 +18,6 @@
 #include "engine/math.h"
 #include "engine/object.h"
 
-class b2Body;
-class b2Fixture;
-
 namespace engine {
 
 class Collider2D;
