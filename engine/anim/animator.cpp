@@ -47,6 +47,7 @@ struct AnimatorState {
   std::vector<Binding> bindings;  // one per track of `clip`
   float fadeDuration = 0, fadeElapsed = 0;
   std::vector<std::array<float, 4>> fadeFrom;
+  bool rebind = false;  // some parts were missing when the clip began: look once more
   // The values parts had before any clip of this animator touched them, by (part, property).
   std::map<std::pair<uint64_t, int>, Default> defaults;
 };
@@ -117,7 +118,7 @@ struct GraphicTint : Tintable {
   void SetTint(Color c) override { g->color = c; }
 };
 
-Binding Bind(GameObject* self, const AnimationClip& clip, const AnimationTrack& track) {
+Binding Bind(GameObject* self, const AnimationClip& clip, const AnimationTrack& track, bool warn) {
   Binding b;
   GameObject* part = self;
   if (!track.path.empty()) {
@@ -125,7 +126,7 @@ Binding Bind(GameObject* self, const AnimationClip& clip, const AnimationTrack& 
     part = found ? found->gameObject() : nullptr;
   }
   if (!part) {
-    if (anim_detail::FirstTime("part:" + clip.name + ":" + self->name + ":" + track.path))
+    if (warn && anim_detail::FirstTime("part:" + clip.name + ":" + self->name + ":" + track.path))
       LogWarning("Animation: clip '" + clip.name + "' animates '" + track.path + "', which '" + self->name +
                  "' does not have");
     return b;
@@ -149,7 +150,7 @@ Binding Bind(GameObject* self, const AnimationClip& clip, const AnimationTrack& 
           break;
         }
       }
-    if (!b.tint && anim_detail::FirstTime("tint:" + clip.name + ":" + self->name + ":" + track.path))
+    if (!b.tint && warn && anim_detail::FirstTime("tint:" + clip.name + ":" + self->name + ":" + track.path))
       LogWarning("Animation: clip '" + clip.name + "' colours '" + track.path + "' of '" + self->name +
                  "', which draws nothing that can be tinted");
   }
@@ -283,7 +284,7 @@ void Animator::Begin(std::shared_ptr<const AnimationClip> clip) {
   ++s.generation;
   GameObject* self = gameObject();
   std::vector<Binding> bindings;
-  for (auto& track : clip->tracks) bindings.push_back(self ? Bind(self, *clip, track) : Binding{});
+  for (auto& track : clip->tracks) bindings.push_back(self ? Bind(self, *clip, track, false) : Binding{});
 
   float fade = controller_ && s.clip ? controller_->crossFade : 0.f;
   s.fadeDuration = 0;
@@ -312,6 +313,9 @@ void Animator::Begin(std::shared_ptr<const AnimationClip> clip) {
     if (d.property == AnimProperty::Color && !tint) continue;
     Write(d.part.get(), tint, d.property, 3, d.value.data());
   }
+  s.rebind = false;
+  for (size_t i = 0; i < bindings.size(); ++i)
+    if (!bindings[i].part || (clip->tracks[i].property == AnimProperty::Color && !bindings[i].tint)) s.rebind = true;
   s.clip = std::move(clip);
   s.bindings = std::move(bindings);
   s.time = 0;
@@ -322,6 +326,22 @@ void Animator::Begin(std::shared_ptr<const AnimationClip> clip) {
 void Animator::ApplyPose() {
   auto& s = *state_;
   const AnimationClip& clip = *s.clip;
+  if (s.rebind && gameObject()) {
+    // Parts made after the clip began (the rest of a rig built after its animator).
+    s.rebind = false;
+    for (size_t i = 0; i < clip.tracks.size() && i < s.bindings.size(); ++i) {
+      auto& b = s.bindings[i];
+      const AnimationTrack& track = clip.tracks[i];
+      bool complete = b.part && (track.property != AnimProperty::Color || b.tint);
+      if (complete) continue;
+      b = Bind(gameObject(), clip, track, true);
+      if (!b.part || (track.property == AnimProperty::Color && !b.tint)) continue;
+      auto now = Read(b.part.get(), b.tint, track.property);
+      s.fadeFrom[i] = now;
+      auto key = std::make_pair(b.part->GetInstanceID(), static_cast<int>(track.property));
+      if (!s.defaults.count(key)) s.defaults[key] = {b.part, b.tintComponent, b.tint, b.adapter, track.property, now};
+    }
+  }
   float w = 1;
   if (s.fadeDuration > 0) {
     w = std::min(1.f, s.fadeElapsed / s.fadeDuration);

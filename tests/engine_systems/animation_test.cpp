@@ -288,3 +288,16 @@ TEST_F(AnimationTest, ClipsColourSpritesAndUiGraphics) {
   EXPECT_NEAR(image->color.a, 0.5f, 1e-5);
   EXPECT_EQ(image->color.r, 1.f);
 }
+
+TEST_F(AnimationTest, PartsMadeAfterTheControllerIsSetAreStillAnimated) {
+  auto* root = GameObject::Create("Fighter");
+  auto* animator = root->AddComponent<Animator>();
+  auto controller = std::make_shared<AnimatorController>();
+  controller->SetState(0, Clip(kStand));
+  animator->SetController(controller);  // Body/Head does not exist yet
+  auto* body = GameObject::Create("Body", &root->transform);
+  auto* head = GameObject::Create("Head", &body->transform);
+  animator->events.On("Tick", [](const AnimationEventArgs&) {});
+  animator->Advance(0.5f);
+  EXPECT_NEAR(head->transform.localPosition.y, 1.f, 1e-5);
+}
