@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -107,6 +108,28 @@ TEST_F(UnlockTest, DumpSaveReportsWhatIsWrongAndTouchesNothing) {
   EXPECT_NE(err2.str().find("cannot be read: at byte"), std::string::npos) << err2.str();
   EXPECT_TRUE(SaveExists());  // a read-only tool moves nothing aside
   EXPECT_TRUE(FilesStartingWith("zndk.save.unreadable").empty());
+}
+
+TEST_F(UnlockTest, TheGameCommandLinePrintsTheTenIdentifiers) {
+  const std::string janken = std::string(JANKEN_BINARY_DIR) + "/janken";
+  if (!std::filesystem::exists(janken)) GTEST_SKIP() << "the game is not built in " << JANKEN_BINARY_DIR;
+  UnlockedCharacters::UnlockAllCharacters();
+  // Our own paths: a build folder and a temporary folder, no player input.
+  const std::string command = "'" + janken + "' --data-dir '" + dataDir + "' --dump-save 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_TRUE(pipe);
+  std::string output;
+  char buffer[512];
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  const int status = ::pclose(pipe);
+  EXPECT_EQ(status, 0) << output;
+  size_t at = output.find("\"unlockedCharacters\"");
+  ASSERT_NE(at, std::string::npos) << output;
+  for (const auto& id : kAllTen) {
+    size_t next = output.find("\"" + id + "\"", at);
+    ASSERT_NE(next, std::string::npos) << id << " in " << output;
+    at = next;
+  }
 }
 
 }  // namespace
