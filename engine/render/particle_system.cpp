@@ -45,16 +45,14 @@ Color ColorRange::Pick() const { return randomBetweenTwo ? Lerp(a, b, Random::Va
 ParticleSystem::ParticleSystem() { sortingLayerName = "Effects"; }
 
 void ParticleSystem::OnEnable() {
-  if (playOnAwake && !playedOnAwake_) {
-    playedOnAwake_ = true;
-    Play();
-  }
+  // Played at the first update, so settings made right after creation (or Instantiate) count.
+  autoPlayPending_ = playOnAwake;
 }
 
 void ParticleSystem::Play() {
   if (playing_ && emitting_) return;
   playing_ = emitting_ = true;
-  playedOnAwake_ = true;  // an explicit Play counts as the start
+  autoPlayPending_ = false;  // an explicit Play is the start
   time_ = 0;
   delayLeft_ = startDelay;
   emitDebt_ = 0;
@@ -118,22 +116,27 @@ void ParticleSystem::Spawn() {
   particles_.push_back(p);
 }
 
-void ParticleSystem::Simulate(float dt) {
+void ParticleSystem::Advance(size_t from, float dt) {
   if (dt <= 0) return;
-  // Age and move what lives.
-  Vec2 gravity{0, -kGravity * gravityModifier};
-  if (simulationSpace == SimulationSpace::Local && gravityModifier != 0) {
-    const Transform* t = transform();
-    Vec2 o = t->position().xy();
-    gravity = t->InverseTransformPoint(o + gravity) - t->InverseTransformPoint(o);
-  }
   float keep = drag > 0 ? std::max(0.f, 1 - drag * dt) : 1.f;
-  for (auto& p : particles_) {
+  for (size_t i = from; i < particles_.size(); ++i) {
+    Particle& p = particles_[i];
     p.age += dt;
-    p.velocity = (p.velocity + gravity * dt) * keep;
+    p.velocity = (p.velocity + gravity_ * dt) * keep;
     p.position += p.velocity * dt;
     p.rotation += p.angularVelocity * dt;
   }
+}
+
+void ParticleSystem::Simulate(float dt) {
+  if (dt <= 0) return;
+  gravity_ = {0, -kGravity * gravityModifier};
+  if (simulationSpace == SimulationSpace::Local && gravityModifier != 0) {
+    const Transform* t = transform();
+    Vec2 o = t->position().xy();
+    gravity_ = t->InverseTransformPoint(o + gravity_) - t->InverseTransformPoint(o);
+  }
+  Advance(0, dt);
   particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
                    particles_.end());
 
@@ -147,15 +150,25 @@ void ParticleSystem::Simulate(float dt) {
     while (t > 0 && emitting_) {
       float step = std::min(t, std::max(duration, 1e-3f) - time_);
       float from = time_, to = time_ + step;
+      float after = t - step;  // what is left of this call once the step is done
+      // New particles are moved for the part of the call after their birth.
       bool cycleEnds = to >= duration - 1e-6f;
       for (const ParticleBurst& b : bursts)
-        if (b.time >= from && (b.time < to || (cycleEnds && b.time <= to + 1e-6f))) Emit(b.count);
+        if (b.time >= from && (b.time < to || (cycleEnds && b.time <= to + 1e-6f))) {
+          size_t first = particles_.size();
+          Emit(b.count);
+          Advance(first, std::max(0.f, to - b.time) + after);
+        }
       emitDebt_ += rateOverTime * step;
       int n = static_cast<int>(emitDebt_);
       emitDebt_ -= n;
-      Emit(n);
+      for (int i = 0; i < n; ++i) {
+        size_t first = particles_.size();
+        Emit(1);
+        Advance(first, step * (1 - (i + 0.5f) / n) + after);
+      }
       time_ = to;
-      t -= step;
+      t = after;
       if (time_ >= duration - 1e-6f) {
         if (looping) {
           time_ = 0;
@@ -164,11 +177,18 @@ void ParticleSystem::Simulate(float dt) {
         }
       }
     }
+    // A particle born and dead within one long step is not kept.
+    particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
+                     particles_.end());
   }
   if (!emitting_ && particles_.empty()) playing_ = false;
 }
 
 void ParticleSystem::Update() {
+  if (autoPlayPending_) {
+    autoPlayPending_ = false;
+    if (playOnAwake) Play();
+  }
   if (playing_) Simulate(Time::deltaTime);
 }
 

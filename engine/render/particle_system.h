@@ -50,7 +50,7 @@ class ParticleSystem : public Renderable {
   // Main
   float duration = 5;                          ///< seconds of one emission cycle
   bool looping = true;                         ///< cycles again after `duration`
-  bool playOnAwake = true;                     ///< starts when the object becomes active
+  bool playOnAwake = true;                     ///< starts at the first update after becoming active
   float startDelay = 0;                        ///< seconds before the first emission
   FloatRange startLifetime = 5;                ///< seconds a particle lives
   FloatRange startSpeed = 5;                   ///< world units per second
@@ -113,13 +113,16 @@ class ParticleSystem : public Renderable {
     Color color;
   };
   void Spawn();
+  /// Ages and moves the particles from index `from` on by `dt` seconds.
+  void Advance(size_t from, float dt);
+  Vec2 gravity_{0, 0};  // this step's, in simulation space
   std::vector<Particle> particles_;
   float time_ = 0;
   float delayLeft_ = 0;
   float emitDebt_ = 0;
   bool playing_ = false;
   bool emitting_ = false;
-  bool playedOnAwake_ = false;
+  bool autoPlayPending_ = false;
 };
 
 }  // namespace engine

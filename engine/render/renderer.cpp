@@ -121,7 +121,73 @@ void Renderer::UpdateViewport() {
   viewport_ = {std::floor((w - frameW) / 2), std::floor((h - frameH) / 2), frameW, frameH};
 }
 
-// Draws a list through `map` (list space → output pixels), batching runs of one texture.
+// Draws one quad (the AddQuad layout) as a rotated, possibly mirrored copy of a texture area.
+// SDL's software triangle filler shifts texels by up to several pixels on large triangles, so
+// pictures go through the exact copy path; only shapes that are not rectangles use triangles.
+// Returns false when the quad is skewed (then it is drawn as triangles).
+static bool CopyQuad(SDL_Renderer* r, Texture* tex, const DrawVertex* v, const Affine2& map, float grayscale,
+                     BlendMode blend) {
+  Vec2 c0 = map(v[0].position), c1 = map(v[1].position), c3 = map(v[3].position), c2 = map(v[2].position);
+  Vec2 ex = c1 - c0, ey = c3 - c0;
+  float w = ex.Length(), h = ey.Length();
+  if (w < 1e-4f || h < 1e-4f) return true;  // nothing to see
+  if (std::fabs(ex.x * ey.x + ex.y * ey.y) > 1e-3f * w * h) return false;
+  SDL_Texture* st = tex->sdl();
+  if (!st) return true;
+  int flip = SDL_FLIP_NONE;
+  // Upright in y-down pixels, the local "up" edge points to negative y: a positive cross is a mirror.
+  if (ex.x * ey.y - ex.y * ey.x > 0) flip ^= SDL_FLIP_VERTICAL;
+  float u0 = v[0].uv.x, u1 = v[2].uv.x, vTop = v[2].uv.y, vBottom = v[0].uv.y;
+  if (u0 > u1) {
+    std::swap(u0, u1);
+    flip ^= SDL_FLIP_HORIZONTAL;
+  }
+  if (vTop > vBottom) {
+    std::swap(vTop, vBottom);
+    flip ^= SDL_FLIP_VERTICAL;
+  }
+  // Rounded to whole texels the same way on both sides of a shared edge, so nine-slice parts
+  // neither overlap nor leave gaps.
+  int tw = tex->pixelWidth(), th = tex->pixelHeight();
+  int x0 = std::clamp(static_cast<int>(std::lround(u0 * tw)), 0, tw - 1);
+  int x1 = std::clamp(static_cast<int>(std::lround(u1 * tw)), x0 + 1, tw);
+  int y0 = std::clamp(static_cast<int>(std::lround(vTop * th)), 0, th - 1);
+  int y1 = std::clamp(static_cast<int>(std::lround(vBottom * th)), y0 + 1, th);
+  SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+  Vec2 centre = (c0 + c2) * 0.5f;
+  SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
+  double angle = std::atan2(ex.y, ex.x) * 180.0 / 3.14159265358979;
+  if (std::fabs(angle) < 1e-3) {
+    // Upright: snap to whole pixels edge by edge, so pieces that meet (nine slices, tiles)
+    // share their edges instead of each rounding its own size.
+    float left = std::round(dst.x), top = std::round(dst.y);
+    dst = {left, top, std::round(dst.x + dst.w) - left, std::round(dst.y + dst.h) - top};
+    angle = 0;
+  }
+  const Color& col = v[0].color;
+  SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+  SDL_SetTextureBlendMode(st, mode);
+  SDL_SetTextureColorMod(st, col.R8(), col.G8(), col.B8());
+  SDL_SetTextureAlphaMod(st, col.A8());
+  SDL_RenderCopyExF(r, st, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+  SDL_SetTextureColorMod(st, 255, 255, 255);
+  SDL_SetTextureAlphaMod(st, 255);
+  if (grayscale > 0)
+    if (SDL_Texture* grey = tex->grey()) {
+      SDL_SetTextureBlendMode(grey, mode);
+      SDL_SetTextureColorMod(grey, col.R8(), col.G8(), col.B8());
+      SDL_SetTextureAlphaMod(grey, static_cast<Uint8>(col.A8() * std::min(grayscale, 1.f) + 0.5f));
+      SDL_RenderCopyExF(r, grey, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+      SDL_SetTextureColorMod(grey, 255, 255, 255);
+      SDL_SetTextureAlphaMod(grey, 255);
+    }
+  return true;
+}
+
+static bool IsSingleQuad(const DrawCommand& c) { return c.texture && c.vertexCount == 4 && c.indexCount == 6; }
+
+// Draws a list through `map` (list space → output pixels): quads as copies, other shapes as
+// triangles batched over runs of one texture.
 static void Flush(SDL_Renderer* r, const DrawList& list, const Affine2& map) {
   auto& verts = scratch().vertices;
   auto& idx = scratch().indices;
@@ -131,6 +197,10 @@ static void Flush(SDL_Renderer* r, const DrawList& list, const Affine2& map) {
   size_t i = 0;
   while (i < cmds.size()) {
     const DrawCommand& first = cmds[i];
+    if (IsSingleQuad(first) && CopyQuad(r, first.texture, &lv[first.firstVertex], map, first.grayscale, first.blend)) {
+      ++i;
+      continue;
+    }
     Texture* tex = first.texture;
     SDL_Texture* st = tex ? tex->sdl() : nullptr;
     verts.clear();
@@ -147,17 +217,18 @@ static void Flush(SDL_Renderer* r, const DrawList& list, const Affine2& map) {
       }
       for (uint32_t k = 0; k < c.indexCount; ++k) idx.push_back(base + li[c.firstIndex + k]);
       ++j;
-    } while (j < cmds.size() && first.grayscale <= 0 && cmds[j].texture == tex && cmds[j].blend == first.blend &&
-             cmds[j].grayscale <= 0);
-    if (st) SDL_SetTextureBlendMode(st, first.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-    else SDL_SetRenderDrawBlendMode(r, first.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    } while (j < cmds.size() && first.grayscale <= 0 && !IsSingleQuad(cmds[j]) && cmds[j].texture == tex &&
+             cmds[j].blend == first.blend && cmds[j].grayscale <= 0);
+    SDL_BlendMode mode = first.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    if (st) SDL_SetTextureBlendMode(st, mode);
+    else SDL_SetRenderDrawBlendMode(r, mode);
     if (!tex || st)
       SDL_RenderGeometry(r, st, verts.data(), static_cast<int>(verts.size()), idx.data(), static_cast<int>(idx.size()));
     if (first.grayscale > 0 && tex) {
       if (SDL_Texture* grey = tex->grey()) {
         float g = std::min(first.grayscale, 1.f);
         for (auto& v : verts) v.color.a = static_cast<Uint8>(v.color.a * g + 0.5f);
-        SDL_SetTextureBlendMode(grey, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(grey, mode);
         SDL_RenderGeometry(r, grey, verts.data(), static_cast<int>(verts.size()), idx.data(),
                            static_cast<int>(idx.size()));
       }

@@ -208,13 +208,14 @@ void CloseAll() {
 
 Text::Text() { raycastTarget = false; }
 
-void Text::Rasterize(int px, int wrapPx, int outlinePx, int fitHeight) {
+void Text::Rasterize(int px, int wrapPx, int outlinePx, int fitWidth, int fitHeight) {
   auto r = std::make_shared<Raster>();
   r->text = text;
   r->font = font;
   r->pixelSize = px;
   r->wrapPixels = wrapPx;
   r->outlinePixels = outlinePx;
+  r->fitWidth = fitWidth;
   r->fitHeight = fitHeight;
   r->lineSpacing = lineSpacing;
   r->alignment = alignment;
@@ -236,7 +237,7 @@ void Text::Rasterize(int px, int wrapPx, int outlinePx, int fitHeight) {
       auto lines = LayOut(f, text, wrapPx);
       int w, h;
       Measure(f, lines, lineSpacing, w, h);
-      return h <= fitHeight && (wrapPx <= 0 || w <= wrapPx);
+      return h <= fitHeight && w <= fitWidth;
     };
     if (!fits(hi)) {
       while (lo < hi) {
@@ -275,12 +276,12 @@ void Text::Populate(const UiPainter& p) {
   int wrapPx = wrap ? std::max(1, static_cast<int>(rect.w * scale)) : 0;
   int outlinePx = outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(outlineWidth * scale))) : 0;
   int fitH = bestFit ? std::max(1, static_cast<int>(rect.h * scale)) : 0;
-  if (bestFit && !wrap) wrapPx = 0;
+  int fitW = bestFit ? std::max(1, static_cast<int>(rect.w * scale)) : 0;
   const Raster* r = raster_.get();
   if (!r || r->text != text || r->font != font || r->pixelSize != px || r->wrapPixels != wrapPx ||
-      r->outlinePixels != outlinePx || r->fitHeight != fitH || r->lineSpacing != lineSpacing ||
+      r->outlinePixels != outlinePx || r->fitWidth != fitW || r->fitHeight != fitH || r->lineSpacing != lineSpacing ||
       r->alignment != alignment || r->bestFit != bestFit)
-    Rasterize(px, wrapPx, outlinePx, fitH);
+    Rasterize(px, wrapPx, outlinePx, fitW, fitH);
   r = raster_.get();
   if (!r->fill) return;
   float w = r->fill->pixelWidth() / scale, h = r->fill->pixelHeight() / scale;

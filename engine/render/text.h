@@ -53,14 +53,14 @@ class Text : public Graphic {
  private:
   struct Raster {
     std::string text, font;
-    int pixelSize = 0, wrapPixels = 0, outlinePixels = 0, fitHeight = 0;
+    int pixelSize = 0, wrapPixels = 0, outlinePixels = 0, fitWidth = 0, fitHeight = 0;
     float lineSpacing = 1;
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool bestFit = false;
     std::shared_ptr<Texture> fill, outline;
     float shownPixelSize = 0;  ///< the size best fit settled on
   };
-  void Rasterize(int pixelSize, int wrapPixels, int outlinePixels, int fitHeight);
+  void Rasterize(int pixelSize, int wrapPixels, int outlinePixels, int fitWidth, int fitHeight);
   std::shared_ptr<Raster> raster_;
   Vec2 renderedSize_{0, 0};
 };

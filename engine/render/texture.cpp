@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -95,6 +96,45 @@ bool SvgIntrinsicSize(const std::string& text, float& w, float& h) {
   return false;
 }
 
+// The SVG rasterizer reads unitless gradient coordinates in bounding-box units as pixels (a
+// gradient from x1="0" to x2="1" becomes a one-pixel ramp). Percentages it reads right, so
+// bounding-box gradients are rewritten to them.
+std::string FixGradientUnits(const std::string& text) {
+  static const char* kAttributes[] = {"x1", "y1", "x2", "y2", "cx", "cy", "r", "fx", "fy"};
+  std::string out;
+  out.reserve(text.size() + 64);
+  size_t pos = 0;
+  while (true) {
+    size_t a = text.find("<linearGradient", pos), b = text.find("<radialGradient", pos);
+    size_t start = std::min(a, b);
+    if (start == std::string::npos) break;
+    size_t end = text.find('>', start);
+    if (end == std::string::npos) break;
+    out.append(text, pos, start - pos);
+    std::string tag = text.substr(start, end - start);
+    if (tag.find("userSpaceOnUse") == std::string::npos) {
+      for (const char* name : kAttributes) {
+        std::string key = std::string(" ") + name + "=\"";
+        size_t at = tag.find(key);
+        if (at == std::string::npos) continue;
+        size_t vs = at + key.size(), ve = tag.find('"', vs);
+        if (ve == std::string::npos) continue;
+        std::string value = tag.substr(vs, ve - vs);
+        char* endp = nullptr;
+        double v = std::strtod(value.c_str(), &endp);
+        if (value.empty() || endp != value.c_str() + value.size()) continue;  // has units already
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g%%", v * 100);
+        tag.replace(vs, ve - vs, buf);
+      }
+    }
+    out += tag;
+    pos = end;
+  }
+  out.append(text, pos, std::string::npos);
+  return out;
+}
+
 SDL_Surface* RasterizeSvg(const std::string& text, int pw, int ph) {
   SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
   if (!rw) return nullptr;
@@ -170,7 +210,7 @@ struct TextureLoader {
     std::shared_ptr<Texture> t(new Texture());
     t->name_ = name;
     t->svg_ = true;
-    t->svgText_ = std::move(text);
+    t->svgText_ = FixGradientUnits(text);
     if (!DesignSize(t->svgText_, want, t->designSize_) || !Rasterize(*t)) {
       LogError("cannot read SVG \"" + name + "\": " + SDL_GetError());
       return Placeholder(name, want);
