@@ -283,7 +283,7 @@ def head_shape(c):
 
 def head(c):
     hx, hy, R = head_frame(c)
-    s = Svg(-R - 45, hy - R - 75, 2 * R + 90, R + 95 + 20)
+    s = Svg(-R - 45, hy - 2.4 * R, 2 * R + 90, 4.0 * R)
     hair = c.get("hair")
     st = c["hair_style"]
     skin = c["skin"]
@@ -441,7 +441,7 @@ def head(c):
 def face(c, mood):
     """The eyes, brows and mouth of one mood, drawn over the head in the head's frame."""
     hx, hy, R = head_frame(c)
-    s = Svg(-R - 45, hy - R - 75, 2 * R + 90, R + 95 + 20)
+    s = Svg(-R - 45, hy - 2.4 * R, 2 * R + 90, 4.0 * R)
     st = c["hair_style"]
     e1 = (hx + R * 0.2, hy - R * 0.02)
     e2 = (hx + R * 0.68, hy - R * 0.04)

@@ -74,7 +74,7 @@ def main():
     rig = {"pixelsPerUnit": ch.PPU, "states": ["Stand", "Charge", "Attack", "Wait", "Win", "Lose", "Draw"],
            "handParts": {"rock": "Torso/ArmFront/HandRock", "paper": "Torso/ArmFront/HandPaper",
                          "scissors": "Torso/ArmFront/HandScissors", "idle": "Torso/ArmFront/HandIdle"},
-           "characters": {}}
+           "order": [c["id"] for c in ch.CHARACTERS], "characters": {}}
     for c in ch.CHARACTERS:
         folder = "characters/%s" % c["id"]
         d = ch.build(c)

@@ -150,7 +150,7 @@ def sky():
 def clouds(front):
     """A strip of clouds that tiles sideways (each cloud stays inside the strip)."""
     w, h = 1024, 256
-    s = Svg(0, 0, w, h)
+    s = Svg(0, 0, w, h, design=2.0)
     rnd = random.Random(3 if front else 7)
     n = 4 if front else 6
     for i in range(n):
@@ -172,7 +172,7 @@ def clouds(front):
 
 def wall():
     """The back wall of the ring: dark panels, spot lights and hanging banners with hands."""
-    s = Svg(0, 0, 1920, 420)
+    s = Svg(0, 0, 1920, 420, design=1.5)
     g = s.linear([(0, "#2a2346"), (1, "#463a73")])
     s.rect(0, 60, 1920, 360, g)
     s.rect(0, 60, 1920, 16, "#1a1530")
@@ -205,7 +205,7 @@ def wall():
 
 
 def floor():
-    s = Svg(0, 0, 1920, 300)
+    s = Svg(0, 0, 1920, 300, design=1.5)
     g = s.linear([(0, "#e9e4f2"), (1, "#bdb3d3")])
     s.path(poly([(120, 0), (1800, 0), (1920, 150), (0, 150)]), fill=g, stroke=OUT, sw=8)
     s.path(poly([(220, 18), (1700, 18), (1780, 128), (140, 128)]), fill=None, stroke="#ffffff", sw=5, opacity=0.8)
@@ -354,7 +354,7 @@ def floor_panel(kind):
 
 def door(side):
     """One half of the transition doors: a lacquered panel with a big hand emblem half."""
-    s = Svg(0, 0, 960, 1080)
+    s = Svg(0, 0, 960, 1080, design=1.5)
     g = s.linear([(0, "#e63946"), (1, "#9d0208")], 0, 0, 1, 1)
     s.rect(0, 0, 960, 1080, g)
     for i in range(9):

@@ -178,8 +178,11 @@ def star(cx, cy, r1, r2, n=5, rot=-90):
 
 
 class Svg:
-    def __init__(self, x, y, w, h):
+    def __init__(self, x, y, w, h, design=1.0):
         self.vb = (x, y, w, h)
+        # Design size over viewBox size: big backdrops get a larger design size so the game
+        # never rasterizes them above their design size (nanosvg misdraws there).
+        self.design = design
         self.defs = []
         self.body = []
         self.gid = 0
@@ -264,4 +267,4 @@ class Svg:
         x, y, w, h = self.vb
         defs = ("<defs>%s</defs>" % "".join(self.defs)) if self.defs else ""
         return ('<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="%s %s %s %s">%s%s</svg>\n' % (
-            fmt(w), fmt(h), fmt(x), fmt(y), fmt(w), fmt(h), defs, "".join(self.body)))
+            fmt(w * self.design), fmt(h * self.design), fmt(x), fmt(y), fmt(w), fmt(h), defs, "".join(self.body)))

@@ -1,0 +1,172 @@
+#include "staging/roster/fighter_rig.h"
+
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/animator.h"
+#include "engine/log.h"
+#include "engine/render/canvas.h"
+#include "engine/render/image.h"
+#include "engine/render/rect_transform.h"
+#include "engine/render/sprite_renderer.h"
+
+using nlohmann::json;
+
+namespace roster {
+namespace {
+
+std::string Resolve(const std::string& rel) {
+#ifdef JANKEN_SOURCE_DIR
+  std::ifstream probe(rel);
+  if (!probe) return std::string(JANKEN_SOURCE_DIR) + "/" + rel;
+#endif
+  return rel;
+}
+
+// The rig file is read once; a missing or broken file leaves an empty rig (logged), and no
+// fighter can be built.
+const json& Rig() {
+  static const json rig = [] {
+    std::ifstream in(Resolve("assets/art/rig.json"));
+    json j = json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.contains("characters")) {
+      engine::LogError("roster: assets/art/rig.json is missing or broken");
+      return json::object({{"characters", json::object()}, {"order", json::array()}});
+    }
+    return j;
+  }();
+  return rig;
+}
+
+const json* Character(const std::string& id) {
+  auto& chars = Rig()["characters"];
+  auto it = chars.find(id);
+  return it == chars.end() ? nullptr : &*it;
+}
+
+engine::Sprite PartSprite(const json& p) {
+  engine::Vec2 pivot{p["pivot"][0].get<float>(), p["pivot"][1].get<float>()};
+  return engine::Sprite::Load(p["sprite"].get<std::string>().insert(0, "assets/"), 100, pivot);
+}
+
+}  // namespace
+
+void FighterRig::CollectDraws(engine::DrawList& list) {
+  auto* body = GetComponent<engine::SpriteRenderer>();
+  engine::Color tint = body ? body->color : engine::Color::White();
+  int base = body ? body->sortingOrder : sortingOrder;
+  std::string layer = body ? body->sortingLayerName : sortingLayerName;
+  if (tint.a <= 0) return;
+  for (auto* part : gameObject()->GetComponentsInChildren<RigPart>()) {
+    auto* sr = part->GetComponent<engine::SpriteRenderer>();
+    if (!sr || !part->gameObject()->activeInHierarchy()) continue;
+    // Draw with the figure's tint and order for this call only; the part keeps its own values
+    // for the animations and the fighter's code.
+    engine::Color own = sr->color;
+    int ownOrder = sr->sortingOrder;
+    std::string ownLayer = sr->sortingLayerName;
+    sr->color = {own.r * tint.r, own.g * tint.g, own.b * tint.b, own.a * tint.a};
+    sr->sortingOrder = base + part->orderOffset;
+    sr->sortingLayerName = layer;
+    sr->CollectDraws(list);
+    sr->color = own;
+    sr->sortingOrder = ownOrder;
+    sr->sortingLayerName = ownLayer;
+  }
+}
+
+std::vector<std::string> CharacterIds() {
+  std::vector<std::string> ids;
+  for (auto& id : Rig().value("order", json::array())) ids.push_back(id.get<std::string>());
+  return ids;
+}
+
+std::string DisplayName(const std::string& identifier) {
+  const json* c = Character(identifier);
+  return c ? c->value("name", std::string()) : std::string();
+}
+
+engine::Sprite Avatar(const std::string& identifier) {
+  const json* c = Character(identifier);
+  if (!c) return {};
+  return engine::Sprite::Load("assets/" + c->value("avatar", std::string()), 100, {0.5f, 0.5f});
+}
+
+float FigureHeight(const std::string& identifier) {
+  const json* c = Character(identifier);
+  return c ? c->value("height", 2.f) : 2.f;
+}
+
+engine::GameObject* BuildFighter(const std::string& identifier, engine::Transform* parent, FighterOptions options) {
+  const json* c = Character(identifier);
+  if (!c) {
+    engine::LogError("roster: no character '" + identifier + "' in the rig");
+    return nullptr;
+  }
+  auto* root = engine::GameObject::Create(identifier, parent);
+  auto* body = root->AddComponent<engine::SpriteRenderer>();
+  body->sprite = PartSprite((*c)["body"]);
+  root->AddComponent<FighterRig>();
+  float height = c->value("height", 2.f);
+  auto* click = root->AddComponent<engine::ClickArea>();
+  click->size = {1.1f, height};
+  click->offset = {0, height / 2};
+
+  std::map<std::string, engine::GameObject*> byPath{{"", root}};
+  for (auto& p : (*c)["parts"]) {
+    std::string path = p["path"].get<std::string>();
+    std::string parentPath = p["parent"].get<std::string>();
+    auto* up = byPath.count(parentPath) ? byPath[parentPath] : root;
+    auto* go = engine::GameObject::Create(path.substr(path.rfind('/') + 1), &up->transform);
+    go->transform.localPosition = {p["position"][0].get<float>(), p["position"][1].get<float>(), 0};
+    go->transform.localRotation = p.value("rotation", 0.f);
+    auto* sr = go->AddComponent<engine::SpriteRenderer>();
+    sr->sprite = PartSprite(p);
+    sr->color = engine::Color::White().WithAlpha(p.value("alpha", 1.f));
+    sr->enabled = false;  // drawn by the FighterRig
+    go->AddComponent<RigPart>()->orderOffset = p.value("order", 0);
+    byPath[path] = go;
+  }
+
+  auto* animator = root->AddComponent<engine::Animator>();
+  std::string controller = "assets/anim/" + identifier + (options.judge ? "/judge_controller.json" : "/controller.json");
+  animator->SetController(controller);
+
+  if (options.displayers && !options.judge) {
+    // The hand played, out in front at hand height; hidden, it is the model of the drifting copies.
+    auto* attack = engine::GameObject::Create("Attack", &root->transform);
+    auto hp = c->value("handPosition", json::array({0.8, 1.0}));
+    attack->transform.localPosition = {hp[0].get<float>() + 0.25f, hp[1].get<float>() + 0.2f, 0};
+    auto* asr = attack->AddComponent<engine::SpriteRenderer>();
+    asr->sprite = engine::Sprite::Load(assets::kRock, 100, {0.5f, 0.5f}, {70, 70});
+    asr->sortingOrder = 20;
+    // The computer's next hand, above the head.
+    auto* pre = engine::GameObject::Create("PreAttack", &root->transform);
+    pre->transform.localPosition = {0.05f, height + 0.45f, 0};
+    auto* psr = pre->AddComponent<engine::SpriteRenderer>();
+    psr->sprite = engine::Sprite::Load(assets::kRock, 100, {0.5f, 0.5f}, {80, 80});
+    psr->sortingOrder = 20;
+    // The bar that fills while the computer is about to switch hands, under the preview.
+    auto* bar = engine::GameObject::Create("ChangeAttackFillBar", &root->transform);
+    bar->transform.localPosition = {0.05f, height + 0.02f, 0};
+    bar->transform.localScale = {0.004f, 0.004f, 1};
+    auto* canvas = bar->AddComponent<engine::Canvas>();
+    canvas->renderMode = engine::RenderMode::WorldSpace;
+    canvas->sortingOrder = 20;
+    bar->AddComponent<engine::RectTransform>()->sizeDelta = {200, 40};
+    auto* bg = bar->AddComponent<engine::Image>();
+    bg->sprite = engine::Sprite::Load("assets/art/hud/fill_bar_bg.svg");
+    auto* fill = engine::GameObject::Create("Fill", &bar->transform);
+    fill->AddComponent<engine::RectTransform>()->Stretch(6);
+    auto* fi = fill->AddComponent<engine::Image>();
+    fi->sprite = engine::Sprite::Load("assets/art/hud/fill_bar_fill.svg");
+    fi->type = engine::ImageType::Filled;
+    fi->fillMethod = engine::FillMethod::Horizontal;
+    fi->fillAmount = 0;
+    bar->SetActive(false);
+  }
+  return root;
+}
+
+}  // namespace roster
