@@ -8,9 +8,10 @@
 namespace engine {
 
 namespace {
+// Never destroyed: cameras may outlive static destruction at exit.
 std::vector<Camera*>& Registry() {
-  static std::vector<Camera*> all;
-  return all;
+  static auto* all = new std::vector<Camera*>;
+  return *all;
 }
 }  // namespace
 

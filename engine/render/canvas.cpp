@@ -10,9 +10,10 @@ namespace engine {
 
 namespace {
 
+// Never destroyed: canvases may outlive static destruction at exit.
 std::vector<Canvas*>& Registry() {
-  static std::vector<Canvas*> all;
-  return all;
+  static auto* all = new std::vector<Canvas*>;
+  return *all;
 }
 
 // Scratch reused by every raycast and overlay pass.

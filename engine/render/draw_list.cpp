@@ -21,9 +21,10 @@ int Find(const std::string& name) {
   return -1;
 }
 
+// Never destroyed: components may outlive static destruction at exit.
 std::vector<Renderable*>& Registry() {
-  static std::vector<Renderable*> all;
-  return all;
+  static auto* all = new std::vector<Renderable*>;
+  return *all;
 }
 
 }  // namespace

@@ -12,9 +12,10 @@ namespace engine {
 
 namespace {
 
+// Never destroyed: a field destroyed at exit still looks here.
 Ref<InputField>& Focus() {
-  static Ref<InputField> focus;
-  return focus;
+  static auto* focus = new Ref<InputField>;
+  return *focus;
 }
 
 // Length in bytes of the UTF-8 sequence starting with `c`, 0 if `c` cannot start one.

@@ -119,6 +119,8 @@ void Renderer::UpdateViewport() {
   frameW = std::round(frameW);
   frameH = std::round(frameH);
   viewport_ = {std::floor((w - frameW) / 2), std::floor((h - frameH) / 2), frameW, frameH};
+  // Art loaded from now on is rasterized for this frame size straight away.
+  Textures::SetRasterScale(UiScale());
 }
 
 // Draws one quad (the AddQuad layout) as a rotated, possibly mirrored copy of a texture area.
@@ -267,7 +269,6 @@ void Renderer::DrawFrame() {
 
 void Renderer::Render() {
   UpdateViewport();
-  Textures::SetRasterScale(UiScale());
 
   world_.Clear();
   const auto& all = Renderable::All();
