@@ -1,6 +1,7 @@
 #include "engine/render/canvas.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/graphic.h"
 #include "engine/render/rect_transform.h"
@@ -132,13 +133,6 @@ void Canvas::Walk(Transform* t, UiPainter& painter, float alpha) {
     if (!g || !g->enabled) continue;
     if (!mapped) {
       painter.toList = LocalToList(*t);
-      Vec2 ex{painter.toList.a, painter.toList.c}, ey{painter.toList.b, painter.toList.d};
-      float unit = std::max(ex.Length(), ey.Length());
-      if (renderMode == RenderMode::WorldSpace) {
-        Camera* cam = camera();
-        unit *= cam ? cam->PixelsPerUnit() : 1;
-      }
-      painter.pixelsPerUnit = unit;
       mapped = true;
     }
     painter.alpha = alpha;
@@ -147,11 +141,24 @@ void Canvas::Walk(Transform* t, UiPainter& painter, float alpha) {
   for (Transform* child : t->children()) Walk(child, painter, alpha);
 }
 
+float Canvas::TextPixelsPerUnit() const {
+  // Texts rasterize at the canvas's scale, not their own: a text that pops in with a scale
+  // animation (or a camera zoom) would otherwise be rasterized again every frame.
+  if (renderMode == RenderMode::ScreenSpaceOverlay) return Renderer::Get().UiScale();
+  Affine2 m = LocalToList(*transform());
+  float unit = std::max(Vec2{m.a, m.c}.Length(), Vec2{m.b, m.d}.Length());
+  Camera* cam = camera();
+  unit *= cam ? cam->PixelsPerUnit() : 1;
+  if (unit <= 0) return 1;
+  return std::exp2(std::round(std::log2(unit) * 4) / 4);  // steps of about 19 %
+}
+
 void Canvas::CollectDraws(DrawList& list) {
   if (renderMode != RenderMode::WorldSpace || !isRootCanvas()) return;
   UiPainter painter;
   painter.list = &list;
   painter.key = sortKey();
+  painter.pixelsPerUnit = TextPixelsPerUnit();
   Walk(transform(), painter, 1);
 }
 
@@ -162,6 +169,7 @@ void Canvas::CollectOverlays(DrawList& list) {
     c->DriveRoot();
     UiPainter painter;
     painter.list = &list;
+    painter.pixelsPerUnit = c->TextPixelsPerUnit();
     c->Walk(c->transform(), painter, 1);
   }
 }

@@ -31,7 +31,7 @@ struct UiPainter {
   Affine2 toList;          ///< element local → list space (output pixels or world units)
   SortKey key;             ///< world canvases' layer and order; unused on screen
   float alpha = 1;         ///< canvas groups' product
-  float pixelsPerUnit = 1; ///< output pixels per local unit (text rasterizes at this)
+  float pixelsPerUnit = 1; ///< output pixels per canvas unit (texts rasterize at this)
   /// A quad over `local` (element space, y up) with the texture area `uv`.
   void Quad(Texture* texture, Rect local, Rect uv, Color color, float grayscale = 0) const;
 };
@@ -66,6 +66,7 @@ class Canvas : public Renderable {
 
  private:
   void DriveRoot();
+  float TextPixelsPerUnit() const;
   Camera* camera() const;
   void Walk(Transform* t, UiPainter& painter, float alpha);
   struct Hit {

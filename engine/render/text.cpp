@@ -206,9 +206,16 @@ void CloseAll() {
 
 }  // namespace Fonts
 
+namespace {
+uint64_t g_rasterizations = 0;
+}
+
 Text::Text() { raycastTarget = false; }
 
+uint64_t Text::rasterizations() { return g_rasterizations; }
+
 void Text::Rasterize(int px, int wrapPx, int outlinePx, int fitWidth, int fitHeight) {
+  ++g_rasterizations;
   auto r = std::make_shared<Raster>();
   r->text = text;
   r->font = font;

@@ -49,6 +49,8 @@ class Text : public Graphic {
   Vec2 renderedSize() const { return renderedSize_; }
 
   void Populate(const UiPainter& painter) override;
+  /// Rasters made by all texts so far (tests and benchmarks watch the cache with it).
+  static uint64_t rasterizations();
 
  private:
   struct Raster {

@@ -186,6 +186,15 @@ TEST_F(RenderTest, TextRasterIsReusedUntilItsLookChanges) {
   t->outlineWidth = 3;
   Draw();
   EXPECT_EQ(Renderer::Get().screenList().commands().size(), 2u);  // outline below, fill on top
+  // Moving, fading and scaling (a pop-in animation) reuse the raster.
+  uint64_t made = Text::rasterizations();
+  for (int i = 1; i <= 5; ++i) {
+    t->transform()->localScale = {0.2f * i, 0.2f * i, 1};
+    t->GetComponent<RectTransform>()->SetAnchoredPosition({10.f * i, 0});
+    t->color.a = 0.2f * i;
+    Draw();
+  }
+  EXPECT_EQ(Text::rasterizations(), made);
 }
 
 TEST_F(RenderTest, TextVisibilityFollowsWhatAPlayerCouldRead) {
