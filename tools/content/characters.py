@@ -132,8 +132,8 @@ def legs(c):
             xb = -wh * 0.5 - 12 + (wh + 24) * t
             s.line([(xa, hipy - 4), (xb, -Lg * 0.42 - 2)], shade(bot, 0.45), 3)
     elif st == "longskirt":
-        p = smooth([(-wh * 0.45, hipy - 12), (wh * 0.45, hipy - 12), (wh * 0.62, -Lg * 0.4), (wh * 0.72, -14),
-                    (0, -10), (-wh * 0.72, -14), (-wh * 0.62, -Lg * 0.4)])
+        p = smooth([(-wh * 0.45, hipy - 12), (wh * 0.45, hipy - 12), (wh * 0.6, -Lg * 0.45), (wh * 0.7, -16),
+                    (wh * 0.35, -11), (-wh * 0.35, -11), (-wh * 0.7, -16), (-wh * 0.6, -Lg * 0.45)])
         s.shape(p, bot, SW)
         s.curve([(-wh * 0.6, -20), (0, -15), (wh * 0.6, -20)], light(bot, 0.4), 4)
     elif st == "pencil":
