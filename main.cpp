@@ -33,6 +33,7 @@ void Usage() {
       "  --size WxH           window size (default 1280x720; headless 1920x1080)\n"
       "  --fullscreen         start in fullscreen (F11 toggles, F12 saves a screenshot)\n"
       "  --scene NAME         start on another scene than the menu\n"
+      "  --draw-every-frame   headless: draw every frame (default: only for screenshots)\n"
       "  --dump-save          print the saved game as JSON and exit\n"
       "  --lookbook DIR       render every character and picture to DIR and exit");
 }
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     else if (a == "--scene") firstScene = value("a scene name");
     else if (a == "--dump-save") dumpSave = true;
     else if (a == "--lookbook") lookbookDir = value("a folder");
+    else if (a == "--draw-every-frame") options.drawHeadless = true;
     else if (a == "--size") {
       std::string s = value("WxH");
       if (std::sscanf(s.c_str(), "%dx%d", &options.width, &options.height) != 2 || options.width < 320 ||

@@ -92,7 +92,7 @@ void Frame(float dt) {
   World::Get().UpdateComponents();
   SequenceScheduler::Get().Tick();
   Tween::Tick();
-  systems::UpdateAudio();
+  systems::UpdateAnimationAndAudio();
   World::Get().FlushDestroyed();
   SceneManager::Tick();
   RunBetweenFramesHooks();
@@ -108,7 +108,9 @@ void Frame(float dt) {
       script.reset();
     }
   }
-  systems::Draw();
+  // Headless, nobody sees a frame unless a screenshot is taken (which draws first): skip the
+  // software drawing, by far the dearest part of a headless frame.
+  if (!options.headless || options.drawHeadless) systems::Draw();
 }
 
 int Run() {

@@ -23,6 +23,7 @@ struct AppOptions {
   std::string script;        ///< automation script to run
   std::string screenshotOnExit;
   std::string title = "Janken Arena";
+  bool drawHeadless = false;  ///< headless: draw every frame, not only for screenshots
 };
 
 namespace App {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/anim/animation_clip.h"
 #include "engine/audio/audio.h"
 #include "engine/automation.h"
 #include "engine/object.h"
@@ -46,7 +47,11 @@ void HandleEvent(const SDL_Event& e) {
 
 void StepPhysics(float dt) { Physics2D::Step(dt); }
 
-void UpdateAudio() { Audio::Update(Time::unscaledDeltaTime); }
+void UpdateAnimationAndAudio() {
+  // Animation first: sounds asked for by its events reach the mixer in the same frame.
+  Animation::Tick();
+  Audio::Update(Time::unscaledDeltaTime);
+}
 
 void Draw() { Renderer::Get().DrawFrame(); }
 

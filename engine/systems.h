@@ -15,7 +15,7 @@ void PlugAutomation();
 void BeginInputFrame();
 void HandleEvent(const SDL_Event& e);
 void StepPhysics(float dt);
-void UpdateAudio();
+void UpdateAnimationAndAudio();
 void Draw();
 bool VsyncActive();
 bool Screenshot(const std::string& path);
