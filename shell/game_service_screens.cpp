@@ -1,0 +1,194 @@
+#include "shell/game_service_screens.h"
+
+#include <vector>
+
+#include "engine/render/canvas.h"
+#include "shell/font_manager.h"
+#include "shell/local_game_service.h"
+#include "shell/localization.h"
+#include "shell/localization_settings.h"
+#include "shell/master_sfx_player.h"
+#include "shell/ui_kit.h"
+
+namespace {
+
+using engine::Color;
+using engine::Vec2;
+
+constexpr int kScreensOrder = 2000;  // over the doors: a prompt may come up mid-transition
+
+struct OpenScreen {
+  engine::Ref<engine::GameObject> root;
+  std::function<void()> onClose;  ///< what closing without an answer means
+};
+std::vector<OpenScreen>& Open() {
+  static std::vector<OpenScreen> open;
+  return open;
+}
+
+std::string T(const std::string& key, const std::vector<LocalizationArgument>& args = {}) {
+  return LocalizationSettings::GetLocalizedString(Localization::tables::GameServices::tableName, key, args);
+}
+
+void Click() {
+  if (MasterSFXPlayer::_player) MasterSFXPlayer::_player->UISFX();
+}
+
+void Close(engine::GameObject* root) {
+  auto& open = Open();
+  for (auto it = open.begin(); it != open.end(); ++it) {
+    if (it->root.get() == root) {
+      open.erase(it);
+      break;
+    }
+  }
+  if (root) engine::Destroy(root);
+}
+
+/// A full-screen layer that dims the scene, swallows its taps and holds a panel.
+engine::RectTransform* MakeLayer(const std::string& name, Vec2 panelSize, std::function<void()> onClose) {
+  auto* canvas = ui::MakeCanvas(name, kScreensOrder + static_cast<int>(Open().size()));
+  canvas->gameObject()->tag = "Untagged";
+  engine::DontDestroyOnLoad(canvas->gameObject());
+  auto* dim = ui::MakeImage("Backdrop", canvas->transform(), "", {0.5f, 0.5f}, {0, 0}, {1920, 1080},
+                            Color(0, 0, 0, 0.72f));
+  dim->GetComponent<engine::RectTransform>()->Stretch(-20);
+  auto* panel = ui::MakeImage("Panel", canvas->transform(), "assets/art/ui/panel.svg", {0.5f, 0.5f}, {0, 0},
+                              panelSize);
+  panel->type = engine::ImageType::Sliced;
+  panel->border = {40, 40, 40, 40};
+  Open().push_back({engine::Ref<engine::GameObject>(canvas->gameObject()), std::move(onClose)});
+  return panel->GetComponent<engine::RectTransform>();
+}
+
+engine::Text* Heading(engine::Transform* parent, const std::string& text, Vec2 anchor, Vec2 pos, Vec2 size,
+                      float fontSize, Color color = ui::kInk) {
+  auto* t = ui::MakeText("Heading", parent, text, anchor, pos, size, fontSize, color);
+  t->font = FontManager::GetCPFont();
+  return t;
+}
+
+engine::Text* Plain(engine::Transform* parent, const std::string& name, const std::string& text, Vec2 anchor,
+                    Vec2 pos, Vec2 size, float fontSize, Color color = ui::kInk,
+                    engine::TextAnchor align = engine::TextAnchor::MiddleLeft) {
+  auto* t = ui::MakeText(name, parent, text, anchor, pos, size, fontSize, color);
+  t->font = FontManager::GetCPFontPlain();
+  t->alignment = align;
+  return t;
+}
+
+engine::Button* CloseButton(engine::RectTransform* panel, engine::GameObject* root) {
+  engine::Ref<engine::GameObject> r(root);
+  auto* b = ui::MakeButton("CloseGameServiceScreen", panel->transform(), "assets/art/ui/button_wide.svg",
+                           {0.5f, 0}, {0, 30}, {360, 110}, [r] {
+                             Click();
+                             Close(r.get());
+                           });
+  ui::AddCaption(b, T("Close"), 48)->font = FontManager::GetCPFont();
+  return b;
+}
+
+}  // namespace
+
+void GameServiceScreens::ShowSignInPrompt(std::function<void(bool)> answer) {
+  auto shared = std::make_shared<std::function<void(bool)>>(std::move(answer));
+  auto reply = [shared](bool accepted) {
+    auto fn = std::move(*shared);
+    *shared = nullptr;
+    if (fn) fn(accepted);
+  };
+  auto* panel = MakeLayer("GameServiceSignIn", {1100, 640}, [reply] { reply(false); });
+  engine::Ref<engine::GameObject> root(panel->transform()->parent()->gameObject());
+  Heading(panel->transform(), T("SignInTitle"), {0.5f, 1}, {0, -60}, {1000, 110}, 64);
+  Plain(panel->transform(), "Message", T("SignInMessage"), {0.5f, 1}, {0, -200}, {960, 150}, 40, ui::kInk,
+        engine::TextAnchor::MiddleCenter);
+  Plain(panel->transform(), "Profile", T("Profile", {LocalGameService::PlayerName()}), {0.5f, 1}, {0, -320},
+        {960, 70}, 40, Color::Hex("#5a4a6a"), engine::TextAnchor::MiddleCenter);
+  auto* yes = ui::MakeButton("SignIn", panel->transform(), "assets/art/ui/button_wide.svg", {0.5f, 0}, {-230, 50},
+                             {400, 120}, [root, reply] {
+                               Click();
+                               Close(root.get());
+                               reply(true);
+                             },
+                             Color(0.22f, 0.89f, 0.5f));
+  ui::AddCaption(yes, T("Sign in"), 48)->font = FontManager::GetCPFont();
+  auto* no = ui::MakeButton("NotNow", panel->transform(), "assets/art/ui/button_wide.svg", {0.5f, 0}, {230, 50},
+                            {400, 120}, [root, reply] {
+                              Click();
+                              Close(root.get());
+                              reply(false);
+                            },
+                            Color(1, 0.33f, 0.13f));
+  ui::AddCaption(no, T("Not now"), 48)->font = FontManager::GetCPFont();
+}
+
+void GameServiceScreens::ShowAchievements() {
+  auto* panel = MakeLayer("GameServiceAchievements", {1840, 1040}, nullptr);
+  engine::GameObject* root = panel->transform()->parent()->gameObject();
+  const auto& list = LocalGameService::AchievementCatalog();
+  int unlocked = 0;
+  for (auto& a : list)
+    if (LocalGameService::AchievementProgress(a.id) >= 100) ++unlocked;
+  Heading(panel->transform(), T("Achievements"), {0.5f, 1}, {0, -20}, {1200, 90}, 60);
+  Plain(panel->transform(), "Summary",
+        T("AchievementsSummary", {std::to_string(unlocked), std::to_string(list.size())}), {1, 1}, {-50, -30},
+        {500, 70}, 34, Color::Hex("#5a4a6a"), engine::TextAnchor::MiddleRight);
+  // Two columns of fourteen: every achievement on one page.
+  const int perColumn = 14;
+  for (size_t i = 0; i < list.size(); ++i) {
+    bool done = LocalGameService::AchievementProgress(list[i].id) >= 100;
+    float x = (i / perColumn == 0) ? 40.f : 940.f;
+    float y = -120.f - 57.f * static_cast<float>(i % perColumn);
+    auto* row = ui::MakeRect("Achievement:" + list[i].gameId, panel->transform(), {0, 1}, {x, y}, {860, 54});
+    row->pivot = {0, 1};
+    row->SetAnchoredPosition({x, y});
+    auto* icon = ui::MakeImage("Icon", row->transform(), "assets/art/particles/star.svg", {0, 0.5f}, {27, 0},
+                               {46, 46}, done ? ui::kGold : Color(0.6f, 0.6f, 0.6f, 0.6f));
+    icon->grayscaleAmount = done ? 0 : 1;
+    Plain(row->transform(), "Title", T(list[i].gameId + ".title"), {0, 0.5f}, {62, 11}, {790, 32}, 28,
+          done ? ui::kInk : Color::Hex("#7a6a8a"));
+    Plain(row->transform(), "Description", T(list[i].gameId + ".description"), {0, 0.5f}, {62, -15}, {790, 24},
+          20, Color::Hex("#5a4a6a"));
+  }
+  CloseButton(panel, root)->GetComponent<engine::RectTransform>()->SetAnchoredPosition({0, 14});
+}
+
+void GameServiceScreens::ShowLeaderboards() {
+  auto* panel = MakeLayer("GameServiceLeaderboards", {1500, 1000}, nullptr);
+  engine::GameObject* root = panel->transform()->parent()->gameObject();
+  Heading(panel->transform(), T("Leaderboards"), {0.5f, 1}, {0, -30}, {1200, 100}, 64);
+  const auto& list = LocalGameService::LeaderboardCatalog();
+  std::string player = LocalGameService::PlayerName();
+  for (size_t i = 0; i < list.size(); ++i) {
+    float y = -170.f - 115.f * static_cast<float>(i);
+    auto* row = ui::MakeRect("Leaderboard:" + list[i].gameId, panel->transform(), {0.5f, 1}, {0, y}, {1360, 105});
+    auto* bg = row->gameObject()->AddComponent<engine::Image>();
+    bg->color = i % 2 ? Color(1, 1, 1, 0.25f) : Color(0.56f, 0.83f, 1.f, 0.25f);
+    Plain(row->transform(), "Title", T(list[i].gameId + ".title"), {0, 0.5f}, {40, 18}, {760, 50}, 38);
+    Plain(row->transform(), "Description", T(list[i].gameId + ".description"), {0, 0.5f}, {40, -26}, {760, 36},
+          24, Color::Hex("#5a4a6a"));
+    bool has = LocalGameService::HasScore(list[i].id);
+    std::string score = has ? std::to_string(LocalGameService::BestScore(list[i].id)) : T("No score yet");
+    Plain(row->transform(), "Player", has ? player : "", {1, 0.5f}, {-320, 0}, {260, 50}, 34, ui::kInk,
+          engine::TextAnchor::MiddleRight);
+    Plain(row->transform(), "Score", score, {1, 0.5f}, {-40, 0}, {260, 60}, has ? 48 : 28, ui::kInk,
+          engine::TextAnchor::MiddleRight);
+  }
+  CloseButton(panel, root);
+}
+
+bool GameServiceScreens::CloseTopmost() {
+  auto& open = Open();
+  while (!open.empty() && !open.back().root) open.pop_back();
+  if (open.empty()) return false;
+  OpenScreen top = open.back();
+  Close(top.root.get());
+  if (top.onClose) top.onClose();
+  return true;
+}
+
+bool GameServiceScreens::AnyOpen() {
+  for (auto& s : Open())
+    if (s.root) return true;
+  return false;
+}

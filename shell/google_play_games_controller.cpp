@@ -1,0 +1,87 @@
+#include "shell/google_play_games_controller.h"
+
+#include "engine/settings.h"
+#include "rules/game_service_reports.h"
+#include "shell/local_game_service.h"
+
+namespace {
+std::string ServiceId(const std::string& gameId) { return LocalGameService::ServiceId(gameId); }
+}  // namespace
+
+void GooglePlayGamesController::Awake() {
+  if (_this && _this != this) {
+    duplicate_ = true;
+    engine::Destroy(gameObject());
+    return;
+  }
+  _this = this;
+  engine::DontDestroyOnLoad(gameObject());
+  if (!activated) {
+    LocalGameService::Activate();
+    activated = true;
+  }
+  GameServiceReports::SetReporter(
+      [](const std::string& id, float progress, bool force) {
+        return _this && _this->ReportAchievement(id, progress, force);
+      },
+      [](const std::string& board, long long score) {
+        if (_this) _this->ReportScore(score, board);
+      });
+}
+
+void GooglePlayGamesController::OnDestroy() {
+  if (_this != this) return;
+  _this = nullptr;
+  GameServiceReports::ClearReporter();
+}
+
+void GooglePlayGamesController::FirstTimeSetup() {
+  LocalGameService::Authenticate(SignInPrompt::CanPromptOnce, [](SignInStatus status) {
+    if (status == SignInStatus::UiSignInRequired || status == SignInStatus::Canceled) return;
+    LocalGameService::AuthenticateLocalUser([](bool ok) {
+      if (ok) LocalGameService::SetGravityForPopups("bottom");
+    });
+  });
+}
+
+void GooglePlayGamesController::Setup(std::function<void()> postMethod) {
+  LocalGameService::Authenticate(SignInPrompt::CanPromptAlways, [postMethod](SignInStatus status) {
+    if (status != SignInStatus::Success) return;
+    LocalGameService::SetGravityForPopups("bottom");
+    if (postMethod) postMethod();
+  });
+}
+
+void GooglePlayGamesController::ShowLeaderboards() {
+  if (LocalGameService::IsAuthenticated())
+    LocalGameService::ShowLeaderboardUI();
+  else
+    Setup([] { LocalGameService::ShowLeaderboardUI(); });
+}
+
+void GooglePlayGamesController::ShowAchievements() {
+  if (LocalGameService::IsAuthenticated())
+    LocalGameService::ShowAchievementsUI();
+  else
+    Setup([] { LocalGameService::ShowAchievementsUI(); });
+}
+
+bool GooglePlayGamesController::ReportAchievement(const std::string& achievement, float progress) {
+  if (!LocalGameService::IsAuthenticated()) return false;
+  LocalGameService::ReportProgress(ServiceId(achievement), progress, [](bool) {});
+  return true;
+}
+
+bool GooglePlayGamesController::ReportAchievement(const std::string& achievement, float progress, bool forceSignIn) {
+  if (ReportAchievement(achievement, progress)) return true;
+  if (forceSignIn) {
+    Setup([achievement, progress] {
+      if (_this) _this->ReportAchievement(achievement, progress);
+    });
+  }
+  return false;
+}
+
+void GooglePlayGamesController::ReportScore(long long score, const std::string& leaderboard) {
+  LocalGameService::ReportScore(score, ServiceId(leaderboard), [](bool) {});
+}

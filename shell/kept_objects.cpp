@@ -1,0 +1,104 @@
+#include "shell/kept_objects.h"
+
+#include "engine/audio/audio_source.h"
+#include "shell/audio_source_sfx.h"
+#include "shell/font_manager.h"
+#include "shell/google_play_games_controller.h"
+#include "shell/localization_settings.h"
+#include "shell/master_audio_player.h"
+#include "shell/master_sfx_player.h"
+#include "shell/transition_doors.h"
+#include "shell/ui_kit.h"
+#if __has_include("staging/staging_hooks.h")
+#include "staging/staging_hooks.h"
+#define SHELL_HAVE_STAGING_HOOKS 1
+#endif
+
+namespace shell {
+namespace {
+
+using Clip = std::shared_ptr<const engine::AudioClip>;
+Clip Sound(const std::string& path) { return engine::AudioClip::Load(path); }
+
+engine::AudioSource* QuietSource(engine::GameObject* go) {
+  auto* s = go->AddComponent<engine::AudioSource>();
+  s->playOnAwake = false;
+  return s;
+}
+
+void MakeDoors() {
+  // Above every scene's canvases, the service screens excepted.
+  auto* canvas = ui::MakeCanvas("TransitionDoors", 1000);
+  auto* go = canvas->gameObject();
+  go->tag = "Untagged";  // the doors must not be shaken as a scene canvas
+  QuietSource(go);
+  go->AddComponent<AudioSourceSFX>();
+  auto* left = ui::MakeImage("LeftDoor", canvas->transform(), "assets/art/doors/door_left.svg", {0, 0}, {0, 0},
+                             {968, 1096});
+  left->GetComponent<engine::RectTransform>()->pivot = {1, 0.5f};
+  auto* right = ui::MakeImage("RightDoor", canvas->transform(), "assets/art/doors/door_right.svg", {0, 0}, {0, 0},
+                              {968, 1096});
+  right->GetComponent<engine::RectTransform>()->pivot = {0, 0.5f};
+  // The shut doors swallow taps: nothing behind them can be pressed mid-transition.
+  auto* doors = go->AddComponent<TransitionDoors>();
+  doors->leftDoor = engine::Ref<engine::RectTransform>(left->GetComponent<engine::RectTransform>());
+  doors->rightDoor = engine::Ref<engine::RectTransform>(right->GetComponent<engine::RectTransform>());
+  doors->bellSFX = Sound("assets/audio/sfx/bell.wav");
+  doors->doorsSFX = Sound("assets/audio/sfx/doors.wav");
+  doors->isOpen = false;
+  doors->lastIsOpen = false;
+  engine::DontDestroyOnLoad(go);
+}
+
+void MakeMusicPlayer() {
+  auto* go = engine::GameObject::Create("MasterAudioPlayer");
+  QuietSource(go);
+  QuietSource(go);
+  auto* p = go->AddComponent<MasterAudioPlayer>();
+  p->menuMusic = Sound("assets/audio/music/menu_loop.wav");
+  p->drumRoll = Sound("assets/audio/music/drum_roll.wav");
+  p->startMusic = Sound("assets/audio/music/ingame_intro.wav");
+  p->loopMusic = {Sound("assets/audio/music/ingame_loop_1.wav"), Sound("assets/audio/music/ingame_loop_2.wav")};
+  engine::DontDestroyOnLoad(go);
+}
+
+void MakeEffectsPlayer() {
+  auto* go = engine::GameObject::Create("MasterSFXPlayer");
+  QuietSource(go);
+  auto* p = go->AddComponent<MasterSFXPlayer>();
+  p->uiClick = Sound("assets/audio/sfx/ui_click.wav");
+  p->gong = Sound("assets/audio/sfx/gong.wav");
+  p->lifeUp = Sound("assets/audio/sfx/life_up.wav");
+  p->winSuperPower = Sound("assets/audio/sfx/super_power_won.wav");
+  p->selectedAttack = Sound("assets/audio/sfx/attack_selected.wav");
+  engine::DontDestroyOnLoad(go);
+}
+
+}  // namespace
+
+void EnsureKeptObjects() {
+  if (!LocalizationSettings::IsInitialized()) {
+    LocalizationSettings::Initialize();
+#ifdef SHELL_HAVE_STAGING_HOOKS
+    // The referee's announcements come from our string tables.
+    staging::SetTranslator([](const std::string& table, const std::string& key) {
+      return LocalizationSettings::GetLocalizedString(table, key);
+    });
+#endif
+  }
+  if (!TransitionDoors::_this) MakeDoors();
+  if (!MasterAudioPlayer::_player) MakeMusicPlayer();
+  if (!MasterSFXPlayer::_player) MakeEffectsPlayer();
+  if (!FontManager::_mainManager) {
+    auto* go = engine::GameObject::Create("FontManager");
+    go->AddComponent<FontManager>();
+    engine::DontDestroyOnLoad(go);
+  }
+  if (!GooglePlayGamesController::_this) {
+    auto* go = engine::GameObject::Create("GooglePlayGamesController");
+    go->AddComponent<GooglePlayGamesController>();
+    engine::DontDestroyOnLoad(go);
+  }
+}
+
+}  // namespace shell

@@ -1,0 +1,18 @@
+#include "shell/localization_helper.h"
+
+void LocalizationHelper::Touch() {
+  static LocalizationHelper instance;
+  _this = &instance;
+  if (!LocalizationSettings::IsInitialized()) LocalizationSettings::Initialize();
+}
+
+void LocalizationHelper::Translate(engine::Text* text, const std::string& table, const std::string& key) {
+  FormatTranslate(text, table, key, {});
+}
+
+void LocalizationHelper::FormatTranslate(engine::Text* text, const std::string& table, const std::string& key,
+                                         const std::vector<LocalizationArgument>& args) {
+  Touch();
+  if (!text) return;
+  text->text = LocalizationSettings::GetLocalizedString(table, key, args);
+}

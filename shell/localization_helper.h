@@ -1,0 +1,22 @@
+// How every screen fills its texts from the string tables.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/render/text.h"
+#include "shell/localization_settings.h"
+
+class LocalizationHelper {
+ public:
+  static inline LocalizationHelper* _this = nullptr;  ///< stateless; made on first use
+
+  /// Sets the text to the entry `key` of `table` in the selected language. A text gone by then
+  /// is left alone.
+  static void Translate(engine::Text* text, const std::string& table, const std::string& key);
+  /// The same with a format entry whose placeholders take `args`.
+  static void FormatTranslate(engine::Text* text, const std::string& table, const std::string& key,
+                              const std::vector<LocalizationArgument>& args);
+
+ private:
+  static void Touch();
+};

@@ -1,0 +1,41 @@
+#include "shell/master_sfx_player.h"
+
+#include "shell/audio_source_sfx.h"
+
+void MasterSFXPlayer::Awake() {
+  if (_player && _player != this) {
+    duplicate_ = true;
+    engine::Destroy(gameObject());
+    return;
+  }
+  _player = this;
+#ifdef SHELL_HAVE_STAGING_HOOKS
+  SharedEffectsPlayer::instance = this;
+#endif
+  engine::DontDestroyOnLoad(gameObject());
+}
+
+void MasterSFXPlayer::OnDestroy() {
+  if (_player != this) return;
+  _player = nullptr;
+#ifdef SHELL_HAVE_STAGING_HOOKS
+  if (SharedEffectsPlayer::instance == this) SharedEffectsPlayer::instance = nullptr;
+#endif
+}
+
+engine::AudioSource* MasterSFXPlayer::Source() {
+  if (!audioSource) audioSource = engine::Ref<engine::AudioSource>(GetComponent<engine::AudioSource>());
+  return audioSource.get();
+}
+
+void MasterSFXPlayer::Start() {
+  if (!duplicate_) ChangeSFXVolume();
+}
+
+void MasterSFXPlayer::ChangeSFXVolume() {
+  if (auto* s = Source()) s->volume = AudioSourceSFX::Volume();
+}
+
+void MasterSFXPlayer::PlayOneShot(Clip clip) {
+  if (auto* s = Source(); s && clip) s->PlayOneShot(clip);
+}

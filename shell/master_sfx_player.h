@@ -1,0 +1,47 @@
+// Interface and game sounds that belong to no scene object. One player for the whole run; every
+// sound plays once over whatever plays already.
+#pragma once
+#include <memory>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/object.h"
+#if __has_include("staging/staging_hooks.h")
+#include "staging/staging_hooks.h"
+#define SHELL_HAVE_STAGING_HOOKS 1
+#endif
+
+class MasterSFXPlayer : public engine::Component
+#ifdef SHELL_HAVE_STAGING_HOOKS
+    ,
+                        public SharedEffectsPlayer  // the fight staging plays through it
+#endif
+{
+ public:
+  using Clip = std::shared_ptr<const engine::AudioClip>;
+  Clip uiClick, gong, lifeUp, winSuperPower, selectedAttack;
+  engine::Ref<engine::AudioSource> audioSource;
+
+  static inline MasterSFXPlayer* _player = nullptr;
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  void PlayOneShot(Clip clip)
+#ifdef SHELL_HAVE_STAGING_HOOKS
+      override
+#endif
+      ;
+  void UISFX() { PlayOneShot(uiClick); }
+  void GongSFX() { PlayOneShot(gong); }
+  void LifeUp() { PlayOneShot(lifeUp); }
+  void WinSuperPower() { PlayOneShot(winSuperPower); }
+  void SelectAttack() { PlayOneShot(selectedAttack); }
+  /// The source to the stored effect volume.
+  void ChangeSFXVolume();
+
+ private:
+  engine::AudioSource* Source();
+  bool duplicate_ = false;
+};

@@ -1,0 +1,140 @@
+#include "shell/menu_controller.h"
+
+#include "engine/prefs.h"
+#include "engine/tween.h"
+#include "rules/players_preferences_controller.h"
+#include "rules/unlocked_characters.h"
+#include "shell/font_manager.h"
+#include "shell/google_play_games_controller.h"
+#include "shell/localization.h"
+#include "shell/localization_helper.h"
+#include "shell/localization_settings.h"
+#include "shell/master_audio_player.h"
+#include "shell/master_sfx_player.h"
+#include "shell/particles.h"
+#include "shell/screen_shake.h"
+
+void MenuController::ResetForTests() {
+  firstTime = true;
+  firstTimeRunning = false;
+  animationStart = false;
+}
+
+void MenuController::Start() {
+  SceneController::Start();
+  if (animationStart) Show();
+  StartSequence(WaitForLocalization());
+  if (firstTime) UnlockedCharacters::UnlockAllCharacters();
+}
+
+void MenuController::Localize() {
+  for (auto& c : captions) {
+    if (!c.text) continue;
+    LocalizationHelper::Translate(c.text.get(), Localization::tables::Menu::tableName, c.key);
+    c.text->font = FontManager::GetCPFont();
+  }
+}
+
+void MenuController::Update() {
+  if (firstTime) {
+    // The doors stay shut and the back key is ignored while the drum roll plays.
+    if (!firstTimeRunning) {
+      firstTimeRunning = true;
+      StartSequence(FirstTimeMenu());
+    }
+  } else {
+    SceneController::Update();
+  }
+  if (isReady && !animationStart) {
+    animationStart = true;
+    StartSequence(ZandokaWelcome());
+  }
+}
+
+engine::Sequence MenuController::WaitForLocalization() {
+  co_await engine::WaitUntil([] { return LocalizationSettings::IsInitialized(); });
+  // A first run has no stored language: the localization system's own choice (the player's
+  // system language when it is one of ours) stands.
+  if (!engine::Prefs::HasKey(PlayersPreferencesController::LANGUAGE)) co_return;
+  std::string code = PlayersPreferencesController::GetCurrentLanguage();
+  if (LocalizationSettings::GetLocale(code) && LocalizationSettings::SelectedLocale().code != code) {
+    LocalizationSettings::SetSelectedLocale(code);
+    Localize();
+  }
+}
+
+engine::Sequence MenuController::FirstTimeMenu() {
+  shell::StartScreenShake();
+  if (auto* music = MasterAudioPlayer::_player) music->DrumRoll();
+  co_await engine::Wait(firstTimeMenuWaitTime);
+  firstTime = false;
+}
+
+engine::Sequence MenuController::ZandokaWelcome() {
+  if (logo) co_await logo->StartAnimation();
+  flashComplete_ = false;
+  engine::Ref<MenuController> self(this);
+  if (auto* white = whiteScreen.get()) {
+    white->gameObject()->SetActive(true);
+    engine::Ref<engine::Image> image(white);
+    engine::Color clear = initialColor;
+    float half = whiteScreenTime;
+    auto paint = [image](engine::Color c) {
+      if (image) image->color = c;
+    };
+    engine::Tween::Colour(white, engine::Tween::Key("FadeIn{0}", white->GetInstanceID()), clear,
+                          engine::Color::White(), half, engine::Ease::InOutQuad, paint)
+        .OnComplete([self, image, clear, half, paint] {
+          if (!self || !image) return;
+          if (self->logo) self->logo->ShowLogoExtras();
+          engine::Tween::Colour(image.get(), engine::Tween::Key("FadeIn{0}", image->GetInstanceID()),
+                                engine::Color::White(), clear, half, engine::Ease::OutQuad, paint)
+              .OnComplete([self] {
+                if (self) self->flashComplete_ = true;
+              });
+        });
+  } else {
+    flashComplete_ = true;
+  }
+  StartSequence(FlashPeak());
+  co_await engine::WaitUntil([self] { return !self || self->flashComplete_; });
+  if (whiteScreen) whiteScreen->gameObject()->SetActive(false);
+}
+
+engine::Sequence MenuController::FlashPeak() {
+  co_await engine::Wait(whiteScreenTime);
+  if (confettiParticle) shell::PlayEffect(confettiParticle.get(), confettiPosition);
+  if (auto* music = MasterAudioPlayer::_player) {
+    music->StopDrumRoll();
+    music->MenuMusic();
+  }
+  ShowButtons();
+}
+
+void MenuController::ShowButtons() {
+  if (auto* container = buttonsContainer.get()) {
+    for (auto* child : container->transform.children())
+      if (auto* image = child->gameObject()->GetComponent<engine::Image>()) image->color = engine::Color::White();
+  }
+  if (creditsButton) creditsButton->color = engine::Color::White();
+}
+
+void MenuController::Show() {
+  if (logo) logo->Show();
+  if (whiteScreen) whiteScreen->gameObject()->SetActive(false);
+  ShowButtons();
+}
+
+void MenuController::UIButtonSFX() {
+  if (auto* sfx = MasterSFXPlayer::_player) sfx->UISFX();
+}
+
+void MenuController::ShowLeaderboards() {
+  UIButtonSFX();
+  if (auto* service = GooglePlayGamesController::_this) service->ShowLeaderboards();
+}
+
+void MenuController::ShowAchievements() {
+  UIButtonSFX();
+  if (auto* service = GooglePlayGamesController::_this) service->ShowAchievements();
+}

@@ -1,0 +1,5 @@
+#include "shell/kept_objects.h"
+#include "shell/shell_scene_builders.h"
+namespace shell {
+void BuildOptionsScene() { EnsureKeptObjects(); }
+}  // namespace shell

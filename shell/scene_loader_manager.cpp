@@ -1,0 +1,114 @@
+#include "shell/scene_loader_manager.h"
+
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/scene.h"
+#include "rules/janken_session.h"
+#include "shell/transition_doors.h"
+
+namespace {
+using Names = SceneLoaderManager::SceneNames;
+
+void DestroyRunningSession() {
+  if (auto* session = engine::FindObjectOfType<JankenSession>(true)) engine::Destroy(session->gameObject());
+}
+}  // namespace
+
+bool SceneLoaderManager::BeginRequest(const std::string& target) {
+  if (transitionInProgress) {
+    // The transition into this scene counts as running until its doors open. A scene whose
+    // doors never opened (an online match that never found the server) must still be left by
+    // the back action, so Back is let through once the new scene is in place and the doors are
+    // at rest; every other request waits for the doors as before.
+    bool sceneArrived = engine::SceneManager::ActiveSceneGeneration() != requestGeneration_;
+    auto* doors = TransitionDoors::_this;
+    bool doorsAtRest = doors && !doors->isOpening() && !doors->isClosing();
+    if (!(backing_ && sceneArrived && doorsAtRest)) return false;
+  }
+  if (!TransitionDoors::_this) return false;
+  if (!engine::SceneManager::IsRegistered(target)) {
+    engine::LogWarning("no scene named '" + target + "' in this build; staying here");
+    return false;
+  }
+  transitionDoors = engine::Ref<TransitionDoors>(TransitionDoors::_this);
+  transitionInProgress = true;
+  requestGeneration_ = engine::SceneManager::ActiveSceneGeneration();
+  return true;
+}
+
+void SceneLoaderManager::Navigate(const std::string& target, const std::string& back) {
+  if (!BeginRequest(target)) return;
+  if (target == Names::SingleModeSelection || target == Names::OnlineModeSelection) DestroyRunningSession();
+  if (target == Names::OnlineModeSelectionType && resetOnlineSessionCode) resetOnlineSessionCode();
+  SavePreviousScene(back);
+  StartSequence(LoadAsync(target));
+}
+
+void SceneLoaderManager::Menu() { Navigate(Names::Menu, ""); }
+void SceneLoaderManager::SingleModeSelection() { Navigate(Names::SingleModeSelection, Names::Menu); }
+void SceneLoaderManager::SingleMode() { Navigate(Names::SingleMode, Names::SingleModeSelection); }
+void SceneLoaderManager::SingleModeResults() { Navigate(Names::SingleModeResults, Names::SingleModeSelection); }
+void SceneLoaderManager::OnlineModeSelection() { Navigate(Names::OnlineModeSelection, Names::Menu); }
+void SceneLoaderManager::OnlineModeSelectionType() {
+  Navigate(Names::OnlineModeSelectionType, Names::OnlineModeSelection);
+}
+void SceneLoaderManager::PublicOnlineMode() { Navigate(Names::PublicOnlineMode, Names::OnlineModeSelectionType); }
+void SceneLoaderManager::PublicOnlineModeResults() {
+  Navigate(Names::PublicOnlineModeResults, Names::OnlineModeSelectionType);
+}
+void SceneLoaderManager::PrivateOnlineModeQuestion() {
+  Navigate(Names::PrivateOnlineModeQuestion, Names::OnlineModeSelectionType);
+}
+void SceneLoaderManager::PrivateOnlineMode() {
+  Navigate(Names::PrivateOnlineMode, Names::PrivateOnlineModeQuestion);
+}
+void SceneLoaderManager::UnlockedCharacter(const std::string& nextScene) {
+  Navigate(Names::UnlockedCharacter, nextScene);
+}
+void SceneLoaderManager::Options(const std::string& previous) { Navigate(Names::Options, previous); }
+void SceneLoaderManager::Credits() { Navigate(Names::Credits, Names::Menu); }
+
+void SceneLoaderManager::Back() {
+  using Op = void (SceneLoaderManager::*)();
+  static const std::pair<const char*, Op> targets[] = {
+      {Names::Menu, &SceneLoaderManager::Menu},
+      {Names::OnlineModeSelection, &SceneLoaderManager::OnlineModeSelection},
+      {Names::SingleModeSelection, &SceneLoaderManager::SingleModeSelection},
+      {Names::PrivateOnlineModeQuestion, &SceneLoaderManager::PrivateOnlineModeQuestion},
+      {Names::SingleModeResults, &SceneLoaderManager::SingleModeResults},
+      {Names::OnlineModeSelectionType, &SceneLoaderManager::OnlineModeSelectionType},
+      {Names::SingleMode, &SceneLoaderManager::SingleMode},
+      {Names::PrivateOnlineMode, &SceneLoaderManager::PrivateOnlineMode},
+      {Names::PublicOnlineMode, &SceneLoaderManager::PublicOnlineMode},
+  };
+  for (auto& [name, op] : targets) {
+    if (previousScene == name) {
+      backing_ = true;
+      (this->*op)();
+      backing_ = false;
+      return;
+    }
+  }
+  engine::Platform::Quit(0);
+}
+
+void SceneLoaderManager::TransitionReady() { transitionInProgress = false; }
+
+engine::Sequence SceneLoaderManager::LoadAsync(std::string scene) {
+  auto operation = engine::SceneManager::LoadAsync(scene);
+  if (!operation) {
+    // Registered a moment ago, so this does not happen; if it does, do not stay locked.
+    transitionInProgress = false;
+    co_return;
+  }
+  operation->allowSceneActivation = false;
+  if (auto* doors = transitionDoors.get()) co_await doors->Close();
+  while (operation->progress() < 0.9f) co_await engine::NextFrame();
+  operation->allowSceneActivation = true;
+}
+
+void SceneLoaderManager::ResetForTests() {
+  transitionInProgress = false;
+  previousScene.clear();
+  requestGeneration_ = -1;
+}

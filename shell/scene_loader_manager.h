@@ -1,0 +1,79 @@
+// Moving between screens: every navigation closes the doors, loads the next scene in the
+// background and lets it replace this one. One loader per scene; the transition flag and the
+// back target are shared by all of them for the whole run.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/object.h"
+#include "engine/sequence.h"
+
+class TransitionDoors;
+
+class SceneLoaderManager : public engine::Component {
+ public:
+  /// The scene names; each constant's value is its own name.
+  struct SceneNames {
+    static constexpr const char* Menu = "Menu";
+    static constexpr const char* SingleModeSelection = "SingleModeSelection";
+    static constexpr const char* SingleMode = "SingleMode";
+    static constexpr const char* SingleModeResults = "SingleModeResults";
+    static constexpr const char* OnlineModeSelection = "OnlineModeSelection";
+    static constexpr const char* OnlineModeSelectionType = "OnlineModeSelectionType";
+    static constexpr const char* PublicOnlineMode = "PublicOnlineMode";
+    static constexpr const char* PublicOnlineModeResults = "PublicOnlineModeResults";
+    static constexpr const char* PrivateOnlineModeQuestion = "PrivateOnlineModeQuestion";
+    static constexpr const char* PrivateOnlineMode = "PrivateOnlineMode";
+    static constexpr const char* UnlockedCharacter = "UnlockedCharacter";
+    static constexpr const char* Options = "Options";
+    static constexpr const char* Credits = "Credits";
+  };
+
+  /// The doors found at the last accepted navigation request.
+  engine::Ref<TransitionDoors> transitionDoors;
+  /// True from an accepted navigation request until the doors have opened again.
+  static inline bool transitionInProgress = false;
+  /// Where the back action leads; "" quits.
+  static inline std::string previousScene;
+
+  // Navigation, bound to buttons (named after the operation) and called by the controllers.
+  void Menu();
+  void SingleModeSelection();
+  void SingleMode();
+  void SingleModeResults();
+  void OnlineModeSelection();
+  void OnlineModeSelectionType();
+  void PublicOnlineMode();
+  void PublicOnlineModeResults();
+  void PrivateOnlineModeQuestion();
+  void PrivateOnlineMode();
+  /// The unlock presentation; its back leads to `nextScene`.
+  void UnlockedCharacter(const std::string& nextScene);
+  /// The options; their back leads to `previousScene`.
+  void Options(const std::string& previousScene);
+  void OptionsFromMenu() { Options(SceneNames::Menu); }
+  void Credits();
+  /// Follows previousScene; an empty or unknown one quits the game at once.
+  void Back();
+
+  void SavePreviousScene(const std::string& name) { previousScene = name; }
+  /// The doors have opened: navigation is accepted again. Called at the end of every Open.
+  static void TransitionReady();
+  /// The loading sequence: doors shut, scene loaded, then activated.
+  engine::Sequence LoadAsync(std::string scene);
+
+  /// The online library resets the online session's room code here (the shell cannot see the
+  /// online session); run before "OnlineModeSelectionType" is loaded.
+  static inline std::function<void()> resetOnlineSessionCode;
+
+  /// Forgets the shared state, as at program start (tests).
+  static void ResetForTests();
+
+ private:
+  /// Steps 1 to 3 of a request: refused during a transition or without doors; sets the flag.
+  bool BeginRequest(const std::string& target);
+  void Navigate(const std::string& target, const std::string& back);
+  /// The scene generation in which the running transition was requested.
+  static inline int requestGeneration_ = -1;
+  bool backing_ = false;
+};
