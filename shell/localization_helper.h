@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/render/text.h"
+#include "shell/font_manager.h"  // screens set the heading font where they translate
+#include "shell/localization.h"
 #include "shell/localization_settings.h"
 
 class LocalizationHelper {
