@@ -385,12 +385,18 @@ SocketManager::SocketManager(std::string url, Options options) : front_(std::mak
   front_->hook = AddBetweenFramesHook([weak = std::weak_ptr<Front>(front_)] {
     if (auto front = weak.lock()) front->Deliver();
   });
-  ++liveIoThreads;
-  std::thread([core = std::move(core)]() mutable {
-    core->Run();
-    core.reset();
+  ++liveIoThreads;  // counted before it starts, so that a test never sees it missing
+  try {
+    std::thread([core = std::move(core)]() mutable {
+      core->Run();
+      core.reset();
+      --liveIoThreads;
+    }).detach();
+  } catch (...) {
     --liveIoThreads;
-  }).detach();
+    RemoveBetweenFramesHook(front_->hook);
+    throw;
+  }
 }
 
 SocketManager::~SocketManager() {

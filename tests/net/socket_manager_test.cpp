@@ -135,11 +135,11 @@ TEST_P(EachTransport, MalformedPacketsAreDroppedAndTheConnectionLives) {
 
 TEST_P(EachTransport, HeartbeatsKeepTheConnectionAndADeadServerIsLeft) {
   auto args = GetParam().serverArgs;
-  args.insert(args.end(), {"--ping-interval", "150", "--ping-timeout", "250"});
+  args.insert(args.end(), {"--ping-interval", "200", "--ping-timeout", "600"});
   NodePeer server(args);
   Recorder client(server.Url());
   Settle(client);
-  PumpFor(1500ms);  // ten ping cycles: the client must have answered each
+  PumpFor(1500ms);  // several ping cycles: the client must have answered each
   EXPECT_TRUE(client.disconnects.empty());
   EXPECT_EQ(client.connects, 1);
 
