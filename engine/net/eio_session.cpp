@@ -97,15 +97,20 @@ asio::awaitable<void> EioSession::PollLoop(std::shared_ptr<EioSession> /*self*/)
   idle_.cancel();
 }
 
+bool EioSession::Oversized(const std::string& packet) const {
+  if (static_cast<std::int64_t>(packet.size()) <= handshake_.maxPayload) return false;
+  // The server would end the whole session over it; losing this one message is the lesser harm.
+  LogError("socket.io: dropped an outgoing message of " + std::to_string(packet.size()) +
+           " bytes, over the server's limit of " + std::to_string(handshake_.maxPayload));
+  return true;
+}
+
 std::string EioSession::TakeBatch() {
   std::string body;
   while (!outbox_.empty()) {
     std::string& next = outbox_.front();
     auto size = static_cast<std::int64_t>(next.size());
-    if (size > handshake_.maxPayload) {
-      // The server would end the whole session over it; losing this one message is the lesser harm.
-      LogError("socket.io: dropped an outgoing message of " + std::to_string(size) +
-               " bytes, over the server's limit of " + std::to_string(handshake_.maxPayload));
+    if (Oversized(next)) {
       outbox_.pop_front();
       continue;
     }
@@ -142,12 +147,7 @@ asio::awaitable<void> EioSession::WriteLoop(std::shared_ptr<EioSession> /*self*/
       } else {
         std::string packet = std::move(outbox_.front());
         outbox_.pop_front();
-        if (static_cast<std::int64_t>(packet.size()) > handshake_.maxPayload) {
-          LogError("socket.io: dropped an outgoing message of " + std::to_string(packet.size()) +
-                   " bytes, over the server's limit of " + std::to_string(handshake_.maxPayload));
-        } else {
-          co_await ws_->Write(std::move(packet));
-        }
+        if (!Oversized(packet)) co_await ws_->Write(std::move(packet));
       }
       writing_ = false;
       idle_.cancel();

@@ -57,6 +57,7 @@ class EioSession : public std::enable_shared_from_this<EioSession> {
   void OnPacket(std::string_view packet);
   void Queue(std::string packet);
   std::string TakeBatch();
+  bool Oversized(const std::string& packet) const;  // logs what it refuses
   void ArmWatchdog();
   void Fail(const std::string& reason, const std::string& detail);
   void CloseAll();

@@ -152,6 +152,22 @@ TEST_P(EachTransport, HeartbeatsKeepTheConnectionAndADeadServerIsLeft) {
   EXPECT_EQ(client.Ask("WHOAMI")["id"], client.socket->Id());
 }
 
+TEST_P(EachTransport, AMessageOverTheServersLimitIsDroppedAlone) {
+  auto args = GetParam().serverArgs;
+  args.insert(args.end(), {"--max-payload", "2000"});
+  NodePeer server(args);
+  Recorder client(server.Url());
+  Settle(client);
+  client.socket->Emit("ECHO", Json{{"big", std::string(5000, 'x')}});
+  client.socket->Emit("ECHO", Json{{"small", 1}});
+  ASSERT_TRUE(client.WaitFor("ECHO"));
+  EXPECT_EQ(client.Last("ECHO"), Json({{"small", 1}}));
+  PumpFor(300ms);
+  EXPECT_EQ(client.Count("ECHO"), 1);
+  EXPECT_EQ(client.connects, 1);
+  EXPECT_TRUE(client.disconnects.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Net, EachTransport, ::testing::Values(kWebSocket, kPolling), ParamName);
 
 class SocketManagerTest : public ::testing::Test {

@@ -2,7 +2,7 @@
 // "LISTENING <port>" once it accepts connections.
 //
 //   node peer.js [--port N] [--transports polling,websocket] [--ping-interval MS] [--ping-timeout MS]
-//                [--tls CERT KEY]
+//                [--max-payload BYTES] [--tls CERT KEY]
 "use strict";
 const fs = require("fs");
 const http = require("http");
@@ -18,13 +18,14 @@ const port = Number(option("--port", "0"));
 const transports = option("--transports", "polling,websocket").split(",");
 const pingInterval = Number(option("--ping-interval", "25000"));
 const pingTimeout = Number(option("--ping-timeout", "20000"));
+const maxHttpBufferSize = Number(option("--max-payload", "1000000"));
 const tlsAt = args.indexOf("--tls");
 
 const httpServer =
   tlsAt >= 0
     ? https.createServer({ cert: fs.readFileSync(args[tlsAt + 1]), key: fs.readFileSync(args[tlsAt + 2]) })
     : http.createServer();
-const io = new Server(httpServer, { transports, pingInterval, pingTimeout });
+const io = new Server(httpServer, { transports, pingInterval, pingTimeout, maxHttpBufferSize });
 
 let connections = 0;
 let lastDisconnect = null;
