@@ -1,0 +1,221 @@
+#include "staging/referee.h"
+
+#include "engine/render/canvas.h"
+#include "engine/tween.h"
+#include "staging/particle_effects.h"
+#include "staging/shake.h"
+#include "staging/staging_hooks.h"
+
+using namespace engine;
+
+namespace {
+Ref<GameObject> RemapObject(const Ref<GameObject>& ref, const std::function<GameObject*(GameObject*)>& map) {
+  if (!ref) return ref;
+  GameObject* to = map(ref.get());
+  return to ? Ref<GameObject>(to) : ref;
+}
+}  // namespace
+
+void Referee::Awake() {
+  animator_ = Ref<Animator>(GetComponent<Animator>());
+  audio_ = Ref<AudioSource>(GetComponent<AudioSource>());
+  body_ = Ref<SpriteRenderer>(GetComponent<SpriteRenderer>());
+  sortingOrder = (body_ ? body_->sortingOrder : 0) + 1;
+  if (auto* b = backup.get()) {
+    backupAnimator_ = Ref<Animator>(b->GetComponent<Animator>());
+    backupSprite_ = Ref<SpriteRenderer>(b->GetComponent<SpriteRenderer>());
+    // The backup mimes; only the referee himself is heard.
+    if (auto* ba = backupAnimator_.get()) ba->events.On("PlaySFX", [](const AnimationEventArgs&) {});
+  }
+  if (auto* a = animator_.get()) eventIds_.push_back(a->events.On("PlaySFX", [this](const AnimationEventArgs&) { PlaySFX(); }));
+}
+
+void Referee::OnDestroy() {
+  if (auto* a = animator_.get())
+    for (int id : eventIds_) a->events.Off(id);
+  eventIds_.clear();
+}
+
+void Referee::Update() {
+  if (state == lastState) return;
+  if (auto* a = animator_.get()) a->SetInteger("State", static_cast<int>(state));
+  if (backupActive)
+    if (auto* b = backupAnimator_.get()) b->SetInteger("State", static_cast<int>(state));
+  playedStateSFX = false;
+  lastState = state;
+}
+
+void Referee::PlaySFX() {
+  if (playedStateSFX) return;
+  playedStateSFX = true;
+  if (!audio_) audio_ = Ref<AudioSource>(GetComponent<AudioSource>());
+  auto* src = audio_.get();
+  auto play = [src](const Clip& c) { if (src && c) src->PlayOneShot(c); };
+  switch (state) {
+    case InGameStates::Win:
+    case InGameStates::Lose:
+    case InGameStates::Draw: play(resultSFX); break;
+    case InGameStates::Attack: play(jankenSFX); break;
+    case InGameStates::Stand:
+      play(timeStep);
+      playedStateSFX = false;  // every countdown second ticks
+      break;
+    default: break;
+  }
+}
+
+void Referee::Step(int step) { StartSequence(ShowStep(step)); }
+
+Sequence Referee::ShowStep(int step) {
+  GameObject* model = dialogBubble.get();
+  if (!model) co_return;
+  GameObject* bubble = Instantiate(model, model->transform.parent());
+  bubble->name = "Bubble" + std::to_string(step);
+  bubble->transform.localRotation = 0;
+  bubble->transform.localScale = {1, 1, 1};
+  bubble->SetActive(true);
+  Ref<GameObject> self(bubble);
+  Ref<SpriteRenderer> sr(bubble->GetComponent<SpriteRenderer>());
+  Ref<Text> text;
+  if (auto* t = bubble->transform.Find("Text")) {
+    text = Ref<Text>(t->gameObject()->GetComponentInChildren<Text>(true));
+    if (auto* c = t->gameObject()->GetComponentInChildren<Canvas>(true); c && sr) c->sortingOrder = sr->sortingOrder + stepsBase - step;
+  }
+  if (auto* s = sr.get()) s->sortingOrder += stepsBase - step;
+  if (auto* t = text.get()) t->text = std::to_string(step);
+
+  float a = 0, k = 1;
+  switch (nextDialogDirection) {
+    case 1:
+      bubble->transform.localRotation = -rotationBase;
+      a = 1;
+      nextDialogDirection = -1;
+      break;
+    case -1:
+      bubble->transform.localRotation = rotationBase;
+      a = -1;
+      nextDialogDirection = 0;
+      break;
+    default:
+      a = 0;
+      nextDialogDirection = 1;
+      break;
+  }
+  if (a != 0) k = distanceYFactorStart;
+
+  Color start = step < 2 ? colorLastBase : Color::White().WithAlpha(0);
+  Color end = step < 2 ? colorLast : colorBase;
+  Vec3 p = bubble->transform.position();
+  const float d = distance;
+  Vec2 from{p.x + a * d * distanceXFactorStart, p.y - d * k};
+  Vec2 to{p.x + a * d * distanceXFactorEnd, p.y + d * distanceYFactorStart * 0.5f};
+  bubble->transform.SetPosition({from.x, from.y, p.z});
+  if (auto* s = sr.get()) s->color = start;
+  if (auto* t = text.get()) t->color = Color::White().WithAlpha(0);
+
+  const uint64_t id = bubble->GetInstanceID();
+  const uint64_t textId = text ? text->GetInstanceID() : 0;
+  Tween::Colour(bubble, Tween::Key("FadeIn{0}", id), start, end, timeToFadeIn, Ease::InOutQuad,
+                [sr](Color c) { if (auto* s = sr.get()) s->color = c; });
+  if (text)
+    Tween::Colour(text.get(), Tween::Key("FadeIn{0}", textId), Color::White().WithAlpha(0), Color::White(), timeToFadeIn,
+                  Ease::InOutQuad, [text](Color c) { if (auto* t = text.get()) t->color = c; });
+  Tween::Vector2(bubble, Tween::Key("Move{0}", id), from, to, timeToMove, Ease::InOutQuad, [self, p](Vec2 v) {
+    if (auto* o = self.get()) o->transform.SetPosition({v.x, v.y, p.z});
+  }).OnComplete([self] { if (auto* o = self.get()) Destroy(o); });
+
+  co_await Wait(timeToMoveWait);
+  if (!self) co_return;
+  Tween::Colour(self.get(), Tween::Key("FadeOut{0}", id), end, start, timeToFadeOut, Ease::InOutQuad,
+                [sr](Color c) { if (auto* s = sr.get()) s->color = c; });
+  if (text)
+    Tween::Colour(text.get(), Tween::Key("FadeIn{0}", textId), Color::White(), Color::White().WithAlpha(0), timeToFadeOut,
+                  Ease::InOutQuad, [text](Color c) { if (auto* t = text.get()) t->color = c; });
+}
+
+Sequence Referee::Announcement(std::string text) {
+  if (auto* banner = announcement.get()) banner->SetActive(true);
+  if (auto* t = announcementText.get()) t->text = staging::Translate("InGame", text);
+  if (auto* shake = Shake::Find(); shake && announcement) shake->ShakeThis(announcement.get(), timeAnnouncement, shakeAnnouncement);
+  staging::VibrateIfAllowed();
+  PlaySFX();
+  co_await Wait(timeAnnouncement);
+  HideAnnouncement();
+}
+
+void Referee::HideAnnouncement() {
+  if (auto* banner = announcement.get()) banner->SetActive(false);
+}
+
+void Referee::OnCollisionEnter2D(const Collision2D& collision) {
+  if (!dust) return;
+  GameObject* fx = Instantiate(dust.get(), transform()->position());
+  fx->transform.localRotation = 0;
+  fx->SetActive(true);
+  if (auto* d = fx->GetComponent<DustParticle>()) {
+    d->SetSpeed(collision.velocity.y);
+    d->SetSorting(sortingOrder);
+    d->Play();
+  }
+}
+
+void Referee::PlayDisappear(float xScale) {
+  if (dustHit) {
+    GameObject* fx = Instantiate(dustHit.get(), transform()->position());
+    fx->transform.localRotation = 0;
+    Vec3 s = transform()->localScale;
+    fx->transform.localScale = {dustHitScale * xScale, dustHitScale * s.y, s.z};
+    fx->SetActive(true);
+    if (auto* d = fx->GetComponent<DustParticle>()) d->Play();
+  }
+  Disappear();
+}
+
+void Referee::Disappear() {
+  isDisappeared = true;
+  gameObject()->SetActive(false);
+  HideAnnouncement();
+}
+
+void Referee::Reappear() {
+  isDisappeared = false;
+  gameObject()->SetActive(true);
+}
+
+void Referee::ToggleBackup(bool active) {
+  backupActive = active;
+  if (!backupSprite_ && backup) backupSprite_ = Ref<SpriteRenderer>(backup->GetComponent<SpriteRenderer>());
+  if (!backupAnimator_ && backup) backupAnimator_ = Ref<Animator>(backup->GetComponent<Animator>());
+  if (auto* s = backupSprite_.get()) s->color = active ? Color::White() : Color::White().WithAlpha(0);
+  if (active) {
+    if (auto* a = animator_.get()) a->SetInteger("State", static_cast<int>(state));
+    if (auto* b = backupAnimator_.get()) b->SetInteger("State", static_cast<int>(state));
+  }
+}
+
+void Referee::ResetPosition() {
+  if (!initialPositionReady) {
+    initialPosition = transform()->localPosition;
+    initialPositionReady = true;
+  }
+  transform()->localPosition = initialPosition;
+  transform()->localRotation = 0;
+}
+
+void Referee::RemapReferences(const std::function<GameObject*(GameObject*)>& map) {
+  dialogBubble = RemapObject(dialogBubble, map);
+  announcement = RemapObject(announcement, map);
+  dust = RemapObject(dust, map);
+  dustHit = RemapObject(dustHit, map);
+  backup = RemapObject(backup, map);
+  if (announcementText) {
+    GameObject* to = map(announcementText->gameObject());
+    if (to) announcementText = Ref<Text>(to->GetComponent<Text>());
+  }
+  animator_.reset();
+  backupAnimator_.reset();
+  audio_.reset();
+  body_.reset();
+  backupSprite_.reset();
+  eventIds_.clear();
+}

@@ -1,0 +1,83 @@
+// The referee between the fighters: shows each phase and the verdict through its animations,
+// counts the player down with numbered bubbles, shouts announcements, hops and raises dust at
+// each clash, is blown away by a finishing super attack, and is doubled by a backup figure when
+// the referee character himself fights. It holds no rules; others write its `state`.
+#pragma once
+#include <memory>
+
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/object.h"
+#include "engine/physics/physics2d.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/text.h"
+#include "engine/sequence.h"
+#include "rules/attacks.h"
+
+class Referee : public engine::Component, public engine::CollisionListener {
+ public:
+  ENGINE_CLONEABLE(Referee)
+  using Clip = std::shared_ptr<const engine::AudioClip>;
+  template <class T> using Ref = engine::Ref<T>;
+
+  Clip timeStep, jankenSFX, resultSFX;       ///< countdown tick, the call of the hands, the verdict
+  Ref<engine::GameObject> dialogBubble;      ///< model bubble (sprite + child "Text")
+  Ref<engine::GameObject> announcement;      ///< the banner
+  Ref<engine::Text> announcementText;
+  Ref<engine::GameObject> dust, dustHit;     ///< landing and blow-away dust (DustParticle)
+  Ref<engine::GameObject> backup;            ///< backup figure with its own animator
+
+  float timeAnnouncement = 1.f;        ///< how long an announcement stays and shakes
+  float shakeAnnouncement = 0.2f;      ///< its shake radius
+  int stepsBase = 9;                   ///< drawing-order base of the bubbles
+  int nextDialogDirection = 1;         ///< tilt of the next bubble: 1, −1 or 0
+  float rotationBase = 30.f;           ///< bubble tilt, degrees
+  float distance = 0.2f;               ///< unit of a bubble's travel
+  float distanceXFactorStart = 7.f, distanceXFactorEnd = 9.f;
+  float distanceYFactorStart = 8.f;
+  float timeToFadeIn = 0.3f, timeToFadeOut = 0.3f;
+  float timeToMove = 2.f;
+  float timeToMoveWait = 1.4f;
+  engine::Color colorBase = engine::Color::White();
+  engine::Color colorLast = engine::Color::White();
+  engine::Color colorLastBase = engine::Color::White().WithAlpha(0);
+  float dustHitScale = 0.8f;
+
+  InGameStates state = InGameStates::Stand, lastState = InGameStates::Stand;
+  bool backupActive = false;
+  bool playedStateSFX = false;
+  int sortingOrder = 1;
+  bool isDisappeared = false;
+  engine::Vec3 initialPosition;
+  bool initialPositionReady = false;
+
+  void ChangeState(InGameStates newState) { state = newState; }
+  void PlaySFX();
+  /// Timed: one countdown bubble showing `step`.
+  engine::Sequence ShowStep(int step);
+  /// Starts ShowStep(step) on the referee.
+  void Step(int step);
+  /// Timed: the banner with the in-game text of `text` ("Trust", "Triple").
+  engine::Sequence Announcement(std::string text);
+  void HideAnnouncement();
+  void PlayDisappear(float xScale);
+  void Disappear();
+  void Reappear();
+  void ToggleBackup(bool active);
+  void ResetPosition();
+
+  engine::SpriteRenderer* body() const { return body_.get(); }
+
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+  void OnCollisionEnter2D(const engine::Collision2D& collision) override;
+  void RemapReferences(const std::function<engine::GameObject*(engine::GameObject*)>& map) override;
+
+ private:
+  Ref<engine::Animator> animator_, backupAnimator_;
+  Ref<engine::AudioSource> audio_;
+  Ref<engine::SpriteRenderer> body_, backupSprite_;
+  std::vector<int> eventIds_;
+};
