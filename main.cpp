@@ -5,6 +5,7 @@
 //          [--scene NAME]
 //   janken --data-dir DIR --dump-save        prints the saved game as JSON
 //   janken --headless --lookbook DIR         renders every character and picture to PNG files
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "engine/app.h"
 #include "engine/log.h"
+#include "engine/net/socket_manager.h"
 #include "engine/platform.h"
 #include "engine/scene.h"
 #include "engine/settings.h"
@@ -115,5 +117,7 @@ int main(int argc, char** argv) {
     code = engine::App::Run();
   }
   engine::App::Shutdown();
+  // A connection closed while leaving still says goodbye to the server from its own thread.
+  engine::net::SocketManager::WaitForIoThreads(std::chrono::milliseconds(1500));
   return code;
 }
