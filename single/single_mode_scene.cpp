@@ -1,0 +1,305 @@
+// The "SingleMode" scene: the arena with the referee and the two fighter places, the head-up
+// display on the reference canvas, the hand and super-power buttons, the lesson panels, the
+// pause menu and the Harder/Easier banners, all wired to the SingleModeController.
+#include <string>
+
+#include "engine/audio/audio_source.h"
+#include "engine/render/button.h"
+#include "engine/render/camera.h"
+#include "engine/render/canvas.h"
+#include "engine/render/image.h"
+#include "engine/render/rect_transform.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/text.h"
+#include "rules/single_mode_difficulty.h"
+#include "single/attack_options.h"
+#include "single/attack_stack.h"
+#include "single/coins_displayer.h"
+#include "single/combo_displayer.h"
+#include "single/level_displayer.h"
+#include "single/lives_displayer.h"
+#include "single/score_displayer.h"
+#include "single/shared_roster.h"
+#include "single/single_mode_controller.h"
+#include "single/single_scenes.h"
+#include "single/single_scene_parts.h"
+#include "single/tutorial.h"
+#include "single/ui_kit.h"
+#include "staging/roster/character_pool.h"
+#include "staging/arena_builder.h"
+#include "staging/fighter_setup.h"
+#include "staging/roster/fighter_rig.h"
+
+using engine::Color;
+using engine::Ref;
+using engine::Vec2;
+
+namespace {
+
+constexpr const char* kSfx = "assets/audio/sfx/";
+SingleModeController::Clip Sfx(const std::string& name) { return engine::AudioClip::Load(kSfx + name + ".wav"); }
+
+const Color kHeartOff{0.35f, 0.3f, 0.4f, 0.75f};
+const Color kUp = Color::Hex("#ffe066");
+const Color kDown = Color::Hex("#8ecdf5");
+
+AttackStack* MakeStack(engine::Transform* hud, const char* name, Vec2 anchor, Vec2 pos) {
+  auto* r = ui::Rect(hud, name, anchor, pos, {360, 120});
+  auto* stack = r->gameObject()->AddComponent<AttackStack>();
+  stack->guu = engine::Sprite::Load(roster::assets::kRock);
+  stack->paa = engine::Sprite::Load(roster::assets::kPaper);
+  stack->choki = engine::Sprite::Load(roster::assets::kScissors);
+  stack->magicWand = engine::Sprite::Load(roster::assets::kMagicWand);
+  for (int k = 0; k < 3; ++k) {
+    auto* slot = ui::Image(&r->gameObject()->transform, "Slot" + std::to_string(k), "", {0.5f, 0.5f},
+                           {-120.f + 120.f * k, 0}, {104, 104});
+    slot->color = stack->fadeColor;
+    slot->raycastTarget = false;
+  }
+  return stack;
+}
+
+engine::Button* HandButton(engine::Transform* parent, int attack, const char* art, float y, SingleModeController* smc) {
+  Ref<SingleModeController> c(smc);
+  auto* plate = ui::Button(parent, "SelectOption:" + std::to_string(attack), "assets/art/ui/button_round.svg", {0.5f, 0.5f},
+                           {0, y}, {210, 210}, [c, attack] {
+                             if (c) c->SelectOption(attack);
+                           });
+  auto* icon = ui::Image(&plate->gameObject()->transform, "Icon", art, {0.5f, 0.5f}, {0, 4}, {150, 150});
+  icon->raycastTarget = false;
+  return plate;
+}
+
+engine::Button* PowerButton(engine::Transform* parent, const std::string& name, const char* art, float y,
+                            engine::Text** counter, std::function<void()> onClick) {
+  auto* plate = ui::Button(parent, name, "assets/art/ui/button_round.svg", {0.5f, 0.5f}, {0, y}, {170, 170},
+                           std::move(onClick));
+  auto* icon = ui::Image(&plate->gameObject()->transform, "Icon", art, {0.5f, 0.5f}, {0, 6}, {120, 120});
+  icon->raycastTarget = false;
+  *counter = ui::Label(&plate->gameObject()->transform, "Counter", "x0", 44, {0.5f, 0}, {40, 10}, {110, 56});
+  return plate;
+}
+
+engine::GameObject* Banner(engine::Transform* parent, const char* name, const char* under, Color tint) {
+  auto* img = ui::Image(parent, name, "assets/art/referee/banner.svg", {0.5f, 0.5f}, {0, 60}, {1100, 293});
+  img->color = tint;
+  img->raycastTarget = false;
+  ui::Label(&img->gameObject()->transform, under, "", 110, {0.5f, 0.5f}, {0, 8}, {900, 150});
+  img->gameObject()->SetActive(false);
+  return img->gameObject();
+}
+
+struct Lesson {
+  int floor;
+  bool hide;
+  std::vector<std::string> tags;
+};
+
+}  // namespace
+
+void BuildSingleModeScene() {
+  single_parts::EnsureKeptObjects();
+  auto* pool = SharedCharacterPool();
+
+  // The controller and what lives on its object (the fight sequence goes there too).
+  auto* controllerGo = engine::GameObject::Create("SingleModeController");
+  auto* source = controllerGo->AddComponent<engine::AudioSource>();
+  source->playOnAwake = false;
+  controllerGo->AddComponent<AudioSourceSFX>();
+  controllerGo->AddComponent<SingleModeDifficulty>();
+  auto* smc = controllerGo->AddComponent<SingleModeController>();
+
+  // The arena with the referee; the fighters come per floor into the two places.
+  staging::StageOptions stage;
+  stage.leftFighter = stage.rightFighter = "";
+  stage.sequenceHost = controllerGo;
+  auto handles = staging::BuildStage(stage);
+  auto* referee = handles.referee;
+  if (referee) single_parts::AddLessonBubble(referee->gameObject());
+  auto* playerPlace = engine::GameObject::Create("PlayerPlace", &handles.root->transform);
+  playerPlace->transform.localPosition = {-staging::kFighterX, 0, 0};
+  auto* cpuPlace = engine::GameObject::Create("CPUPlace", &handles.root->transform);
+  cpuPlace->transform.localPosition = {staging::kFighterX, 0, 0};
+  engine::GameObject::Create("SceneLoaderManager")->AddComponent<SceneLoaderManager>();
+  Ref<SingleModeController> c(smc);
+
+  smc->referee = referee;
+  smc->player = playerPlace;
+  smc->cpu = cpuPlace;
+  smc->characterPool = pool;
+  smc->attackSelection = Sfx("attack_selected");
+  smc->illuminatiSFX = Sfx("illuminati");
+  smc->spendCoinsSuccess = Sfx("coins_spent");
+  smc->spendCoinsFail = Sfx("coins_refused");
+  smc->destinyLevelSFX = Sfx("destiny_hit");
+  smc->strongPunchSFX = Sfx("strong_punch");
+  smc->harderSFX = Sfx("harder");
+  smc->easierSFX = Sfx("easier");
+  smc->zandokaTemplate = handles.zandokaTemplate;
+
+  // The head-up display.
+  auto* hudCanvas = ui::Canvas("HUD", 10);
+  auto* hud = &hudCanvas->gameObject()->transform;
+
+  // Hearts and streak dots, top left.
+  auto* livesRect = ui::Rect(hud, "Lives", {0, 1}, {40, -30}, {420, 200});
+  livesRect->pivot = {0, 1};
+  auto* lives = livesRect->gameObject()->AddComponent<LivesDisplayer>();
+  auto* hearts = ui::Rect(&livesRect->gameObject()->transform, "Hearts", {0, 1}, {0, 0}, {420, 120});
+  hearts->pivot = {0, 1};
+  lives->hearts = hearts->gameObject();
+  lives->heartInactiveColor = kHeartOff;
+  for (int i = 0; i < 3; ++i) {
+    auto* heart = ui::Image(&hearts->gameObject()->transform, "Heart" + std::to_string(i), "assets/art/hud/heart.svg",
+                            {0, 0.5f}, {60.f + 125.f * i, 0}, {112, 112});
+    heart->color = kHeartOff;
+    heart->raycastTarget = false;
+    auto* up = ui::Image(&heart->gameObject()->transform, "Up", "assets/art/hud/heart_up.svg", {0.5f, 0.5f}, {0, 60},
+                         {72, 72});
+    up->color = {1, 1, 1, 0};
+    up->gameObject()->SetActive(false);
+  }
+  auto* charge = ui::Rect(&livesRect->gameObject()->transform, "Charge", {0, 1}, {30, -150}, {10, 10});
+  lives->chargeContainer = charge->gameObject();
+  {
+    auto* dot = ui::Image(&livesRect->gameObject()->transform, "DotTemplate", "assets/art/hud/dot.svg", {0.5f, 0.5f},
+                          {0, 0}, {40, 40});
+    dot->raycastTarget = false;
+    auto* up = ui::Image(&dot->gameObject()->transform, "Up", "assets/art/hud/dot_up.svg", {0.5f, 0.5f}, {0, 0}, {48, 48});
+    up->color = {1, 1, 1, 0};
+    up->gameObject()->SetActive(false);
+    dot->gameObject()->SetActive(false);
+    lives->dotTemplate = dot->gameObject();
+    lives->dotInactiveColor = {0.45f, 0.4f, 0.5f, 0.7f};
+    lives->dotActiveColor = kUp;
+  }
+  smc->livesDisplayer = lives;
+
+  // The floor panel slides down from the top edge after each verdict.
+  auto* floorImg = ui::Image(hud, "LevelDisplayer", "assets/art/hud/floor_panel_none.svg", {0.5f, 1}, {0, 20}, {360, 202});
+  floorImg->rectTransform()->pivot = {0.5f, 0};
+  floorImg->preserveAspect = false;
+  floorImg->raycastTarget = false;
+  auto* level = floorImg->gameObject()->AddComponent<LevelDisplayer>();
+  level->spriteNone = engine::Sprite::Load("assets/art/hud/floor_panel_none.svg");
+  level->spriteUp = engine::Sprite::Load("assets/art/hud/floor_panel_up.svg");
+  level->spriteDown = engine::Sprite::Load("assets/art/hud/floor_panel_down.svg");
+  level->colorUp = Color::White();
+  level->colorDown = Color::Hex("#d8ecff");
+  level->yHide = 20;
+  level->yShow = -215;
+  level->levelLabel = ui::Label(&floorImg->gameObject()->transform, "Floor", "0", 96, {0.5f, 0.5f}, {0, -4}, {300, 120});
+  {
+    auto* badge = ui::Image(&floorImg->gameObject()->transform, "NewRecord", "assets/art/hud/new_record.svg", {0.5f, 0},
+                            {0, -70}, {240, 128});
+    badge->raycastTarget = false;
+    badge->color = {1, 1, 1, 0};
+    ui::Label(&badge->gameObject()->transform, "Text", "Record!", 40, {0.5f, 0.5f}, {0, 0}, {200, 60});
+    badge->gameObject()->SetActive(false);
+  }
+  smc->levelDisplayer = level;
+
+  // Coins and score, top right.
+  auto* coinsRect = ui::Rect(hud, "Coins", {1, 1}, {-200, -80}, {300, 100});
+  auto* coins = coinsRect->gameObject()->AddComponent<CoinsDisplayer>();
+  ui::Image(&coinsRect->gameObject()->transform, "Icon", "assets/art/hud/coin.svg", {0, 0.5f}, {50, 0}, {88, 88})
+      ->raycastTarget = false;
+  auto* coinLabel = ui::Label(&coinsRect->gameObject()->transform, "Label", "0", 72, {0, 0.5f}, {190, 0}, {180, 90});
+  coinLabel->alignment = engine::TextAnchor::MiddleLeft;
+  smc->coinsDisplayer = coins;
+
+  auto* scoreRect = ui::Rect(hud, "Score", {1, 1}, {-200, -205}, {340, 140});
+  auto* score = scoreRect->gameObject()->AddComponent<ScoreDisplayer>();
+  score->scoreLabel = ui::Label(&scoreRect->gameObject()->transform, "ScoreLabel", "Score", 40, {0.5f, 1}, {0, 0},
+                                {320, 50}, JankenColors::white);
+  score->scoreText = ui::Label(&scoreRect->gameObject()->transform, "ScoreText", "0", 72, {0.5f, 0}, {0, 0}, {320, 86},
+                               JankenColors::white);
+  smc->scoreDisplayer = score;
+
+  // The combo counter, left of the middle.
+  auto* comboRect = ui::Rect(hud, "Combo", {0.5f, 1}, {-560, -250}, {300, 170});
+  auto* combo = comboRect->gameObject()->AddComponent<ComboDisplayer>();
+  combo->value = ui::Label(&comboRect->gameObject()->transform, "Value", "0", 110, {0.5f, 0.5f}, {0, 20}, {260, 120});
+  combo->label = ui::Label(&comboRect->gameObject()->transform, "Label", "Combo", 40, {0.5f, 0}, {0, 10}, {260, 50},
+                           Color::Hex("#ffe066"));
+  combo->labelColor = Color::Hex("#ffe066");
+  combo->labelColorHide = combo->labelColor.WithAlpha(0);
+  {
+    auto* badge = ui::Image(&comboRect->gameObject()->transform, "NewRecord", "assets/art/hud/new_record.svg", {0.5f, 1},
+                            {0, 40}, {200, 107});
+    badge->raycastTarget = false;
+    badge->color = {1, 1, 1, 0};
+    ui::Label(&badge->gameObject()->transform, "Text", "Record!", 34, {0.5f, 0.5f}, {0, 0}, {180, 50})->color = {1, 1, 1, 0};
+  }
+  comboRect->gameObject()->SetActive(false);
+  smc->comboDisplayer = combo;
+
+  // The hand icons of each level's turns, above each fighter.
+  smc->leftStack = MakeStack(hud, "LeftStack", {0.5f, 1}, {-540, -420});
+  smc->rightStack = MakeStack(hud, "RightStack", {0.5f, 1}, {540, -420});
+
+  // The hand buttons and the super powers.
+  auto* optionsRect = ui::Full(hud, "AttackOptions");
+  auto* options = optionsRect->gameObject()->AddComponent<AttackOptions>();
+  auto* optionsSource = optionsRect->gameObject()->AddComponent<engine::AudioSource>();
+  optionsSource->playOnAwake = false;
+  optionsRect->gameObject()->AddComponent<AudioSourceSFX>();
+  options->spendSuperPowerFail = Sfx("power_refused");
+  options->smc = smc;
+  auto* hands = ui::Rect(&optionsRect->gameObject()->transform, "Attacks", {0, 0.5f}, {40, -120}, {230, 700});
+  hands->pivot = {0, 0.5f};
+  options->attacksContainer = hands;
+  options->positions = {230, 0, -230};
+  HandButton(&hands->gameObject()->transform, 0, roster::assets::kRock, 230, smc);
+  HandButton(&hands->gameObject()->transform, 1, roster::assets::kPaper, 0, smc);
+  HandButton(&hands->gameObject()->transform, 2, roster::assets::kScissors, -230, smc);
+  auto* powers = ui::Rect(&optionsRect->gameObject()->transform, "SuperAttacks", {1, 0.5f}, {-40, -120}, {190, 600});
+  powers->pivot = {0, 0.5f};
+  // Written as for the left-hand controls; Start mirrors it.
+  powers->pivot = {1, 0.5f};
+  options->superAttacksContainer = powers;
+  Ref<AttackOptions> o(options);
+  engine::Text* counter = nullptr;
+  options->timeMaster = PowerButton(&powers->gameObject()->transform, "TimeMaster", roster::assets::kTimeMasterPower, 195,
+                                    &counter, [o] { if (o) o->TimeMaster(); });
+  options->timeMasterLabel = counter;
+  options->magicWand = PowerButton(&powers->gameObject()->transform, "SelectOption:3", roster::assets::kMagicWandPower, 0,
+                                   &counter, [c] { if (c) c->SelectOption(3); });
+  options->magicWandLabel = counter;
+  options->zandoka = PowerButton(&powers->gameObject()->transform, "Zandoka", roster::assets::kZandokaPower, -195, &counter,
+                                 [o] { if (o) o->Zandoka(); });
+  options->zandokaLabel = counter;
+  smc->attackOptions = options;
+
+  // The lesson panels sit over the display but under the buttons they teach.
+  single_parts::BuildLessons(hud, smc, score, referee);
+  optionsRect->transform()->SetAsLastSibling();
+
+  auto* pauseButton = ui::Button(hud, "Pause", "assets/art/ui/button_pause.svg", {1, 1}, {-80, -330}, {120, 120},
+                                 [c] { if (c) c->Pause(); });
+  (void)pauseButton;
+
+  // The pause menu and the banners are drawn over everything, the doors included.
+  auto* topCanvas = ui::Canvas("PauseCanvas", 900);
+  auto* top = &topCanvas->gameObject()->transform;
+  auto* pauseRect = ui::Full(top, "PauseUI");
+  pauseRect->gameObject()->AddComponent<engine::Image>()->color = {0.08f, 0.05f, 0.12f, 0.72f};
+  auto* panel = ui::Image(&pauseRect->gameObject()->transform, "Panel", "assets/art/ui/panel.svg", {0.5f, 0.5f}, {0, 0},
+                          {780, 620});
+  panel->preserveAspect = false;
+  engine::Text* label = nullptr;
+  ui::WideButton(&panel->gameObject()->transform, "Resume", "Resume", {0.5f, 0.5f}, {0, 180}, {520, 150},
+                 [c] { if (c) { c->UIButtonSFX(); c->Pause(); } }, &label);
+  smc->resumeLabel = label;
+  smc->pauseUIOptionsButton = ui::WideButton(&panel->gameObject()->transform, "OpenOptions", "Options", {0.5f, 0.5f},
+                                             {0, 0}, {520, 150}, [c] { if (c) { c->UIButtonSFX(); c->OpenOptions(); } },
+                                             &label);
+  smc->optionsLabel = label;
+  ui::WideButton(&panel->gameObject()->transform, "Back", "Back", {0.5f, 0.5f}, {0, -180}, {520, 150},
+                 [c] { if (c) { c->UIButtonSFX(); c->Back(); } }, &label);
+  smc->backLabel = label;
+  pauseRect->gameObject()->SetActive(false);
+  smc->pauseUI = pauseRect->gameObject();
+  smc->harderUI = Banner(top, "HarderUI", "HarderUnder", Color::Hex("#ff8a80"));
+  smc->easierUI = Banner(top, "EasierUI", "EasierUnder", Color::Hex("#9be7a8"));
+}

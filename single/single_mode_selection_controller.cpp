@@ -1,0 +1,21 @@
+#include "single/single_mode_selection_controller.h"
+
+#include "single/pj_displayer.h"
+
+void SingleModeSelectionController::Update() {
+  SceneController::Update();
+  if (isReady && !isCheckGooglePlayGames) {
+    isCheckGooglePlayGames = true;
+    if (GooglePlayGamesController::_this) GooglePlayGamesController::_this->FirstTimeSetup();
+  }
+}
+
+void SingleModeSelectionController::CanPlay() {
+  if (!displayer || !displayer->IsCurrentCharacterUnlocked()) return;
+  UIButtonSFX();
+  if (auto* loader = engine::FindObjectOfType<SceneLoaderManager>()) loader->SingleMode();
+}
+
+void SingleModeSelectionController::UIButtonSFX() {
+  if (MasterSFXPlayer::_player) MasterSFXPlayer::_player->UISFX();
+}

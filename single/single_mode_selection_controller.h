@@ -1,0 +1,16 @@
+// The character selection scene's controller: Play starts a climb with an unlocked fighter.
+#pragma once
+#include "single/single_deps.h"
+
+class PJDisplayer;
+
+class SingleModeSelectionController : public SceneController {
+ public:
+  SingleModeSelectionController() { currentMusic = Music::Menu; }
+  engine::Ref<PJDisplayer> displayer;
+  bool isCheckGooglePlayGames = false;
+
+  void Update() override;
+  void CanPlay();
+  void UIButtonSFX();
+};

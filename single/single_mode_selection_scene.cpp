@@ -1,0 +1,87 @@
+// The "SingleModeSelection" scene: the arena backdrop, the carousel of fighters, the name and
+// unlock hint, the arrows, Play and Back. The climb's session is created here.
+#include "engine/audio/audio_source.h"
+#include "engine/render/button.h"
+#include "engine/render/canvas.h"
+#include "engine/render/image.h"
+#include "engine/render/rect_transform.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/text.h"
+#include "rules/single_mode_session.h"
+#include "single/pj_displayer.h"
+#include "staging/arena_ornaments.h"
+#include "single/shared_roster.h"
+#include "staging/roster/character_pool.h"
+#include "single/single_mode_selection_controller.h"
+#include "single/single_scene_parts.h"
+#include "single/single_scenes.h"
+#include "single/ui_kit.h"
+
+using engine::Color;
+using engine::Ref;
+
+namespace {
+template <class Tap>
+engine::GameObject* Place(const char* name, engine::Vec3 at, float scale, PJDisplayer* displayer) {
+  auto* go = engine::GameObject::Create(name);
+  go->transform.localPosition = at;
+  go->transform.localScale = {scale, scale, 1};
+  auto* area = go->AddComponent<engine::ClickArea>();
+  area->size = {1.6f, 2.3f};
+  area->offset = {0, 1.1f};
+  go->AddComponent<Tap>()->pJDisplayer = engine::Ref<engine::Component>(displayer);
+  return go;
+}
+}  // namespace
+
+void BuildSingleModeSelectionScene() {
+  single_parts::EnsureKeptObjects();
+  single_parts::Backdrop();
+  engine::GameObject::Create("SingleModeSession")->AddComponent<SingleModeSession>();
+  engine::GameObject::Create("SceneLoaderManager")->AddComponent<SceneLoaderManager>();
+
+  auto* carousel = engine::GameObject::Create("PJDisplayer");
+  carousel->AddComponent<engine::AudioSource>()->playOnAwake = false;
+  carousel->AddComponent<AudioSourceSFX>();
+  auto* displayer = carousel->AddComponent<PJDisplayer>();
+  displayer->characterPool = SharedCharacterPool();
+  displayer->left = Place<LeftDisplayer>("LeftDisplayer", {-3.9f, 0.3f, 0}, 0.9f, displayer);
+  displayer->center = Place<CenterDisplayer>("CenterDisplayer", {0, 0.1f, 0}, 1.25f, displayer);
+  displayer->right = Place<RightDisplayer>("RightDisplayer", {3.9f, 0.3f, 0}, 0.9f, displayer);
+
+  auto* controller = engine::GameObject::Create("SingleModeSelectionController")->AddComponent<SingleModeSelectionController>();
+  controller->displayer = displayer;
+  Ref<SingleModeSelectionController> c(controller);
+  Ref<PJDisplayer> d(displayer);
+
+  auto* canvas = ui::Canvas("SelectionUI", 10);
+  auto* root = &canvas->gameObject()->transform;
+  auto* title = ui::Image(root, "TitlePlate", "assets/art/referee/banner.svg", {0.5f, 1}, {0, -120}, {900, 200});
+  title->raycastTarget = false;
+  auto* name = ui::Label(&title->gameObject()->transform, "CharacterName", "", 96, {0.5f, 0.5f}, {0, 6}, {760, 130},
+                         JankenColors::clearWhite);
+  name->gameObject()->SetActive(false);
+  displayer->characterName = name;
+  auto* hint = ui::Label(root, "HowToUnlock", "", 50, {0.5f, 1}, {0, -300}, {1300, 120}, JankenColors::clearWhite);
+  hint->gameObject()->SetActive(false);
+  displayer->unlockedLabel = hint;
+
+  auto* prev = ui::Button(root, "Previous", "assets/art/ui/button_back.svg", {0, 0.5f}, {150, 0}, {170, 170}, [d, c] {
+    if (c) c->UIButtonSFX();
+    if (d) d->Previous();
+  });
+  (void)prev;
+  auto* next = ui::Button(root, "Next", "assets/art/ui/button_back.svg", {1, 0.5f}, {-150, 0}, {170, 170}, [d, c] {
+    if (c) c->UIButtonSFX();
+    if (d) d->Next();
+  });
+  next->transform()->localScale = {-1, 1, 1};
+  ui::WideButton(root, "CanPlay", "Play", {0.5f, 0}, {0, 60}, {520, 160}, [c] {
+    if (c) c->CanPlay();
+  });
+  ui::Button(root, "Back", "assets/art/ui/button_back.svg", {0, 1}, {110, -110}, {140, 140}, [c] {
+    if (!c) return;
+    c->UIButtonSFX();
+    if (auto* loader = engine::FindObjectOfType<SceneLoaderManager>()) loader->Back();
+  });
+}

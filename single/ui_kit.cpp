@@ -1,0 +1,88 @@
+#include "single/ui_kit.h"
+
+#include "engine/render/button.h"
+#include "engine/render/canvas.h"
+#include "engine/render/image.h"
+#include "engine/render/rect_transform.h"
+#include "engine/render/text.h"
+#include "single/single_deps.h"
+
+namespace ui {
+
+engine::Canvas* Canvas(const std::string& name, int order) {
+  auto* go = engine::GameObject::Create(name);
+  go->tag = "Canvas";
+  go->AddComponent<engine::RectTransform>();
+  auto* c = go->AddComponent<engine::Canvas>();
+  c->sortingOrder = order;
+  return c;
+}
+
+engine::RectTransform* Rect(engine::Transform* parent, const std::string& name, engine::Vec2 anchor, engine::Vec2 pos,
+                            engine::Vec2 size) {
+  auto* go = engine::GameObject::Create(name, parent);
+  auto* r = go->AddComponent<engine::RectTransform>();
+  r->Set(anchor, anchor, anchor, pos, size);
+  return r;
+}
+
+engine::RectTransform* Full(engine::Transform* parent, const std::string& name) {
+  auto* go = engine::GameObject::Create(name, parent);
+  auto* r = go->AddComponent<engine::RectTransform>();
+  r->Stretch();
+  return r;
+}
+
+engine::Image* Image(engine::Transform* parent, const std::string& name, const std::string& art, engine::Vec2 anchor,
+                     engine::Vec2 pos, engine::Vec2 size) {
+  auto* r = Rect(parent, name, anchor, pos, size);
+  auto* img = r->gameObject()->AddComponent<engine::Image>();
+  if (!art.empty()) img->sprite = engine::Sprite::Load(art);
+  img->preserveAspect = true;
+  return img;
+}
+
+engine::Image* Box(engine::Transform* parent, const std::string& name, engine::Color color, engine::Vec2 anchor,
+                   engine::Vec2 pos, engine::Vec2 size) {
+  auto* r = Rect(parent, name, anchor, pos, size);
+  auto* img = r->gameObject()->AddComponent<engine::Image>();
+  img->color = color;
+  return img;
+}
+
+engine::Text* Label(engine::Transform* parent, const std::string& name, const std::string& text, float fontSize,
+                    engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size, engine::Color color) {
+  auto* r = Rect(parent, name, anchor, pos, size);
+  auto* t = r->gameObject()->AddComponent<engine::Text>();
+  t->text = text;
+  t->fontSize = fontSize;
+  t->color = color;
+  t->font = FontManager::GetCPFont();
+  t->outlineWidth = fontSize / 12;
+  t->outlineColor = kInk;
+  t->raycastTarget = false;
+  t->bestFit = true;
+  t->minSize = fontSize / 2;
+  return t;
+}
+
+engine::Button* Button(engine::Transform* parent, const std::string& name, const std::string& art, engine::Vec2 anchor,
+                       engine::Vec2 pos, engine::Vec2 size, std::function<void()> onClick) {
+  auto* img = Image(parent, name, art, anchor, pos, size);
+  auto* b = img->gameObject()->AddComponent<engine::Button>();
+  if (onClick) b->onClick.AddListener(std::move(onClick));
+  return b;
+}
+
+engine::Button* WideButton(engine::Transform* parent, const std::string& name, const std::string& caption,
+                           engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size, std::function<void()> onClick,
+                           engine::Text** label) {
+  auto* b = Button(parent, name, "assets/art/ui/button_wide.svg", anchor, pos, size, std::move(onClick));
+  b->gameObject()->GetComponent<engine::Image>()->preserveAspect = false;
+  auto* t = Label(&b->gameObject()->transform, "Label", caption, size.y * 0.42f, {0.5f, 0.5f}, {0, 6},
+                  {size.x * 0.85f, size.y * 0.7f});
+  if (label) *label = t;
+  return b;
+}
+
+}  // namespace ui

@@ -1,0 +1,55 @@
+#include "single/unlocked_character_controller.h"
+
+#include <vector>
+
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/text.h"
+#include "staging/roster/character_configuration.h"
+#include "staging/roster/character_pool.h"
+
+void UnlockedCharacterController::Start() {
+  // The presentation opens and shuts the doors itself, once per character.
+  openDoor = false;
+  SceneController::Start();
+  if (characterPool) characterPool->AddSecretCharacter();
+  StartSequence(Presentation());
+  LocalizationHelper::Translate(unlockedCharacterLabel.get(), "InGame", InGameKeys::newChallenger);
+  UpdateCurrentFont();
+}
+
+void UnlockedCharacterController::UpdateCurrentFont() {
+  if (unlockedCharacterLabel) unlockedCharacterLabel->font = FontManager::GetCPFont();
+}
+
+engine::Sequence UnlockedCharacterController::Presentation() {
+  auto* doors = TransitionDoors::_this;
+  std::vector<std::string> waiting = GetNewUnlockedCharacters();
+  for (const auto& id : waiting) {
+    auto* entry = characterPool ? characterPool->Get(id) : nullptr;
+    if (entry && characterDisplayer) {
+      auto* old = characterDisplayer.get();
+      auto* go = engine::Instantiate(entry, old->transform.position(), old->transform.parent());
+      go->SetActive(true);
+      go->transform.localScale = old->transform.localScale;
+      engine::Destroy(old);
+      characterDisplayer = go;
+      if (auto* cfg = go->GetComponent<CharacterConfiguration>(); cfg && characterName) characterName->text = cfg->name;
+      characterInGameController = go->GetComponent<CharacterInGameController>();
+      if (!characterInGameController) characterInGameController = go->AddComponent<CharacterInGameController>();
+      characterInGameController->control = true;
+      characterInGameController->ChangeState(InGameStates::Stand);
+      if (auto* sr = go->GetComponent<engine::SpriteRenderer>()) sr->sortingLayerName = "Default";
+    }
+    if (doors) co_await doors->Open();
+    co_await engine::Wait(showTime);
+    if (characterInGameController) characterInGameController->ChangeState(InGameStates::Win);
+    co_await engine::Wait(winTime);
+    if (doors) co_await doors->Close();
+  }
+  ClearNewUnlockedCharacters();
+  if (auto* loader = engine::FindObjectOfType<SceneLoaderManager>()) {
+    // The doors are shut: the loader may take the request at once.
+    SceneLoaderManager::TransitionReady();
+    loader->Back();
+  }
+}

@@ -1,0 +1,32 @@
+// The "UnlockedCharacter" scene: a spotlight on the arena floor where each new challenger
+// stands and cheers, under the heading "A new challenger" and the character's name.
+#include "engine/render/canvas.h"
+#include "engine/render/image.h"
+#include "engine/render/text.h"
+#include "single/shared_roster.h"
+#include "staging/roster/character_pool.h"
+#include "single/single_scene_parts.h"
+#include "single/single_scenes.h"
+#include "single/ui_kit.h"
+#include "single/unlocked_character_controller.h"
+
+void BuildUnlockedCharacterScene() {
+  single_parts::EnsureKeptObjects();
+  single_parts::Backdrop();
+  engine::GameObject::Create("SceneLoaderManager")->AddComponent<SceneLoaderManager>();
+  auto* controller = engine::GameObject::Create("UnlockedCharacterController")->AddComponent<UnlockedCharacterController>();
+  controller->characterPool = SharedCharacterPool();
+  auto* place = engine::GameObject::Create("CharacterDisplayer");
+  place->transform.localPosition = {0, 0.2f, 0};
+  place->transform.localScale = {1.4f, 1.4f, 1};
+  controller->characterDisplayer = place;
+
+  auto* canvas = ui::Canvas("UnlockUI", 10);
+  auto* root = &canvas->gameObject()->transform;
+  auto* plate = ui::Image(root, "Heading", "assets/art/referee/banner.svg", {0.5f, 1}, {0, -130}, {1200, 260});
+  plate->raycastTarget = false;
+  controller->unlockedCharacterLabel =
+      ui::Label(&plate->gameObject()->transform, "NewChallenger", "A new challenger", 92, {0.5f, 0.5f}, {0, 8}, {1000, 140});
+  controller->characterName = ui::Label(root, "CharacterName", "", 110, {0.5f, 0}, {0, 120}, {1200, 150},
+                                        JankenColors::white);
+}
