@@ -137,7 +137,8 @@ GameObject* BuildZandokaTemplate(Transform* root) {
   overlay->transform.localScale = {0.01f, 0.01f, 1};
   auto* canvas = overlay->AddComponent<Canvas>();
   canvas->renderMode = RenderMode::WorldSpace;
-  canvas->sortingOrder = 24;  // over every actor but the attacker (25 and up)
+  canvas->sortingLayerName = "Default";  // the actors' layer
+  canvas->sortingOrder = 24;             // over every actor but the attacker (25 and up)
   overlay->AddComponent<RectTransform>()->sizeDelta = {4000, 2400};
   auto* img = overlay->AddComponent<Image>();
   img->color = Color::Clear();
@@ -191,6 +192,11 @@ StageHandles BuildStage(const StageOptions& options) {
   h.sequence->FXExplosionDust = Ref<GameObject>(MakeExplosionDustTemplate(&fx->transform));
   h.sequence->FXAnimeSpeedLines = Ref<GameObject>(MakeSpeedLinesTemplate(&fx->transform, {0, kCameraY}));
   h.sequence->toingSFX = AudioClip::Load("assets/audio/sfx/toing.wav");
+  // Our arena is about two thirds the size the default shakes were tuned for: scaled down so a
+  // strong hit jolts the picture without throwing the ring out of view.
+  h.sequence->explosionDustShakeMagnitude = 0.35f;
+  h.sequence->superZandokaMagnitude = 0.6f;
+  h.shake->magnitude = 0.12f;
 
   h.zandokaTemplate = BuildZandokaTemplate(&h.root->transform);
   return h;
@@ -243,6 +249,7 @@ Sequence StagingDirector::PlaySuperAttack(bool both) {
   for (auto* t : World::Get().FindObjectsOfType<SuperZandoka>(true))
     if (!t->gameObject()->activeSelf()) templ = t->gameObject();
   if (!seq || !templ) co_return;
+  if (auto* cpu = seq->rightActorComponent.get()) cpu->ShowPreAttack(false);
   GameObject* copy = Instantiate(templ, templ->transform.parent());
   copy->SetActive(true);
   Ref<SuperZandoka> sz(copy->GetComponent<SuperZandoka>());
@@ -310,6 +317,8 @@ StageHandles BuildStagingTestScene(bool autoplay) {
   host->AddComponent<AudioSource>()->playOnAwake = false;
   auto* director = host->AddComponent<StagingDirector>();
   director->autoplay = autoplay;
+  // The left fighter is the player's: his hand is never previewed.
+  if (h.left) h.left->control = true;
   return h;
 }
 

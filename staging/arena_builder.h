@@ -46,7 +46,7 @@ struct StageHandles {
 
 /// The camera's resting size and where it looks.
 inline constexpr float kCameraSize = 3.4f;
-inline constexpr float kCameraY = 1.6f;
+inline constexpr float kCameraY = 1.75f;
 
 /// Builds the whole stage into the current scene.
 StageHandles BuildStage(const StageOptions& options = {});

@@ -150,12 +150,12 @@ GameObject* MakeChargeTemplate(Transform* parent) {
   ps->radius = 0.7f;
   ps->startSpeed = {0.6f, 1.6f};
   ps->startLifetime = {0.35f, 0.6f};
-  ps->startSize = {0.16f, 0.32f};
+  ps->startSize = {0.22f, 0.42f};
+  ps->startRotation = {0, 360};
   ps->startColor = ColorRange(Color::White(), Color::White());
   ps->gravityModifier = -0.15f;
   ps->colorOverLifetime = true;
   ps->colorEnd = Color::White().WithAlpha(0);
-  ps->blend = BlendMode::Additive;
   go->AddComponent<GeneralParticle>();
   return go;
 }
@@ -181,7 +181,6 @@ GameObject* MakeAccumulationTemplate(Transform* parent) {
   ps->sizeOverLifetime = true;
   ps->sizeStart = 1.f;
   ps->sizeEnd = 0.3f;
-  ps->blend = BlendMode::Additive;
   go->AddComponent<GeneralParticle>();
   return go;
 }

@@ -151,7 +151,7 @@ Referee* BuildReferee(Transform* parent, Transform* stage) {
   bnr->size = {5.4f, 1.44f};
   bnr->sortingLayerName = "Foreground";
   bnr->sortingOrder = 20;
-  auto* label = MakeWorldText(&banner->transform, "", 70, {460, 100}, "Foreground", 21);
+  auto* label = MakeWorldText(&banner->transform, "", 58, {460, 100}, "Foreground", 21);
   label->transform.localPosition = {0, 0.02f, 0};
   banner->SetActive(false);
   r->announcement = Ref<GameObject>(banner);
