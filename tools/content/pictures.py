@@ -415,7 +415,7 @@ def logo_piece(n):
     kinds = ["rock", "scissors", "paper"]
     text = texts[n]
     h = 150 if n < 2 else 110
-    w = text_width(text, h) + 200
+    w = text_width(text, h) + 280  # badge, tilt and outline room on both ends
     s = Svg(0, 0, w, 260)
     plate = rrect(20, 40, w - 40, 200, 60)
     s.path(plate.moved(8, 10), fill=OUT, stroke=None)
