@@ -4,6 +4,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/canvas.h"
+#include "engine/time.h"
 #include "engine/tween.h"
 #include "staging/staging_hooks.h"
 
@@ -28,7 +29,10 @@ void ChangeAttackFillBar::AssignCamera() {
 Sequence ChangeAttackFillBar::Fill(float time) {
   gameObject()->SetActive(true);
   auto handle = StartSequence(FillRoutine(time));
-  co_await handle;
+  // Ends on the fill's own last frame (awaiting the handle would end a frame later), or as soon
+  // as StopFilling cuts the fill short.
+  const double until = Time::time + time;
+  co_await WaitUntil([handle, until] { return !handle.IsRunning() || Time::time + 1e-5 >= until; });
 }
 
 Sequence ChangeAttackFillBar::FillRoutine(float time) {

@@ -1,0 +1,343 @@
+// The fighter, the referee's countdown and announcements, the arena's crowd, the shake and the
+// self-removing effects, on the real stage.
+#include <cmath>
+#include <map>
+
+#include "fixture.h"
+#include "engine/audio/audio_source.h"
+#include "engine/platform.h"
+#include "engine/render/canvas.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/text.h"
+#include "staging/change_attack_fill_bar.h"
+#include "staging/effect_templates.h"
+
+namespace st {
+namespace {
+
+int Copies() {
+  int n = 0;
+  for (auto& o : World::Get().objects())
+    if (!o->IsDestroyed() && o->name == "AttackCopy") ++n;
+  return n;
+}
+
+GameObject* FindCopy() {
+  for (auto& o : World::Get().objects())
+    if (!o->IsDestroyed() && o->name == "AttackCopy") return o.get();
+  return nullptr;
+}
+
+TEST_F(StagingTest, CountdownBubblesTiltInTurnAndTheLastIsDrawnOnTop) {
+  Build();
+  Referee* r = h.referee;
+  struct Seen {
+    Ref<GameObject> bubble;
+    float rotation = 99;
+    int order = 0;
+    std::string text;
+  };
+  std::map<int, Seen> seen;
+  for (int s = 3; s >= 1; --s) {
+    r->Step(s);
+    for (auto& o : World::Get().objects())
+      if (!o->IsDestroyed() && o->name == "Bubble" + std::to_string(s))
+        seen[s] = {Ref<GameObject>(o.get()), o->transform.localRotation, o->GetComponent<SpriteRenderer>()->sortingOrder,
+                   o->GetComponentInChildren<Text>(true)->text};
+    if (s > 1) RunSeconds(1.f);
+  }
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[3].rotation, -30.f);
+  EXPECT_EQ(seen[2].rotation, 30.f);
+  EXPECT_EQ(seen[1].rotation, 0.f);
+  EXPECT_GT(seen[1].order, seen[2].order);
+  EXPECT_GT(seen[2].order, seen[3].order);
+  EXPECT_EQ(seen[3].text, "3");
+  EXPECT_EQ(seen[1].text, "1");
+  // The last bubble fades into the last-bubble colour; an upright one rises straight.
+  RunSeconds(0.5f);
+  ASSERT_TRUE(seen[1].bubble);
+  EXPECT_EQ(seen[1].bubble->GetComponent<SpriteRenderer>()->color, r->colorLast);
+  EXPECT_NEAR(seen[1].bubble->transform.position().x, r->dialogBubble->transform.position().x, 1e-4);
+  // Each bubble lives 2 s; the tilt cycle carries over to the next countdown.
+  RunSeconds(1.6f);
+  EXPECT_EQ(Alive([](GameObject* o) { return o->name.rfind("Bubble", 0) == 0; }), 0);
+  EXPECT_EQ(r->nextDialogDirection, 1);
+  r->Step(5);
+  r->Step(4);
+  EXPECT_EQ(r->nextDialogDirection, 0);
+}
+
+TEST_F(StagingTest, AnnouncementShowsTheTextForASecondAndVibrates) {
+  Build();
+  int vib = Platform::VibrationCount();
+  double t = Run(h.referee, h.referee->Announcement("Triple"), [&] {
+    if (Time::time < 0.5) {
+      EXPECT_TRUE(h.referee->announcement->activeSelf());
+      EXPECT_EQ(h.referee->announcementText->text, "Triple match!");
+    }
+  });
+  EXPECT_NEAR(t, 1.0, 1e-4);
+  EXPECT_FALSE(h.referee->announcement->activeSelf());
+  EXPECT_EQ(Platform::VibrationCount(), vib + 1);
+  StoredPreferences::SetVibrate(false);
+  Run(h.referee, h.referee->Announcement("Trust"));
+  EXPECT_EQ(Platform::VibrationCount(), vib + 1);
+}
+
+TEST_F(StagingTest, RefereeSoundsOncePerStateButTicksEveryCountdownSecond) {
+  Build();
+  Referee* r = h.referee;
+  r->state = InGameStates::Stand;
+  Frames(1);
+  r->PlaySFX();
+  EXPECT_FALSE(r->playedStateSFX);  // Stand ticks again next time
+  r->state = InGameStates::Attack;
+  Frames(1);
+  r->PlaySFX();
+  EXPECT_TRUE(r->playedStateSFX);
+  r->ToggleBackup(false);
+  EXPECT_EQ(r->backup->GetComponent<SpriteRenderer>()->color.a, 0.f);
+  EXPECT_FALSE(r->backup->IsDestroyed());
+  r->ToggleBackup(true);
+  EXPECT_EQ(r->backup->GetComponent<SpriteRenderer>()->color.a, 1.f);
+}
+
+TEST_F(StagingTest, AttackThrowsADriftingHandCopyUnlessHiddenOrCharging) {
+  Build();
+  CharacterInGameController* f = h.left;
+  f->ChangeCurrentAttack(Attacks::Paper);
+  f->ChangeState(InGameStates::Attack);
+  EXPECT_EQ(f->attackDisplayer()->GetComponent<SpriteRenderer>()->sprite, f->paaSpr);
+  ASSERT_EQ(Copies(), 1);
+  GameObject* copy = FindCopy();
+  Vec3 start = copy->transform.position();
+  RunSeconds(1.0f);
+  ASSERT_FALSE(copy->IsDestroyed());
+  EXPECT_GT(copy->transform.position().x, start.x);  // forwards for a fighter facing right
+  EXPECT_GT(copy->transform.position().y, start.y);
+  RunSeconds(0.6f);
+  EXPECT_LT(copy->GetComponent<SpriteRenderer>()->color.a, 0.05f);  // faded after 1.5 s
+  RunSeconds(0.5f);
+  EXPECT_EQ(Copies(), 0);  // the end of the drift removed it at 2 s
+
+  // Invisible: the picture is set but nothing is thrown.
+  f->Disappear();
+  f->ChangeCurrentAttack(Attacks::Scissors);
+  f->ChangeState(InGameStates::Attack);
+  EXPECT_EQ(f->attackDisplayer()->GetComponent<SpriteRenderer>()->sprite, f->chookiSpr);
+  EXPECT_EQ(Copies(), 0);
+  f->Reappear();
+  // Charging the super attack: no copy; the attack voice is the third shout.
+  f->superZandokaActive = true;
+  f->ChangeState(InGameStates::Attack);
+  EXPECT_EQ(Copies(), 0);
+  Frames(1);
+  f->playedStateSFX = false;
+  f->PlaySFX();
+  EXPECT_FALSE(f->superZandokaActive);
+}
+
+TEST_F(StagingTest, TheOpponentsMagicWandDropsTheHandCopyWithASpin) {
+  Build();
+  h.left->ChangeCurrentAttack(Attacks::MagicWand);
+  h.right->ChangeCurrentAttack(Attacks::Rock);
+  Run(director, h.sequence->FinishParcialGameRoutine(false, InGameStates::Win, 0));
+  // Only the right fighter's copy falls.
+  GameObject* falling = nullptr;
+  RunSeconds(0.6f);  // 1.1 s after the throw
+  for (auto& o : World::Get().objects())
+    if (!o->IsDestroyed() && o->name == "AttackCopy" && o->GetComponent<Rigidbody2D>()) falling = o.get();
+  ASSERT_NE(falling, nullptr);
+  EXPECT_EQ(Alive([](GameObject* o) { return o->name == "AttackCopy" && o->GetComponent<Rigidbody2D>(); }), 1);
+  float y0 = falling->transform.position().y;
+  RunSeconds(0.5f);
+  EXPECT_LT(falling->transform.position().y, y0 - 0.3f);
+  EXPECT_NE(falling->GetComponent<Rigidbody2D>()->angularVelocity(), 0.f);
+  RunSeconds(0.9f);
+  EXPECT_FALSE(falling->IsDestroyed());  // still fading: 2 s from the drop
+  RunSeconds(0.7f);
+  EXPECT_TRUE(falling->IsDestroyed() || falling->GetComponent<SpriteRenderer>()->color.a < 1e-3f);
+  EXPECT_FALSE(h.left->attackHasGravity || h.right->attackHasGravity);
+}
+
+TEST_F(StagingTest, PreviewAndMaskFollowControl) {
+  Build();
+  CharacterInGameController* cpu = h.right;
+  CharacterInGameController* player = h.left;  // control is set on the player's fighter
+  player->ChangeCurrentAttack(Attacks::Rock);
+  player->ChangeState(InGameStates::Stand);
+  EXPECT_FALSE(player->preAttackDisplayer()->activeSelf());
+  cpu->ChangeCurrentAttack(Attacks::Scissors);
+  EXPECT_TRUE(cpu->preAttackDisplayer()->activeSelf());
+  auto* pre = cpu->preAttackDisplayer()->GetComponent<SpriteRenderer>();
+  EXPECT_EQ(pre->sprite, cpu->chookiSpr);
+  cpu->Illuminati();
+  EXPECT_EQ(pre->sprite, cpu->illuminatiSpr);
+  cpu->ChangeCurrentAttack(Attacks::Paper);
+  EXPECT_EQ(pre->sprite, cpu->illuminatiSpr);
+  // A tap outside Stand does nothing; in Stand it lifts the mask.
+  cpu->ChangeState(InGameStates::Charge);
+  EXPECT_FALSE(cpu->AcceptsClicks());
+  cpu->OnPointerClick();
+  EXPECT_TRUE(cpu->illuminati);
+  cpu->ChangeState(InGameStates::Stand);
+  ASSERT_TRUE(cpu->AcceptsClicks());
+  cpu->OnPointerClick();
+  EXPECT_FALSE(cpu->illuminati);
+  EXPECT_EQ(pre->sprite, cpu->paaSpr);
+  // The change bar fills over the given time and hides with the preview.
+  auto* bar = cpu->fillBar();
+  ASSERT_NE(bar, nullptr);
+  double t = Run(cpu, cpu->FillChangeAttack(0.5f));
+  EXPECT_NEAR(t, 0.5, 1e-4);
+  EXPECT_NEAR(bar->fillImage->fillAmount, 1.f, 1e-4);
+  cpu->ShowPreAttack(false);
+  EXPECT_FALSE(bar->gameObject()->activeSelf());
+}
+
+TEST_F(StagingTest, OnlineHandCodesAndTheMinusOneDraw) {
+  Build();
+  CharacterInGameController* f = h.right;
+  struct Case {
+    int code;
+    Attacks want;
+  };
+  for (Case c : {Case{0, Attacks::Rock}, Case{1, Attacks::Paper}, Case{2, Attacks::Scissors}, Case{3, Attacks::MagicWand},
+                 Case{4, Attacks::Rock}, Case{9, Attacks::Rock}}) {
+    f->ChangeCurrentAttack(c.code);
+    EXPECT_EQ(f->GetCurrentAttack(), c.want) << c.code;
+  }
+  std::map<Attacks, int> seen;
+  const int n = 5000;
+  for (int i = 0; i < n; ++i) {
+    f->ChangeCurrentAttack(-1);
+    ++seen[f->GetCurrentAttack()];
+  }
+  EXPECT_NEAR(seen[Attacks::Rock] / double(n), 0.4, 0.03);
+  for (Attacks a : {Attacks::Paper, Attacks::Scissors, Attacks::MagicWand}) EXPECT_NEAR(seen[a] / double(n), 0.2, 0.03);
+}
+
+TEST_F(StagingTest, AnInvisibleFightersAttackVoiceFadesOut) {
+  Build();
+  auto* src = h.left->audioSource();
+  src->volume = 0.3f;
+  h.left->Disappear();
+  h.left->ChangeCurrentAttack(Attacks::Rock);
+  h.left->ChangeState(InGameStates::Attack);
+  Frames(1);
+  h.left->PlaySFX();
+  RunSeconds(0.25f);
+  EXPECT_NEAR(src->volume, 0.f, 1e-4);
+  EXPECT_EQ(h.left->GetState(), InGameStates::Attack);  // visibility never touches the state
+}
+
+TEST_F(StagingTest, LandingsRaiseDust) {
+  Build();
+  RunSeconds(0.5f);
+  int before = AliveWith<DustParticle>();
+  h.left->GetComponent<Rigidbody2D>()->SetVelocity({0, 2.5f});
+  h.arena->Jump(1);
+  RunSeconds(0.8f);
+  int landed = AliveWith<DustParticle>() - before;
+  EXPECT_GE(landed, 2);  // the fighter and at least one spectator came down on their floors
+}
+
+TEST_F(StagingTest, CrowdShuffleAndJump) {
+  Build();
+  ArenaController* a = h.arena;
+  ASSERT_EQ(a->crowd.size(), 14u);
+  for (int round = 0; round < 20; ++round) {
+    a->Config();
+    int on = 0;
+    for (auto& s : a->crowd) on += s->activeSelf();
+    EXPECT_GE(on, 1);
+    EXPECT_LE(on, 14);
+    EXPECT_GE(a->colorIndex(), 0);
+    EXPECT_LT(a->colorIndex(), 6);
+    // Spacing with maxDistance 1: 3, −3, 3, −4, 4, −5, …
+    const float want[] = {3, -3, 3, -4, 4, -5, 5, -6, 6, -7, 7, -8, 8, -9};
+    for (int i = 0; i < 14; ++i) EXPECT_EQ(a->crowd[i]->transform.localPosition.x, want[i]) << i;
+  }
+  for (auto& s : a->crowd) s->SetActive(true);
+  Frames(2);
+  a->Jump(3);
+  for (auto& b : a->crowdRigidBoy) {
+    EXPECT_GE(b->velocity().y, 4.5f - 1e-4f);
+    EXPECT_LE(b->velocity().y, 7.5f + 1e-4f);
+  }
+  ArenaController empty;
+  empty.ShuffleCrowd();  // nothing to do, nothing breaks
+}
+
+TEST_F(StagingTest, ShakeKeepsItsFirstPositionAndStopsCleanly) {
+  Build();
+  Shake* s = Shake::Find();
+  Vec3 home = h.camera->transform()->localPosition;
+  s->StopIt();  // nothing running: nothing changes
+  EXPECT_EQ(h.camera->transform()->localPosition, home);
+  s->ShakeIt(0);
+  Frames(1);
+  Vec3 moved = h.camera->transform()->localPosition;
+  EXPECT_LE(std::hypot(moved.x - home.x, moved.y - home.y), s->magnitude + 1e-4f);
+  s->ShakeIt(3.f);  // already shaking: the position stays, the radius changes
+  EXPECT_EQ(s->cameraInitialPosition, home);
+  EXPECT_EQ(s->customMagnitude, 3.f);
+  Time::timeScale = 0.5f;
+  Vec3 held = h.camera->transform()->localPosition;
+  Frames(3);
+  EXPECT_EQ(h.camera->transform()->localPosition, held);
+  EXPECT_TRUE(s->isShaking);
+  Time::timeScale = 1.f;
+  s->StopIt();
+  EXPECT_EQ(h.camera->transform()->localPosition, home);
+  EXPECT_EQ(s->customMagnitude, 0.f);
+  // A second Shake removes itself.
+  auto* extra = GameObject::Create("Shake2")->AddComponent<Shake>();
+  Frames(1);
+  EXPECT_TRUE(extra->gameObject()->IsDestroyed() || Shake::_this != extra);
+  EXPECT_EQ(Shake::Find(), s);
+}
+
+TEST_F(StagingTest, EffectsRemoveThemselvesAfterThreeTimesTheirDuration) {
+  Build();
+  GameObject* templ = staging::MakeDustTemplate(nullptr);
+  templ->GetComponent<ParticleSystem>()->duration = 0.5f;
+  GameObject* fx = Instantiate(templ);
+  fx->SetActive(true);
+  auto* d = fx->GetComponent<DustParticle>();
+  d->SetSpeed(-3.f);
+  d->SetXScaleMultiplier(-1);
+  EXPECT_EQ(d->dustSystem()->startSpeed.min, 3.f);
+  EXPECT_EQ(d->dustSystem()->shapeScale.x, -1.f);
+  d->Play();
+  RunSeconds(1.4f);
+  EXPECT_FALSE(fx->IsDestroyed());
+  RunSeconds(0.2f);
+  EXPECT_TRUE(fx->IsDestroyed() || Alive([fx](GameObject* o) { return o == fx; }) == 0);
+  // A burst that picks between two colours keeps white as the other.
+  GameObject* charge = Instantiate(staging::MakeChargeTemplate(nullptr));
+  auto* g = charge->GetComponent<GeneralParticle>();
+  g->SetColor(Color(1, 0, 0, 1));
+  EXPECT_EQ(g->generalSystem()->startColor.a, Color(1, 0, 0, 1));
+  EXPECT_EQ(g->generalSystem()->startColor.b, Color::White());
+}
+
+TEST_F(StagingTest, EarnedPowerNoticeRisesAndGoes) {
+  Build();
+  double t = 0;
+  GameObject* notice = nullptr;
+  t = Run(h.left, h.left->ShowGetSuperPower(SuperPowers::MagicWand), [&] {
+    if (!notice)
+      for (auto& o : World::Get().objects())
+        if (!o->IsDestroyed() && o->activeInHierarchy() && o->name == "SuperPowerNotice") notice = o.get();
+  });
+  EXPECT_NEAR(t, 1.4, 1e-4);
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->GetComponent<SpriteRenderer>()->sprite, h.left->magicWand);
+  RunSeconds(0.7f);
+  EXPECT_EQ(Alive([](GameObject* o) { return o->name == "SuperPowerNotice"; }), 0);
+}
+
+}  // namespace
+}  // namespace st
