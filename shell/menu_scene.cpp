@@ -165,14 +165,14 @@ void BuildMenuScene() {
   IconOnButton(leaderboards, "assets/art/ui/crown.svg", {96, 84});
 
   // Credits stand apart, in the corner.
-  auto* credits = ui::MakeButton("Credits", canvas->transform(), wide, {1, 0}, {-30, 30}, {330, 110},
+  auto* credits = ui::MakeButton("Credits", canvas->transform(), wide, {0, 0}, {30, 30}, {330, 110},
                                  [nav, click] {
                                    click();
                                    if (nav) nav->Credits();
                                  },
                                  Color::Clear());
-  credits->GetComponent<engine::RectTransform>()->pivot = {1, 0};
-  credits->GetComponent<engine::RectTransform>()->SetAnchoredPosition({-30, 30});
+  credits->GetComponent<engine::RectTransform>()->pivot = {0, 0};
+  credits->GetComponent<engine::RectTransform>()->SetAnchoredPosition({30, 30});
   auto* creditsCaption = ui::AddCaption(credits, Keys::credits, 44);
   creditsCaption->gameObject()->AddComponent<FollowGraphicAlpha>()->source =
       engine::Ref<engine::Graphic>(credits->GetComponent<engine::Image>());

@@ -1,5 +1,213 @@
+// The options scene: two volume sliders, the control side, vibration and the five flags.
+#include "engine/audio/audio_source.h"
+#include "engine/render/camera.h"
+#include "shell/audio_source_sfx.h"
 #include "shell/kept_objects.h"
+#include "shell/language_controller.h"
+#include "shell/localization.h"
+#include "shell/localize_string_event.h"
+#include "shell/options_controller.h"
+#include "shell/scene_loader_manager.h"
 #include "shell/shell_scene_builders.h"
+#include "shell/ui_kit.h"
+
 namespace shell {
-void BuildOptionsScene() { EnsureKeptObjects(); }
+namespace {
+
+using engine::Color;
+using engine::Vec2;
+using Keys = Localization::tables::Options::Keys;
+constexpr const char* kTable = Localization::tables::Options::tableName;
+
+/// A binding that hands the translation of `key` to `setter` whenever the language changes.
+void Bind(engine::GameObject* on, const char* key, std::function<void(const std::string&)> setter) {
+  auto* b = on->AddComponent<LocalizeStringEvent>();
+  b->table = kTable;
+  b->key = key;
+  b->onUpdateString = std::move(setter);
+}
+
+engine::Text* Heading(engine::Transform* parent, const std::string& name, Vec2 pos) {
+  auto* t = ui::MakeText(name, parent, "", {0.5f, 0.5f}, pos, {620, 100}, 60, ui::kMint);
+  t->alignment = engine::TextAnchor::MiddleRight;
+  t->outlineWidth = 5;
+  t->outlineColor = ui::kInk;
+  return t;
+}
+
+engine::Slider* MakeSlider(engine::Transform* parent, const std::string& name, Vec2 pos,
+                           std::function<void()> changed) {
+  auto* track = ui::MakeImage(name, parent, "assets/art/ui/slider_track.svg", {0.5f, 0.5f}, pos, {720, 72});
+  auto* slider = track->gameObject()->AddComponent<engine::Slider>();
+  auto* fillArea = ui::MakeStretched("Fill Area", track->transform());
+  fillArea->Stretch(8);
+  auto* fill = ui::MakeImage("Fill", fillArea->transform(), "assets/art/ui/slider_fill.svg", {0, 0}, {0, 0}, {0, 0});
+  fill->raycastTarget = false;
+  fill->GetComponent<engine::RectTransform>()->Stretch();
+  auto* handleArea = ui::MakeStretched("Handle Area", track->transform());
+  auto* handle =
+      ui::MakeImage("Handle", handleArea->transform(), "assets/art/ui/slider_knob.svg", {0, 0}, {0, 0}, {96, 0});
+  handle->raycastTarget = false;
+  slider->fillRect = engine::Ref<engine::RectTransform>(fill->GetComponent<engine::RectTransform>());
+  slider->handleRect = engine::Ref<engine::RectTransform>(handle->GetComponent<engine::RectTransform>());
+  slider->onValueChanged.AddListener([changed](float) { changed(); });
+  return slider;
+}
+
+}  // namespace
+
+void BuildOptionsScene() {
+  EnsureKeptObjects();
+
+  auto* cam = engine::GameObject::Create("Main Camera");
+  cam->tag = "MainCamera";
+  cam->transform.localPosition = {0, 0, -10};
+  cam->AddComponent<engine::Camera>()->backgroundColor = Color::Hex("#5b4b8a");
+
+  auto* loader = engine::GameObject::Create("SceneLoaderManager")->AddComponent<SceneLoaderManager>();
+  engine::Ref<SceneLoaderManager> nav(loader);
+
+  auto* controllerObject = engine::GameObject::Create("OptionsController");
+  auto* source = controllerObject->AddComponent<engine::AudioSource>();
+  source->playOnAwake = false;
+  source->clip = engine::AudioClip::Load("assets/audio/sfx/toing.wav");
+  auto* options = controllerObject->AddComponent<OptionsController>();
+  options->currentMusic = Music::Menu;
+  options->audioSource = engine::Ref<engine::AudioSource>(source);
+  options->controlActiveColor = Color(1, 1, 1, 1);
+  options->controlInactiveColor = Color(0.55f, 0.55f, 0.65f, 0.55f);
+  engine::Ref<OptionsController> self(options);
+  auto click = [self] {
+    if (self) self->UIButtonSFX();
+  };
+
+  auto* canvas = ui::MakeCanvas("OptionsCanvas", 0);
+  auto* panel = ui::MakeImage("Panel", canvas->transform(), "assets/art/ui/panel.svg", {0.5f, 0.5f}, {0, -20},
+                              {1640, 960});
+  panel->type = engine::ImageType::Sliced;
+  panel->border = {40, 40, 40, 40};
+  panel->color = Color(1, 1, 1, 0.22f);
+  panel->raycastTarget = false;
+
+  auto* title = ui::MakeText("Title", canvas->transform(), "", {0.5f, 1}, {0, -70}, {900, 120}, 84, ui::kGold);
+  title->outlineWidth = 6;
+  title->outlineColor = ui::kInk;
+  auto* titleBinding = title->gameObject()->AddComponent<LocalizeStringEvent>();
+  titleBinding->table = kTable;
+  titleBinding->key = Keys::title;
+  titleBinding->target = engine::Ref<engine::Text>(title);
+
+  auto* back = ui::MakeButton("Back", canvas->transform(), "assets/art/ui/button_back.svg", {0, 1}, {110, -100},
+                              {150, 150}, [nav, click] {
+                                click();
+                                if (nav) nav->Back();
+                              });
+  (void)back;
+
+  const float labelX = -430, controlX = 330;
+  auto* t = canvas->transform();
+
+  // Volumes.
+  auto* music = Heading(t, "MusicLabel", {labelX, 300});
+  options->musicLabel = engine::Ref<engine::Text>(music);
+  Bind(music->gameObject(), Keys::music, [self](const std::string& s) {
+    if (self) self->UpdateMusicString(s);
+  });
+  options->musicSlider = engine::Ref<engine::Slider>(MakeSlider(t, "ChangeMusicVolume", {controlX, 300}, [self] {
+    if (self) self->ChangeMusicVolume();
+  }));
+  auto* sfx = Heading(t, "SfxLabel", {labelX, 170});
+  options->sfxLabel = engine::Ref<engine::Text>(sfx);
+  Bind(sfx->gameObject(), Keys::sfx, [self](const std::string& s) {
+    if (self) self->UpdatSFXString(s);
+  });
+  options->sfxSlider = engine::Ref<engine::Slider>(MakeSlider(t, "ChangeSFXVolume", {controlX, 170}, [self] {
+    if (self) self->ChangeSFXVolume();
+  }));
+
+  // Two-choice rows: the chosen button is lit, the other dimmed.
+  auto pair = [&](const char* heading, const char* headingKey, Vec2 headingPos, const char* leftName,
+                  const char* leftKey, std::function<void()> leftAction, const char* rightName, const char* rightKey,
+                  std::function<void()> rightAction, engine::Ref<engine::Image>& leftImage,
+                  engine::Ref<engine::Image>& rightImage, engine::Ref<engine::Text>& headingLabel,
+                  engine::Ref<engine::Text>& leftLabel, engine::Ref<engine::Text>& rightLabel,
+                  void (OptionsController::*setHeading)(const std::string&),
+                  void (OptionsController::*setLeft)(const std::string&),
+                  void (OptionsController::*setRight)(const std::string&)) {
+    auto* h = Heading(t, heading, headingPos);
+    headingLabel = engine::Ref<engine::Text>(h);
+    Bind(h->gameObject(), headingKey, [self, setHeading](const std::string& s) {
+      if (self) (self.get()->*setHeading)(s);
+    });
+    auto* l = ui::MakeButton(leftName, t, "assets/art/ui/button_wide.svg", {0.5f, 0.5f}, {controlX - 190, headingPos.y},
+                             {340, 110}, std::move(leftAction));
+    auto* r = ui::MakeButton(rightName, t, "assets/art/ui/button_wide.svg", {0.5f, 0.5f},
+                             {controlX + 190, headingPos.y}, {340, 110}, std::move(rightAction));
+    leftImage = engine::Ref<engine::Image>(l->GetComponent<engine::Image>());
+    rightImage = engine::Ref<engine::Image>(r->GetComponent<engine::Image>());
+    auto* lt = ui::AddCaption(l, "", 46);
+    auto* rt = ui::AddCaption(r, "", 46);
+    leftLabel = engine::Ref<engine::Text>(lt);
+    rightLabel = engine::Ref<engine::Text>(rt);
+    Bind(lt->gameObject(), leftKey, [self, setLeft](const std::string& s) {
+      if (self) (self.get()->*setLeft)(s);
+    });
+    Bind(rt->gameObject(), rightKey, [self, setRight](const std::string& s) {
+      if (self) (self.get()->*setRight)(s);
+    });
+  };
+  pair("ControlsLabel", Keys::controls, {labelX, 40}, "SelectLeftControl", Keys::left,
+       [self, click] {
+         click();
+         if (self) self->SelectLeftControl();
+       },
+       "SelectRightControl", Keys::right,
+       [self, click] {
+         click();
+         if (self) self->SelectRightControl();
+       },
+       options->leftControl, options->rightControl, options->controlsLabel, options->controlLeftLabel,
+       options->controlRightLabel, &OptionsController::UpdateControlsString,
+       &OptionsController::UpdateLeftControlString, &OptionsController::UpdateRightControlString);
+  pair("VibrateLabel", Keys::vibration, {labelX, -90}, "SetVibrateYes", Keys::yes,
+       [self, click] {
+         click();
+         if (self) self->SetVibrateYes();
+       },
+       "SetVibrateNo", Keys::no,
+       [self, click] {
+         click();
+         if (self) self->SetVibrateNo();
+       },
+       options->vibrateButtonYes, options->vibrateButtonNo, options->vibrateLabel, options->vibrateYesLabel,
+       options->vibrateNoLabel, &OptionsController::UpdateVibrationString, &OptionsController::UpdateVibrateYesString,
+       &OptionsController::UpdateVibrateNoString);
+
+  // Languages.
+  auto* language = Heading(t, "LanguageLabel", {labelX, -220});
+  options->languageLabel = engine::Ref<engine::Text>(language);
+  Bind(language->gameObject(), Keys::language, [self](const std::string& s) {
+    if (self) self->UpdateLanguageString(s);
+  });
+  auto* flags = engine::GameObject::Create("LanguageController", t);
+  flags->AddComponent<engine::RectTransform>();
+  auto* languages = flags->AddComponent<LanguageController>();
+  engine::Ref<LanguageController> lang(languages);
+  const std::pair<const char*, engine::Ref<engine::Image>*> codes[] = {{"en", &languages->enButton},
+                                                                      {"es", &languages->esButton},
+                                                                      {"es-CL", &languages->esClButton},
+                                                                      {"ja", &languages->jaButton},
+                                                                      {"pt-BR", &languages->ptBrButton}};
+  for (int i = 0; i < 5; ++i) {
+    std::string code = codes[i].first;
+    auto* flag = ui::MakeButton("OnFlagClicked:" + code, &flags->transform, "assets/art/flags/" + code + ".svg",
+                                {0.5f, 0.5f}, {controlX - 300 + 150.f * i, -220}, {128, 88}, [lang, click, code] {
+                                  click();
+                                  if (lang) lang->OnFlagClicked(code);
+                                });
+    flag->GetComponent<engine::Image>()->preserveAspect = true;
+    *codes[i].second = engine::Ref<engine::Image>(flag->GetComponent<engine::Image>());
+  }
+}
+
 }  // namespace shell
