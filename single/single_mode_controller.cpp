@@ -10,6 +10,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/platform.h"
 #include "engine/random.h"
+#include "engine/time.h"
 #include "rules/players_preferences_controller.h"
 #include "rules/single_mode_difficulty.h"
 #include "rules/single_mode_session.h"
@@ -105,12 +106,13 @@ engine::Sequence SingleModeController::ChangeCPUAttack() {
   float pace = difficultySpeed > 0 ? difficultySpeed : (difficulty ? difficulty->baseTime : 1.8f);
   while (true) {
     cpuAttack = DrawOtherHand();
+    double until = engine::Time::time + pace;
     if (cpuController) {
       cpuController->ChangeCurrentAttack(cpuAttack);
       co_await cpuController->FillChangeAttack(pace);
-    } else {
-      co_await engine::Wait(pace);
     }
+    // The bar stops when the preview is hidden (a pause): the hand still waits out its time.
+    co_await engine::WaitUntil([until] { return engine::Time::time + 1e-5 >= until; });
   }
 }
 

@@ -1,0 +1,74 @@
+// The end of a climb: the last life, the unlock presentation when characters wait, the results
+// with their figures and saved coins, Retry and Home.
+#include "engine/automation.h"
+#include "engine/render/text.h"
+#include "fixture.h"
+#include "staging/roster/fighter_rig.h"
+
+namespace sm {
+namespace {
+
+class ClimbEnd : public SingleSceneTest {
+ protected:
+  /// Loses the current level on purpose.
+  void LoseLevel() {
+    ASSERT_TRUE(RunUntil([this] { return smc && smc->CanTakePicks() && smc->refereeFirstShoutReady; }, 15));
+    while (smc->CanTakePicks()) smc->SelectOption(LosingTo(smc->cpuAttack));
+  }
+};
+
+TEST_F(ClimbEnd, TheLastLifeLostWithCharactersWaitingGoesThroughTheUnlockScene) {
+  StartClimb({.floor = 1, .lives = 1, .goingUp = true});
+  UnlockedCharacters::NewUnlock("oldman");
+  ASSERT_TRUE(UnlockedCharacters::AreThereNewCharacters());
+  LoseLevel();
+  ASSERT_TRUE(RunUntil([] { return SceneManager::ActiveSceneName() == "UnlockedCharacter"; }, 20));
+  EXPECT_EQ(session->GetLives(), 0);
+  // "A new challenger" stands and cheers, then the results follow.
+  const std::string name = roster::DisplayName("oldman");
+  ASSERT_TRUE(RunUntil([&] { return Automation::AnyVisibleTextContains(name); }, 5)) << name;
+  ASSERT_TRUE(RunUntil([] { return SceneManager::ActiveSceneName() == "SingleModeResults"; }, 20));
+  EXPECT_FALSE(UnlockedCharacters::AreThereNewCharacters());
+}
+
+TEST_F(ClimbEnd, WithoutWaitingCharactersTheResultsFollowAndKeepTheCoins) {
+  StartClimb({.floor = 1, .coins = 10, .lives = 1});
+  // Win two floors (coins), then lose twice: the first loss after a win costs the last life.
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks() && smc->refereeFirstShoutReady; }, 15));
+    smc->SelectOption(Beating(smc->cpuAttack));
+    ASSERT_TRUE(RunUntil([this] { return !smc->CanTakePicks(); }, 5));
+  }
+  LoseLevel();
+  ASSERT_TRUE(RunUntil([] { return SceneManager::ActiveSceneName() == "SingleModeResults"; }, 30));
+  RunSeconds(1.5f);
+  int won = session->GetSessionCoins();
+  EXPECT_GT(won, 0);
+  EXPECT_EQ(GameController::Load().coins, session->GetCoins()) << "the results store the coins";
+  EXPECT_TRUE(Automation::AnyVisibleTextContains("+" + std::to_string(won)));
+  EXPECT_TRUE(Automation::AnyVisibleTextContains(std::to_string(session->GetLevel())));
+  // Retry keeps the session and its fighter, on a fresh climb.
+  auto* fighter = session->GetPlayer();
+  ASSERT_EQ(Automation::Tap("Retry"), "");
+  ASSERT_TRUE(RunUntil([] { return SceneManager::ActiveSceneName() == "SingleMode"; }, 10));
+  ASSERT_TRUE(session);
+  EXPECT_EQ(session->GetPlayer(), fighter);
+  EXPECT_EQ(session->GetLevel(), 0);
+  EXPECT_EQ(session->GetLives(), 3);
+  EXPECT_EQ(session->GetCoins(), GameController::Load().coins);
+}
+
+TEST_F(ClimbEnd, HomeEndsTheClimbForGood) {
+  StartClimb({.floor = 1, .lives = 1, .goingUp = true});
+  LoseLevel();
+  ASSERT_TRUE(RunUntil([] { return SceneManager::ActiveSceneName() == "SingleModeResults"; }, 20));
+  RunSeconds(1.5f);
+  ASSERT_EQ(Automation::Tap("Home"), "");
+  ASSERT_TRUE(RunUntil([] { return SceneManager::ActiveSceneName() == "Menu"; }, 10));
+  Frames(2);
+  EXPECT_FALSE(session);
+  EXPECT_FALSE(FindObjectOfType<SingleModeSession>());
+}
+
+}  // namespace
+}  // namespace sm

@@ -1,0 +1,126 @@
+// What each floor's set-up and the pause menu do: the floor-7 lesson's magic wand, the paid
+// reveal of a hidden hand, the CPU's new hand after a pause, opponents and sides.
+#include <cmath>
+
+#include "engine/automation.h"
+#include "engine/render/rect_transform.h"
+#include "fixture.h"
+#include "single/attack_stack.h"
+
+namespace sm {
+namespace {
+
+class LevelSetup : public SingleSceneTest {};
+
+TEST_F(LevelSetup, TheFloor7LessonGivesExactlyOneMagicWandWhenNoneIsHeld) {
+  struct Case {
+    int wands, expected;
+  };
+  for (Case k : {Case{0, 1}, Case{2, 2}}) {
+    SCOPED_TRACE(k.wands);
+    Climb c{.floor = 7, .lessonsDone = false, .magicWands = k.wands};
+    StartClimb(c);
+    EXPECT_EQ(session->GetMagicWand(), k.expected);
+    EXPECT_FALSE(smc->attackOptions->attacksContainer->gameObject()->activeSelf()) << "hands hidden in the lesson";
+    EXPECT_TRUE(smc->attackOptions->canUseSuperPowers);
+    // The lesson is won with the wand, which the lesson's CPU cannot beat.
+    ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks(); }, 10));
+    smc->SelectOption(3);
+    EXPECT_EQ(session->GetMagicWand(), k.expected - 1);
+    ASSERT_TRUE(RunUntil([this] { return session->GetLevel() == 8; }, 15));
+    EXPECT_EQ(StoredPreferences::TutorialLevel(7), 1);
+    ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks(); }, 10));
+    EXPECT_TRUE(smc->attackOptions->attacksContainer->gameObject()->activeSelf()) << "hands back after the lesson";
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(LevelSetup, RevealingAHiddenHandCostsSixCoinsAndRestartsTheCountdown) {
+  // Floor 9 always has an illuminati CPU. The reveal is a tap on the CPU fighter.
+  struct Case {
+    int coins;
+    bool revealed;
+    int left;
+  };
+  for (Case k : {Case{5, false, 5}, Case{6, true, 0}}) {
+    SCOPED_TRACE(k.coins);
+    StartClimb({.floor = 9, .coins = k.coins});
+    ASSERT_TRUE(smc->illuminati);
+    ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks() && smc->refereeFirstShoutReady; }, 10));
+    RunSeconds(5);  // of a 9-step count
+    ASSERT_EQ(Automation::Tap("DestroyIlluminati"), "");
+    EXPECT_EQ(session->GetCoins(), k.left);
+    EXPECT_EQ(smc->illuminati, !k.revealed);
+    EXPECT_EQ(smc->cpuController->illuminati, !k.revealed);
+    // Revealed, the count starts again from 9: no pick for another 8.5 s.
+    RunSeconds(k.revealed ? 8.5f : 3.5f);
+    EXPECT_EQ(smc->currentTurn, 0);
+    RunSeconds(1.f);
+    EXPECT_EQ(smc->currentTurn, 1);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(LevelSetup, ResumingFromPauseShowsANewCPUHandOnlyWhenTheCPUSwitches) {
+  struct Case {
+    int difficulty;
+    bool changes;
+  };
+  for (Case k : {Case{3, true}, Case{0, false}}) {
+    SCOPED_TRACE(k.difficulty);
+    StartClimb({.floor = 1, .difficulty = k.difficulty});
+    ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks() && smc->refereeFirstShoutReady; }, 10));
+    RunSeconds(0.1f);
+    smc->Pause();
+    EXPECT_EQ(Time::timeScale, 0);
+    EXPECT_TRUE(smc->pauseUI->activeSelf());
+    Attacks before = smc->cpuAttack;
+    RunSeconds(3);
+    EXPECT_EQ(smc->cpuAttack, before) << "nothing moves while paused";
+    EXPECT_EQ(smc->currentTurn, 0);
+    smc->Pause();
+    EXPECT_EQ(Time::timeScale, 1);
+    EXPECT_FALSE(smc->pauseUI->activeSelf());
+    EXPECT_EQ(smc->cpuAttack != before, k.changes);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(LevelSetup, TheCPUIsNeverThePlayersCharacter) {
+  StartClimb({.floor = 1}, "girlsan");
+  auto* mine = session->GetPlayer();
+  for (int i = 0; i < 300; ++i) ASSERT_NE(smc->RandomCPU(mine), mine);
+  EXPECT_NE(smc->GetCPUIdentifier(), "girlsan");
+  // Floor after floor, a new opponent that is not the player.
+  for (int floor = 0; floor < 3; ++floor) {
+    ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks(); }, 15));
+    EXPECT_NE(smc->GetCPUIdentifier(), "girlsan");
+    smc->SelectOption(Beating(smc->cpuAttack));
+    ASSERT_TRUE(RunUntil([this] { return !smc->CanTakePicks(); }, 5));
+  }
+}
+
+TEST_F(LevelSetup, WithTheControlsOnTheRightThePlayerStandsRightFacingLeft) {
+  StartClimb({.floor = 1, .controlPosition = 1});
+  auto* player = smc->player.get();
+  auto* cpu = smc->cpu.get();
+  EXPECT_GT(player->transform.position().x, 0);
+  EXPECT_LT(player->transform.localScale.x, 0);
+  EXPECT_LT(cpu->transform.position().x, 0);
+  EXPECT_GT(cpu->transform.localScale.x, 0);
+  EXPECT_EQ(smc->PlayerStack(), smc->rightStack.get());
+  // The hand buttons sit on the right edge, the super powers on the left.
+  EXPECT_EQ(smc->attackOptions->attacksContainer->anchorMin.x, 1);
+  EXPECT_EQ(smc->attackOptions->superAttacksContainer->anchorMin.x, 0);
+  ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks() && smc->refereeFirstShoutReady; }, 10));
+  smc->SelectOption(Beating(smc->cpuAttack));
+  RunSeconds(0.6f);
+  EXPECT_TRUE(smc->rightStack->IsFilled(0));
+  EXPECT_FALSE(smc->leftStack->IsFilled(0));
+}
+
+}  // namespace
+}  // namespace sm

@@ -1,0 +1,140 @@
+// The turn loop as a player meets it: countdowns that run out, drawn three-turn levels, the
+// super attack in the middle of a three-turn level, and a lesson lost on its first visit.
+#include "fixture.h"
+#include "single/attack_stack.h"
+#include "single/tutorial.h"
+
+namespace sm {
+namespace {
+
+class TurnLoop : public SingleSceneTest {
+ protected:
+  /// A climb on `floor` whose level type is `type` (special floors draw theirs at random, so
+  /// seeds are tried until one gives it).
+  SingleModeController* StartOnType(Climb c, LevelType::Type type) {
+    for (uint64_t seed = 1; seed < 60; ++seed) {
+      c.seed = seed;
+      StartClimb(c);
+      if (smc && smc->levelType == type) return smc.get();
+      TearDown();
+      SetUp();
+    }
+    ADD_FAILURE() << "no seed gives that level type";
+    return nullptr;
+  }
+  /// Waits until the player may pick (after the doors and any announcement).
+  void WaitForPicks() { ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks() && smc->refereeFirstShoutReady; }, 15)); }
+};
+
+TEST_F(TurnLoop, ACountdownThatRunsOutPicksARandomOrdinaryHand) {
+  StartClimb({.floor = 1});
+  WaitForPicks();
+  ASSERT_EQ(smc->steps, 9);  // difficulty 0
+  RunSeconds(8.5f);
+  EXPECT_EQ(smc->currentTurn, 0) << "picked before the count ended";
+  RunSeconds(1.f);
+  ASSERT_EQ(smc->currentTurn, 1);
+  Attacks picked = smc->turnsAttacks[0][0];
+  EXPECT_NE(picked, Attacks::MagicWand);
+  EXPECT_NE(picked, Attacks::Zandoka);
+}
+
+TEST_F(TurnLoop, OnADestinyLevelARunOutCountdownAlwaysLoses) {
+  // Floor 10's first visit is a Destiny lesson whose panel hides itself and starts the count:
+  // a lesson is won by any pick, but not by a count that ran out.
+  Climb c{.floor = 10, .lessonsDone = false};
+  StartClimb(c);
+  ASSERT_EQ(smc->levelType, LevelType::Type::Destiny);
+  ASSERT_EQ(smc->steps, 1);
+  ASSERT_TRUE(RunUntil([this] { return smc->currentTurn == 1; }, 10));
+  auto hands = smc->turnsAttacks[0];
+  EXPECT_EQ(Duel::Compare(hands[0], hands[1]), -1) << "the CPU's hand must beat the player's";
+  // Losing a first-time lesson books nothing; the lesson starts again.
+  ASSERT_TRUE(RunUntil([this] { return smc->currentTurn == 0 && smc->CanTakePicks(); }, 15));
+  EXPECT_EQ(session->GetDefeats(), 0);
+  EXPECT_EQ(session->GetLevel(), 10);
+  EXPECT_EQ(session->GetLives(), 3);
+  EXPECT_EQ(StoredPreferences::TutorialLevel(10), 0);
+}
+
+TEST_F(TurnLoop, ADrawnThreeTurnLevelIsReplayedAgainstTheSameCPU) {
+  Climb c{.floor = 5};
+  StartOnType(c, LevelType::Type::Triple);
+  ASSERT_TRUE(smc);
+  WaitForPicks();
+  auto* cpu = smc->cpu.get();
+  // Win, lose, tie: a drawn level.
+  smc->SelectOption(Beating(smc->cpuAttack));
+  smc->SelectOption(LosingTo(smc->cpuAttack));
+  smc->SelectOption(static_cast<int>(smc->cpuAttack));
+  ASSERT_EQ(smc->currentTurn, 3);
+  ASSERT_TRUE(RunUntil([this] { return smc->currentTurn == 0 && smc->CanTakePicks(); }, 15));
+  EXPECT_EQ(session->GetTies(), 1);
+  EXPECT_EQ(session->GetVictories() + session->GetDefeats(), 0);
+  EXPECT_EQ(session->GetLevel(), 5) << "a draw stays on the floor";
+  EXPECT_EQ(smc->cpu.get(), cpu) << "the same opponent";
+  EXPECT_EQ(session->GetCurrentCombo(), 0) << "the lost and tied turns closed the combo";
+  RunSeconds(0.3f);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_FALSE(smc->PlayerStack()->IsFilled(k)) << k;
+    EXPECT_FALSE(smc->CpuStack()->IsFilled(k)) << k;
+  }
+}
+
+TEST_F(TurnLoop, TheSuperAttackOnTheSecondTurnOfATripleLevelWinsAtOnce) {
+  Climb c{.floor = 5, .zandokas = 1};
+  StartOnType(c, LevelType::Type::Triple);
+  ASSERT_TRUE(smc);
+  WaitForPicks();
+  smc->SelectOption(LosingTo(smc->cpuAttack));
+  ASSERT_EQ(smc->currentTurn, 1);
+  size_t results = session->GetResultsSequence().size();
+  smc->attackOptions->Zandoka();
+  EXPECT_EQ(session->GetZandoka(), 0);
+  ASSERT_TRUE(RunUntil([this] { return session->GetLevel() == 6; }, 15));
+  EXPECT_EQ(session->GetVictories(), 1);
+  EXPECT_EQ(session->GetDefeats(), 0);
+  ASSERT_EQ(session->GetResultsSequence().size(), results + 1);
+  EXPECT_EQ(session->GetResultsSequence().back(), 1);
+  // The remaining turns were never played: the next floor starts from its first turn.
+  ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks(); }, 15));
+  EXPECT_EQ(smc->currentTurn, 0);
+  EXPECT_EQ(session->GetLevel(), 6);
+}
+
+TEST_F(TurnLoop, LosingALessonOnItsFirstVisitBooksNothing) {
+  StartClimb({.floor = 0, .lessonsDone = false});
+  ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks(); }, 10));
+  ASSERT_TRUE(smc->IsShowingTuto());
+  EXPECT_TRUE(smc->tutorial->activeSelf());
+  EXPECT_EQ(smc->cpuAttack, Attacks::Rock);
+  smc->SelectOption(static_cast<int>(Attacks::Scissors));
+  ASSERT_TRUE(RunUntil([this] { return smc->currentTurn == 0 && smc->CanTakePicks(); }, 15));
+  EXPECT_EQ(session->GetDefeats(), 0);
+  EXPECT_EQ(session->GetLevel(), 0);
+  EXPECT_EQ(session->GetLives(), 3);
+  EXPECT_EQ(StoredPreferences::TutorialLevel(0), 0);
+  EXPECT_TRUE(smc->tutorial->activeSelf()) << "the lesson is shown again";
+  // Won, it is stored and the climb goes on.
+  smc->SelectOption(static_cast<int>(Attacks::Paper));
+  ASSERT_TRUE(RunUntil([this] { return session->GetLevel() == 1; }, 15));
+  EXPECT_EQ(StoredPreferences::TutorialLevel(0), 1);
+}
+
+TEST_F(TurnLoop, TapsBetweenFloorsAreNotPicks) {
+  StartClimb({.floor = 1});
+  WaitForPicks();
+  smc->SelectOption(Beating(smc->cpuAttack));
+  ASSERT_TRUE(RunUntil([this] { return session->GetLevel() == 2; }, 15));
+  // Behind the closing doors and during the staging nothing is taken.
+  for (int i = 0; i < 200 && !smc->CanTakePicks(); ++i) {
+    smc->SelectOption(0);
+    Frames(1);
+  }
+  ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks(); }, 10));
+  EXPECT_EQ(smc->currentTurn, 0);
+  EXPECT_EQ(session->GetVictories(), 1);
+}
+
+}  // namespace
+}  // namespace sm
