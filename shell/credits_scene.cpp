@@ -1,5 +1,128 @@
+// The credits scene: a list that scrolls under a title, and the two invitations.
+#include "engine/render/camera.h"
+#include "shell/credits_controller.h"
+#include "shell/invitation_builders.h"
 #include "shell/kept_objects.h"
+#include "shell/localization.h"
+#include "shell/scene_loader_manager.h"
+#include "shell/scroll_rect.h"
 #include "shell/shell_scene_builders.h"
+#include "shell/ui_kit.h"
+
 namespace shell {
-void BuildCreditsScene() { EnsureKeptObjects(); }
+namespace {
+
+using engine::Color;
+using engine::Vec2;
+
+struct Block {
+  engine::Ref<engine::Text>* heading;
+  std::vector<std::string> names;
+};
+
+}  // namespace
+
+void BuildCreditsScene() {
+  EnsureKeptObjects();
+
+  auto* cam = engine::GameObject::Create("Main Camera");
+  cam->tag = "MainCamera";
+  cam->transform.localPosition = {0, 0, -10};
+  cam->AddComponent<engine::Camera>()->backgroundColor = Color::Hex("#2f6f8f");
+
+  auto* loader = engine::GameObject::Create("SceneLoaderManager")->AddComponent<SceneLoaderManager>();
+  engine::Ref<SceneLoaderManager> nav(loader);
+
+  auto* controllerObject = engine::GameObject::Create("CreditsController");
+  auto* credits = controllerObject->AddComponent<CreditsController>();
+  credits->currentMusic = Music::Menu;
+  engine::Ref<CreditsController> self(credits);
+  auto click = [self] {
+    if (self) self->UIButtonSFX();
+  };
+
+  auto* canvas = ui::MakeCanvas("CreditsCanvas", 0);
+  auto* view = ui::MakeImage("CreditsList", canvas->transform(), "", {0.5f, 0.5f}, {0, 0}, {1400, 1080},
+                             Color(0, 0, 0, 0.18f));
+  auto* scroll = view->gameObject()->AddComponent<ScrollRect>();
+  // Slow to stop on its own, so the first push carries the whole list past; a touch changes it.
+  scroll->decelerationRate = 0.985f;
+  auto* content = ui::MakeRect("Content", view->transform(), {0.5f, 1}, {0, 0}, {1300, 100});
+  scroll->content = engine::Ref<engine::RectTransform>(content);
+  credits->scrollRect = engine::Ref<ScrollRect>(scroll);
+  credits->speed = 150;
+
+  float y = -120;
+  auto heading = [&](const std::string& name) {
+    auto* t = ui::MakeText(name, content->transform(), "", {0.5f, 1}, {0, y}, {1200, 90}, 64, ui::kGold);
+    t->outlineWidth = 5;
+    t->outlineColor = ui::kInk;
+    t->raycastTarget = false;
+    y -= 90;
+    return t;
+  };
+  auto line = [&](const std::string& text) {
+    auto* t = ui::MakeText("Name", content->transform(), text, {0.5f, 1}, {0, y}, {1200, 64}, 46, ui::kMint);
+    t->raycastTarget = false;
+    y -= 64;
+  };
+  const std::vector<Block> blocks = {
+      {&credits->gameDesign, {"The Janken Arena team"}},
+      {&credits->artDesign, {"The Janken Arena team"}},
+      {&credits->programmer, {"The Janken Arena team"}},
+      {&credits->music, {"The Janken Arena team"}},
+      {&credits->sfx, {"The Janken Arena team"}},
+      {&credits->voices, {"eSpeak NG", "SoX"}},
+  };
+  for (auto& b : blocks) {
+    *b.heading = engine::Ref<engine::Text>(heading("Heading"));
+    for (auto& n : b.names) line(n);
+    y -= 50;
+  }
+  auto* thanks = heading("SpecialThanks");
+  thanks->font = "";
+  credits->specialThanks = engine::Ref<engine::Text>(thanks);
+  credits->specialThanksNames = {"Every player of the first test rounds",
+                                 "The SDL developers",
+                                 "The Box2D developers",
+                                 "The M+ FONTS project",
+                                 "The eSpeak NG project",
+                                 "The Socket.IO developers",
+                                 "Niels Lohmann, for JSON for Modern C++",
+                                 "Our families, for all the rock-paper-scissors"};
+  float thanksHeight = 64.f * static_cast<float>(credits->specialThanksNames.size() + 1);
+  auto* value = ui::MakeText("SpecialThanksValue", content->transform(), "", {0.5f, 1}, {0, y - thanksHeight / 2 + 32},
+                             {1200, thanksHeight}, 46, ui::kMint);
+  value->bestFit = false;
+  value->lineSpacing = 1.0f;
+  value->alignment = engine::TextAnchor::UpperCenter;
+  value->raycastTarget = false;
+  credits->specialThanksValue = engine::Ref<engine::Text>(value);
+  y -= thanksHeight + 80;
+  content->sizeDelta = {1300, -y};
+  content->pivot = {0.5f, 1};
+  content->SetAnchoredPosition({0, 0});
+
+  ui::MakeButton("Back", canvas->transform(), "assets/art/ui/button_back.svg", {0, 1}, {110, -100}, {150, 150},
+                 [nav, click] {
+                   click();
+                   if (nav) nav->Back();
+                 });
+  // The invitations: the community chat and the survey.
+  auto* community = ui::MakeButton("ShowDiscordInvitation", canvas->transform(), "assets/art/ui/button_round.svg",
+                                   {1, 1}, {-110, -100}, {150, 150}, [click] {
+                                     click();
+                                     MakeDiscordInvitation();
+                                   });
+  ui::MakeImage("Icon", community->transform(), "assets/art/ui/horn.svg", {0.5f, 0.5f}, {0, 0}, {100, 100})
+      ->raycastTarget = false;
+  auto* survey = ui::MakeButton("ShowSurveyInvitation", canvas->transform(), "assets/art/ui/button_round.svg",
+                                {1, 1}, {-280, -100}, {150, 150}, [click] {
+                                  click();
+                                  MakeGoogleFormsInvitation(false);
+                                });
+  ui::MakeImage("Icon", survey->transform(), "assets/art/particles/star.svg", {0.5f, 0.5f}, {0, 0}, {90, 90})
+      ->raycastTarget = false;
+}
+
 }  // namespace shell
