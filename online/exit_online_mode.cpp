@@ -1,0 +1,110 @@
+#include "online/exit_online_mode.h"
+
+#include "engine/render/image.h"
+#include "engine/render/text.h"
+#include "engine/tween.h"
+#include "online/public_online_controller.h"
+#include "shell/font_manager.h"
+#include "shell/localization.h"
+#include "shell/localization_helper.h"
+#include "shell/master_sfx_player.h"
+#if __has_include("online/private_online_controller.h")
+#include "online/private_online_controller.h"
+#define ONLINE_HAVE_PRIVATE 1
+#endif
+
+using engine::Color;
+using engine::Ease;
+using engine::Ref;
+
+namespace {
+template <class T>
+Ref<T> Remapped(const Ref<T>& ref, const std::function<engine::GameObject*(engine::GameObject*)>& map) {
+  if (!ref) return ref;
+  engine::GameObject* to = map(ref->gameObject());
+  return to ? Ref<T>(to->template GetComponent<T>()) : ref;
+}
+
+engine::Text* ChildText(engine::Image* button) {
+  if (!button) return nullptr;
+  auto* t = button->transform()->Find("Text");
+  return t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+}
+}  // namespace
+
+void ExitOnlineMode::RemapReferences(const std::function<engine::GameObject*(engine::GameObject*)>& map) {
+  title = Remapped(title, map);
+  buttonYes = Remapped(buttonYes, map);
+  buttonNo = Remapped(buttonNo, map);
+  panel = Remapped(panel, map);
+  yesText = Remapped(yesText, map);
+  noText = Remapped(noText, map);
+}
+
+void ExitOnlineMode::Start() {
+  yesText = Ref<engine::Text>(ChildText(buttonYes.get()));
+  noText = Ref<engine::Text>(ChildText(buttonNo.get()));
+  if (title) title->font = FontManager::GetCPFont();
+  if (yesText) yesText->font = FontManager::GetCPFontPlain();
+  if (noText) noText->font = FontManager::GetCPFontPlain();
+  using Keys = Localization::tables::Online::Keys;
+  const char* table = Localization::tables::Online::tableName;
+  LocalizationHelper::Translate(title.get(), table, Keys::exit);
+  LocalizationHelper::Translate(yesText.get(), table, Keys::yes);
+  LocalizationHelper::Translate(noText.get(), table, Keys::no);
+  panel = Ref<engine::Image>(GetComponent<engine::Image>());
+  StartSequence(Show());
+  puoc = Ref<PublicOnlineController>(engine::FindObjectOfType<PublicOnlineController>());
+#ifdef ONLINE_HAVE_PRIVATE
+  proc = Ref<PrivateOnlineController>(engine::FindObjectOfType<PrivateOnlineController>());
+#endif
+}
+
+void ExitOnlineMode::Fade(Color panelTo, Color textFrom, Color textTo, bool show) {
+  Ref<engine::Image> p(panel), yes(buttonYes), no(buttonNo);
+  Ref<engine::Text> t(title), yt(yesText), nt(noText);
+  if (p)
+    engine::Tween::Colour(this, "FadePanel", p->color, panelTo, timeToFade, Ease::InOutQuad, [p](Color c) {
+      if (p) p->color = c;
+    });
+  engine::Tween::Colour(this, engine::Tween::Key("FadeTexts{0}", GetInstanceID()), textFrom, textTo, timeToFade,
+                        Ease::InOutQuad, [t, yt, nt](Color c) {
+                          for (auto* text : {t.get(), yt.get(), nt.get()})
+                            if (text) text->color = c;
+                        });
+  Color yesFrom = show ? yesInactiveColor : yesActiveColor, yesTo = show ? yesActiveColor : yesInactiveColor;
+  Color noFrom = show ? noInactiveColor : noActiveColor, noTo = show ? noActiveColor : noInactiveColor;
+  engine::Tween::Colour(this, engine::Tween::Key("FadeYes{0}", GetInstanceID()), yesFrom, yesTo, timeToFade,
+                        Ease::InOutQuad, [yes](Color c) { if (yes) yes->color = c; });
+  engine::Tween::Colour(this, engine::Tween::Key("FadeNo{0}", GetInstanceID()), noFrom, noTo, timeToFade,
+                        Ease::InOutQuad, [no](Color c) { if (no) no->color = c; });
+}
+
+engine::Sequence ExitOnlineMode::Show() {
+  if (panel) panel->color = overlayColor.WithAlpha(0);
+  Fade(overlayColor, clearWhite, JankenColors::white, true);
+  std::string key = engine::Tween::Key("FadeTexts{0}", GetInstanceID());
+  co_await engine::WaitWhile([key] { return engine::Tween::IsRunning(key); });
+}
+
+engine::Sequence ExitOnlineMode::Hide() {
+  Fade(overlayColor.WithAlpha(0), JankenColors::white, clearWhite, false);
+  co_await engine::Wait(timeToFade * 1.1f);
+  engine::Destroy(gameObject());
+}
+
+void ExitOnlineMode::Confirm() {
+  if (MasterSFXPlayer::_player) MasterSFXPlayer::_player->UISFX();
+  if (puoc) puoc->Back();
+#ifdef ONLINE_HAVE_PRIVATE
+  if (proc) proc->Back();
+#endif
+}
+
+void ExitOnlineMode::Cancel() {
+  if (isClosing) return;
+  if (MasterSFXPlayer::_player) MasterSFXPlayer::_player->UISFX();
+  isClosing = true;
+  StopAllSequences();
+  StartSequence(Hide());
+}

@@ -1,0 +1,30 @@
+// "OnlineModeSelection": the player's online name and fighter. Going on saves the name and
+// leads to the choice between public and private play.
+#pragma once
+#include <string>
+
+#include "shell/scene_controller.h"
+
+namespace engine {
+class InputField;
+class Text;
+}  // namespace engine
+class PJDisplayer;
+
+class OnlineModeSelectionController : public SceneController {
+ public:
+  engine::Ref<engine::InputField> nameInput;
+  engine::Ref<engine::Text> placeholderInput;
+  engine::Ref<PJDisplayer> displayer;      ///< the fighter carousel, which writes the session's fighter
+  bool isCheckGooglePlayGames = false;     ///< the quiet sign-in has been tried
+
+  void Start() override;
+  void Update() override;
+  void Localize() override;
+  /// With a session, a name and an unlocked fighter: saves the name and goes on.
+  void CheckBeforeGoOnline();
+  void UpdateNameInput(const std::string& name);
+  /// An empty text shows the "Your name" hint.
+  void UpdatePlaceholderString(const std::string& text);
+  void UIButtonSFX();
+};

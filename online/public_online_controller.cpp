@@ -1,0 +1,603 @@
+#include "online/public_online_controller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "engine/audio/audio_source.h"
+#include "engine/log.h"
+#include "engine/net/socket_manager.h"
+#include "engine/platform.h"
+#include "engine/prefs.h"
+#include "engine/random.h"
+#include "engine/render/input.h"
+#include "engine/render/text.h"
+#include "engine/tween.h"
+#include "online/exit_online_mode.h"
+#include "online/online_leave.h"
+#include "online/online_mode_session.h"
+#include "online/online_payload.h"
+#include "online/protocol/online_connection.h"
+#include "online/protocol/online_constants.h"
+#include "online/ranking_displayer.h"
+#include "rules/game_service_ids.h"
+#include "rules/players_preferences_controller.h"
+#include "shell/analytics.h"
+#include "shell/font_manager.h"
+#include "shell/google_play_games_controller.h"
+#include "shell/localization.h"
+#include "shell/localization_helper.h"
+#include "shell/master_audio_player.h"
+#include "shell/master_sfx_player.h"
+#include "shell/scene_loader_manager.h"
+#include "shell/transition_doors.h"
+#include "single/attack_options.h"
+#include "single/attack_stack.h"
+#include "single/level_displayer.h"
+#include "single/lives_displayer.h"
+#include "staging/arena_controller.h"
+#include "staging/character_in_game_controller.h"
+#include "staging/in_game_sequence.h"
+#include "staging/referee.h"
+#include "staging/roster/character_configuration.h"
+#include "staging/fighter_setup.h"
+#include "staging/roster/character_pool.h"
+#include "staging/super_zandoka.h"
+
+using namespace Zandoka::Online;
+using engine::NextFrame;
+using engine::Sequence;
+
+namespace {
+constexpr const char* kOnline = Localization::tables::Online::tableName;
+
+std::string IdentifierOf(const engine::GameObject* fighter) {
+  if (!fighter) return "";
+  if (auto* config = fighter->GetComponent<CharacterConfiguration>()) return config->GetIdentifier();
+  return "";
+}
+
+CharacterInGameController* FighterOf(engine::GameObject* go) { return go ? staging::EquipFighter(go) : nullptr; }
+
+const char* AttackName(Attacks attack) {
+  switch (attack) {
+    case Attacks::Rock: return "rock";
+    case Attacks::Paper: return "paper";
+    case Attacks::Scissors: return "scissors";
+    case Attacks::MagicWand: return "magicwand";
+    default: return "";
+  }
+}
+}  // namespace
+
+PublicOnlineController::PublicOnlineController() {
+  currentMusic = Music::InGame;
+  std::memcpy(results, Duel::results, sizeof results);
+}
+
+PublicOnlineController::~PublicOnlineController() = default;
+
+// --- scene start and every frame --------------------------------------------------------------
+
+void PublicOnlineController::Start() {
+  LocalizationHelper::Translate(gameMessage.get(), kOnline, Messages::General::CONNECTING);
+  ToogleGameMessagesPlease(true);
+  if (characterPool) characterPool->AddSecretCharacter();
+  PlayMusic();
+  if (attackOptions) {
+    attackOptions->ReadyToUseSuperPowers();
+    Ref<PublicOnlineController> self(this);
+    attackOptions->puoc = [self] {
+      if (self) self->EmitZandoka();
+    };
+  }
+  session = Ref<OnlineModeSession>(engine::FindObjectOfType<OnlineModeSession>());
+  inGameSequence = Ref<InGameSequence>(GetComponent<InGameSequence>());
+  audioSource = Ref<engine::AudioSource>(GetComponent<engine::AudioSource>());
+  engine::Platform::SetSleepTimeout(engine::Platform::SleepTimeout::NeverSleep);
+  UpdateCurrentFont();
+  SetPlayer();
+  Connect();
+  Analytics::CustomEvent("OnlinePublic");
+}
+
+void PublicOnlineController::Update() {
+  if (engine::Input::BackPressed()) ShowExitDialog();
+}
+
+void PublicOnlineController::OnDestroy() {
+  // No connection outlives the scene.
+  leaving_ = true;
+  manager.reset();
+}
+
+void PublicOnlineController::UpdateCurrentFont() {
+  std::string font = FontManager::GetCPFont();
+  if (gameMessage) gameMessage->font = font;
+  if (playersOnlineMessage) playersOnlineMessage->font = font;
+}
+
+void PublicOnlineController::ToogleGameMessagesPlease(bool show) {
+  if (show == lastShowMessagesPetition) return;
+  lastShowMessagesPetition = show;
+  if (show) {
+    if (gameMessage) gameMessage->gameObject()->SetActive(true);
+    if (playersOnlineMessage) playersOnlineMessage->gameObject()->SetActive(true);
+  }
+  Ref<engine::Text> status(gameMessage), players(playersOnlineMessage);
+  engine::Color from = show ? fadeColor : JankenColors::white, to = show ? JankenColors::white : fadeColor;
+  engine::Tween::Colour(this, engine::Tween::Key("FadeIn{0}", GetInstanceID()), from, to,
+                        show ? timeToFadeIn : timeToFadeOut, engine::Ease::OutQuad,
+                        [status, players, show](engine::Color c) {
+                          if (status) status->color = c;
+                          if (show && players) players->color = c;
+                        })
+      .OnComplete([status, players, show] {
+        if (status) status->gameObject()->SetActive(show);
+        if (show && players) players->gameObject()->SetActive(true);
+      });
+}
+
+// --- the fighters -----------------------------------------------------------------------------
+
+void PublicOnlineController::ConfigPlayer() {
+  playerPosition = engine::Prefs::GetInt(PlayersPreferencesController::CONTROLPOSITIONKEY,
+                                         PlayersPreferencesController::CONTROLPOSITIONKEYDEFAULT);
+  if (playerPosition == 1) {
+    std::swap(player, opponent);
+    std::swap(playerName, opponentName);
+  }
+  playerStack = playerPosition != 0 ? rightStack : leftStack;
+  opponentStack = playerPosition != 0 ? leftStack : rightStack;
+}
+
+void PublicOnlineController::StageFighterAt(Ref<engine::GameObject>& place, engine::Vec3 at, engine::GameObject* templ,
+                                            bool mirrored, Ref<CharacterInGameController>& controller) {
+  if (!templ || !place) return;
+  auto* parent = place->transform.parent();
+  auto* go = engine::Instantiate(templ, at, parent);
+  go->SetActive(true);
+  go->transform.localRotation = 0;
+  go->transform.SetPosition(at);
+  float sx = std::fabs(go->transform.localScale.x);
+  go->transform.localScale.x = mirrored ? -sx : sx;
+  engine::Destroy(place.get());
+  place = Ref<engine::GameObject>(go);
+  controller = Ref<CharacterInGameController>(FighterOf(go));
+  if (controller) controller->control = true;
+}
+
+void PublicOnlineController::SetPlayer() {
+  ConfigPlayer();
+  if (!player) return;
+  if (!playerInitialPositionConfig) {
+    playerInitialPositionConfig = true;
+    playerInitialPosition = player->transform.position();
+  }
+  engine::GameObject* chosen = session ? session->GetPlayer() : nullptr;
+  if (!chosen && characterPool) chosen = characterPool->Get(0);
+  StageFighterAt(player, playerInitialPosition, chosen, playerPosition == 1, playerInGameController);
+  player->name = "Player";
+  if (inGameSequence) inGameSequence->SetLeftActor(player.get());
+  if (playerPosition == 1) {
+    // The labels were exchanged with the places already, so the player's name stands over the
+    // player's fighter; only the hearts follow the fighter here.
+    std::swap(playerLiveDisplayer, opponentLiveDisplayer);
+  }
+  if (playerName) playerName->text = session ? session->playerName : "";
+}
+
+void PublicOnlineController::SetOpponent(const std::string& identifier) {
+  if (!opponent) return;
+  if (!opponentInitialPositionConfig) {
+    opponentInitialPositionConfig = true;
+    opponentInitialPosition = opponent->transform.position();
+  }
+  engine::GameObject* templ = characterPool ? characterPool->Get(identifier) : nullptr;
+  if (!templ && characterPool) templ = characterPool->Surprise();
+  StageFighterAt(opponent, opponentInitialPosition, templ, playerPosition == 0, opponentInGameController);
+  opponent->name = "Opponent";
+  if (inGameSequence) inGameSequence->SetRightActor(opponent.get());
+}
+
+void PublicOnlineController::Reset() {
+  if (inGameSequence) inGameSequence->ResetToStand();
+  ToggleAttackUI(true);
+  attackSelected = false;
+  currentTurn = 0;
+  ResetStackAttacks();
+}
+
+void PublicOnlineController::ResetStackAttacks() {
+  if (playerStack) playerStack->Reset();
+  if (opponentStack) opponentStack->Reset();
+}
+
+void PublicOnlineController::ActivateStackAttack(int index, AttackStack* stack) {
+  if (stack) stack->ActiveAttack(index);
+}
+
+void PublicOnlineController::ToggleAttackUI(bool show) {
+  if (attackOptions) attackOptions->gameObject()->SetActive(show);
+}
+
+// --- the connection ---------------------------------------------------------------------------
+
+void PublicOnlineController::Connect() {
+  if (serverUrl.empty()) serverUrl = ConfiguredServerUrl();
+  manager = OpenSocket(serverUrl);
+  SocketsEvents();
+}
+
+void PublicOnlineController::SocketsEvents() {
+  // The manager belongs to this controller and is dropped with it, so its handlers never run
+  // after the controller has gone.
+  manager->OnConnect([this] { OnConnect(); });
+  manager->OnDisconnect([this](const std::string& reason) { OnDisconnect(reason); });
+  manager->On(Events::Public::UPDATEPLAYERS, [this](const Json& a) { OnUpdatePlayers(a); });
+  manager->On(Events::Public::UPDATERANKING, [this](const Json& a) { OnUpdateRanking(a); });
+  manager->On(Events::Public::MATCHING, [this](const Json& a) { OnMatching(a); });
+  manager->On(Events::Public::OPEN, [this](const Json& a) { OnOpen(a); });
+  manager->On(Events::Public::RESULTS, [this](const Json& a) { OnResults(a); });
+  manager->On(Events::Public::ENDSESSION, [this](const Json& a) { OnEndSession(a); });
+}
+
+void PublicOnlineController::OnConnect() {
+  std::string character = IdentifierOf(player.get());
+  if (character.empty() && session) character = session->CharacterIdentifier();
+  Json setup = Json::object();
+  setup["name"] = session ? session->playerName : std::string();
+  setup["character"] = character;
+  setup["connectionType"] = ConnectionType::PUBLIC;
+  manager->Emit(Events::General::SETUP, setup);
+}
+
+void PublicOnlineController::OnDisconnect(const std::string& /*reason*/) {
+  if (leaving_) return;  // our own goodbye
+  StartSequence(CloseDoors());
+  LocalizationHelper::Translate(gameMessage.get(), kOnline, Messages::General::CONNECTING);
+  ToogleGameMessagesPlease(true);
+}
+
+void PublicOnlineController::OnUpdatePlayers(const Json& args) {
+  int players = 0;
+  try {
+    players = online_payload::Int(args, "players");
+    LocalizationHelper::FormatTranslate(playersOnlineMessage.get(), kOnline,
+                                        Localization::tables::Online::Keys::playersOnline,
+                                        {LocalizationArgument("Players", std::to_string(players))});
+  } catch (const std::exception& e) {
+    engine::LogError(std::string("UPDATEPLAYERS: ") + e.what());
+    if (playersOnlineMessage) playersOnlineMessage->text = std::to_string(players) + " players online";
+  }
+}
+
+void PublicOnlineController::OnUpdateRanking(const Json& args) {
+  int ranking = 0, total = 0;
+  try {
+    ranking = online_payload::Int(args, "ranking");
+    total = online_payload::Int(args, "total");
+  } catch (const std::exception& e) {
+    engine::LogError(std::string("UPDATERANKING: ") + e.what());
+    return;
+  }
+  StartSequence(UpdateRanking(ranking, total));
+}
+
+void PublicOnlineController::OnMatching(const Json& /*args*/) { StartSequence(CloseDoors()); }
+
+void PublicOnlineController::OnOpen(const Json& args) { StartSequence(OpenDoors(args)); }
+
+void PublicOnlineController::OnResults(const Json& args) { StartSequence(PlayGame(args)); }
+
+void PublicOnlineController::OnEndSession(const Json& args) { StartSequence(EndSession(args)); }
+
+// --- doors ------------------------------------------------------------------------------------
+
+Sequence PublicOnlineController::CloseDoors() {
+  closingDoors = true;
+  while (inGameRoutine) co_await NextFrame();
+  LocalizationHelper::Translate(gameMessage.get(), kOnline, Messages::Public::MATCHING);
+  ToogleGameMessagesPlease(true);
+  if (auto* doors = TransitionDoors::_this) co_await doors->Close();
+  room.reset();
+  Reset();
+  closingDoors = false;
+}
+
+Sequence PublicOnlineController::OpenDoors(Json args) {
+  while (closingDoors) co_await NextFrame();
+  ToggleAttackUI(true);
+  if (arena) arena->Config();
+  if (playerInGameController) playerInGameController->Reappear();
+  if (referee) referee->Reappear();
+  ResetStackAttacks();
+  std::string opponentIdentifier = IdentifierOf(opponent.get());
+  try {
+    room = online_payload::String(args, "room");
+    turns = online_payload::Int(args, "turns");
+    currentTurn = 0;
+    const std::string you = manager ? manager->Id() : std::string();
+    const auto& players = online_payload::At(args, "players");
+    if (!players.is_array()) throw std::runtime_error("\"players\" is not a list");
+    for (const auto& entry : players) {
+      if (online_payload::String(entry, "id") != you) {
+        if (opponentName) opponentName->text = online_payload::String(entry, "name");
+        if (opponentLiveDisplayer) {
+          opponentLiveDisplayer->SetLives(online_payload::Int(entry, "lives"));
+          opponentLiveDisplayer->SetCharge(Other::Public::streakGoal, online_payload::Int(entry, "streak"));
+        }
+        if (auto identifier = online_payload::OptionalString(entry, "identifier")) {
+          SetOpponent(*identifier);
+          opponentIdentifier = *identifier;
+        }
+      } else {
+        if (playerLiveDisplayer) {
+          playerLiveDisplayer->SetLives(online_payload::Int(entry, "lives"));
+          playerLiveDisplayer->SetCharge(Other::Public::streakGoal, online_payload::Int(entry, "streak"));
+        }
+        const auto& powers = online_payload::At(args, "superPowers");
+        if (session) {
+          session->SetMagicWand(online_payload::Int(powers, "magicWand"));
+          session->SetZandoka(online_payload::Int(powers, "zandoka"));
+        }
+      }
+    }
+  } catch (const std::exception& e) {
+    engine::LogError(std::string("OPEN: ") + e.what());
+  }
+  if (referee) referee->ToggleBackup(IdentifierOf(player.get()) == "referee" || opponentIdentifier == "referee");
+  if (attackOptions) attackOptions->Reset();
+  opponentInGameController = Ref<CharacterInGameController>(FighterOf(opponent.get()));
+  if (player) player->transform.SetPosition(playerInitialPosition);
+  if (levelDisplayer) levelDisplayer->Hide();
+  ToogleGameMessagesPlease(false);
+  if (auto* doors = TransitionDoors::_this) co_await doors->Open();
+  doorsEverOpened_ = true;
+  if (turns == 3 && referee) co_await referee->Announcement(LevelType::Triple::announcement);
+}
+
+// --- hands --------------------------------------------------------------------------------------
+
+void PublicOnlineController::EmitAttack(Attacks attack) {
+  if (attackSelected || !room || currentTurn >= turns) return;
+  if (attack == Attacks::MagicWand && (!attackOptions || !attackOptions->MagicWand())) return;
+  if (audioSource && attackSelection) audioSource->PlayOneShot(attackSelection);
+  if (attack != Attacks::Zandoka) {
+    if (playerStack) playerStack->ChangeAttack(currentTurn, attack);
+    ++currentTurn;
+  }
+  if (manager) manager->Emit(*room, Json{{"attack", static_cast<int>(attack)}});
+  if (currentTurn >= turns) {
+    attackSelected = true;
+    ToggleAttackUI(false);
+  }
+  Analytics::CustomEvent("OnlineAttack", {{"attack", std::string(AttackName(attack))}});
+}
+
+// The server books a turn without a hand (-1) as lost to any hand and tied with another missing
+// one; the staging follows that rule rather than the matrix, which has no row for it.
+InGameStates PublicOnlineController::CalcResult(int attackOne, int attackTwo) const {
+  if (attackOne < 0 || attackTwo < 0) {
+    if (attackOne < 0 && attackTwo < 0) return InGameStates::Draw;
+    return attackOne < 0 ? InGameStates::Lose : InGameStates::Win;
+  }
+  if (attackOne > 3 || attackTwo > 3) return InGameStates::Draw;
+  int r = results[attackOne][attackTwo];
+  return r > 0 ? InGameStates::Win : r < 0 ? InGameStates::Lose : InGameStates::Draw;
+}
+
+// --- a game's verdict -------------------------------------------------------------------------
+
+Sequence PublicOnlineController::PlayGame(Json args) {
+  // A second verdict (the server sends one per game) waits for the staging of the first.
+  while (inGameRoutine) co_await NextFrame();
+  std::optional<std::string> winner;
+  const std::string you = manager ? manager->Id() : std::string();
+  int ko = 0;
+  inGameRoutine = true;
+  std::array<std::array<int, 2>, 3> turnsAttacks{};
+  bool isSuperZandoka = false;
+  try {
+    const auto& w = online_payload::At(args, "winner");
+    if (w.is_string()) winner = w.get<std::string>();
+    else if (!w.is_null()) throw std::runtime_error("\"winner\" is neither a string nor null");
+    args.erase("winner");
+    ko = online_payload::Int(args, "ko");
+    args.erase("ko");
+    for (auto it = args.begin(); it != args.end(); ++it) {
+      if (!it->is_array()) throw std::runtime_error("hands of " + it.key() + " are not a list");
+      int column = it.key() == you ? 0 : 1;
+      int j = 0;
+      for (const auto& hand : *it) {
+        if (j >= 3) break;
+        int code = engine::net::AsInt32(hand);
+        turnsAttacks[j][column] = code;
+        if (code == Other::Public::superZandokaCode) isSuperZandoka = true;
+        ++j;
+      }
+    }
+  } catch (const std::exception& e) {
+    engine::LogError(std::string("RESULTS: ") + e.what());
+  }
+
+  InGameStates resultState, refereeState;
+  if (!winner) {
+    resultState = refereeState = InGameStates::Draw;
+    if (session) session->Draw();
+  } else if (*winner == you) {
+    resultState = InGameStates::Win;
+    refereeState = playerPosition == 0 ? InGameStates::Win : InGameStates::Lose;
+    if (session) session->Win();
+  } else {
+    resultState = InGameStates::Lose;
+    refereeState = playerPosition == 0 ? InGameStates::Lose : InGameStates::Win;
+    if (session) session->Lose();
+  }
+
+  if (isSuperZandoka) {
+    co_await CoroutineZandoka(turnsAttacks);
+  } else {
+    for (int i = 0; i < turns && i < 3; ++i) {
+      InGameStates parcialResult = CalcResult(turnsAttacks[i][0], turnsAttacks[i][1]);
+      if (playerInGameController) playerInGameController->ChangeCurrentAttack(turnsAttacks[i][0]);
+      if (opponentInGameController) opponentInGameController->ChangeCurrentAttack(turnsAttacks[i][1]);
+      bool strong = ko == 1 && i == turns - 1;
+      if (inGameSequence) co_await inGameSequence->ParcialGameCourutine();
+      if (strong) PlayStrongHit();
+      int h = turnsAttacks[i][1];
+      if (h == -1) h = engine::Random::Range(0, 3);
+      if (opponentStack) opponentStack->ChangeAttack(i, IntToAttack(h));
+      InGameStates r = i == turns - 1 ? resultState : parcialResult;
+      if (inGameSequence) co_await inGameSequence->FinishParcialGameRoutine(strong, r, turns < 2 ? 0 : i + 1);
+      if (parcialResult == InGameStates::Lose) ActivateStackAttack(i, opponentStack.get());
+      if (parcialResult == InGameStates::Win) ActivateStackAttack(i, playerStack.get());
+    }
+    if (inGameSequence) co_await inGameSequence->ResultCourutine(resultState, refereeState);
+  }
+
+  if (!winner) {
+    // The same two players choose again in the same room.
+    Reset();
+    inGameRoutine = false;
+    co_return;
+  }
+  if (*winner == you && ko == 1 && session) {
+    session->AddKO();
+    if (auto* services = GooglePlayGamesController::_this) {
+      std::string achievement = Achievements::GetAchivementByKOs(session->GetKOs());
+      if (!achievement.empty()) services->ReportAchievement(achievement, 100.f);
+    }
+  }
+  ChangeLivesDisplayer(resultState);
+  if (levelDisplayer && session) {
+    levelDisplayer->UpdateDisplayer(session->GetLevel(), session->IsGoingUp(), false, false);
+    levelDisplayer->Show();
+  }
+  if (isSuperZandoka)
+    co_await engine::Wait(superZandokaTime);
+  else if (inGameSequence)
+    co_await inGameSequence->FinalWait();
+  // The buttons stay locked until the next MATCHING resets the turn.
+  inGameRoutine = false;
+}
+
+Sequence PublicOnlineController::CoroutineZandoka(std::array<std::array<int, 2>, 3> turnsAttacks) {
+  ToggleAttackUI(false);
+  if (referee) referee->HideAnnouncement();
+  if (MasterAudioPlayer::_player) MasterAudioPlayer::_player->FadeAudioSource(false);
+  bool playerSuper = turnsAttacks[0][0] == Other::Public::superZandokaCode;
+  bool opponentSuper = turnsAttacks[0][1] == Other::Public::superZandokaCode;
+  SuperZandoka* effect = nullptr;
+  if (zandokaTemplate) {
+    auto* go = engine::Instantiate(zandokaTemplate.get());
+    go->SetActive(true);
+    effect = go->GetComponent<SuperZandoka>();
+  }
+  Ref<SuperZandoka> zandoka(effect);
+  if (playerSuper && zandoka) co_await zandoka->Prepare(playerInGameController.get(), 1);
+  if (opponentSuper && zandoka) co_await zandoka->Prepare(opponentInGameController.get(), 2);
+  if (zandoka) zandoka->Finish();
+  if (MasterAudioPlayer::_player) MasterAudioPlayer::_player->FadeAudioSource(true);
+  if (inGameSequence) {
+    if (playerSuper && opponentSuper)
+      co_await inGameSequence->FinishZandokaBothSides();
+    else
+      co_await inGameSequence->FinishZandokaOneSide(playerSuper ? playerInGameController.get()
+                                                                : opponentInGameController.get());
+  }
+  co_await engine::Wait(superZandokaTime);
+}
+
+void PublicOnlineController::ChangeLivesDisplayer(InGameStates result) {
+  constexpr int goal = Other::Public::streakGoal;
+  LivesDisplayer* tested = nullptr;
+  if (result == InGameStates::Lose) {
+    if (auto* p = playerLiveDisplayer.get()) {
+      p->SetCharge(goal, 0);
+      p->SetLives(p->lives - 1);
+    }
+    if (auto* o = opponentLiveDisplayer.get()) o->SetCharge(goal, o->streak + 1);
+    tested = opponentLiveDisplayer.get();
+  } else if (result == InGameStates::Win) {
+    if (auto* p = playerLiveDisplayer.get()) p->SetCharge(goal, p->streak + 1);
+    if (auto* o = opponentLiveDisplayer.get()) {
+      o->SetCharge(goal, 0);
+      o->SetLives(o->lives - 1);
+    }
+    tested = playerLiveDisplayer.get();
+  }
+  if (tested && tested->streak >= goal) StartSequence(AnimateLifeEarned(Ref<LivesDisplayer>(tested)));
+}
+
+Sequence PublicOnlineController::AnimateLifeEarned(Ref<LivesDisplayer> displayer) {
+  if (!displayer) co_return;
+  int newLife = std::clamp(displayer->lives + 1, 0, Other::Public::maxLives);
+  co_await displayer->LifeUp(newLife);
+}
+
+Sequence PublicOnlineController::UpdateRanking(int position, int total) {
+  while (inGameRoutine) co_await NextFrame();
+  if (rankingDisplayer) rankingDisplayer->SetPosition(position, total);
+}
+
+// --- leaving ------------------------------------------------------------------------------------
+
+Sequence PublicOnlineController::EndSession(Json args) {
+  if (session) session->SetResults(args);
+  resultsPending_ = true;
+  while (inGameRoutine) co_await NextFrame();
+  StartSequence(CloseDoors());
+  leaving_ = true;
+  if (manager) manager->Disconnect();
+  StartSequence(Leave(true));
+}
+
+void PublicOnlineController::ShowExitDialog() {
+  if (backOneTime || engine::FindObjectOfType<ExitOnlineMode>()) {
+    Back();
+    return;
+  }
+  if (!exitTemplate) return;
+  auto* dialog = engine::Instantiate(exitTemplate.get(), exitTemplate->transform.parent());
+  dialog->SetActive(true);
+}
+
+void PublicOnlineController::Back() {
+  if (!backOneTime) {
+    backOneTime = true;
+    StartSequence(CloseDoors());
+    if (manager) manager->Emit(Events::Public::ENDSESSION);
+    return;
+  }
+  if (resultsPending_ || leaving_) return;  // already on the way out
+  leaving_ = true;
+  if (manager) manager->Disconnect();
+  StartSequence(Leave(false));
+}
+
+Sequence PublicOnlineController::Leave(bool toResults) {
+  co_await online_leave::WaitForDoorsAtRest(doorsEverOpened_);
+  auto* loader = engine::FindObjectOfType<SceneLoaderManager>();
+  if (!loader) co_return;
+  if (toResults)
+    loader->PublicOnlineModeResults();
+  else
+    loader->Back();
+}
+
+// --- sounds -------------------------------------------------------------------------------------
+
+void PublicOnlineController::PlayStrongHit() {
+  if (MasterSFXPlayer::_player && destinyLevelSFX) MasterSFXPlayer::_player->PlayOneShot(destinyLevelSFX);
+  if (audioSource && strongPunchSFX) audioSource->PlayOneShot(strongPunchSFX);
+}
+
+void PublicOnlineController::PlayOneShot(Clip clip) {
+  if (audioSource && clip) audioSource->PlayOneShot(clip);
+}
+
+void PublicOnlineController::UIButtonSFX() {
+  if (MasterSFXPlayer::_player) MasterSFXPlayer::_player->UISFX();
+}

@@ -1,0 +1,156 @@
+// The public online match scene's controller: connects to the game server, waits behind the
+// doors while the server looks for an opponent, opens them on each game, sends the player's
+// hands, stages the server's verdict with the fight staging, echoes lives, streaks and floor,
+// and gives way to the public results when the server ends the session.
+#pragma once
+#include <array>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/math.h"
+#include "engine/sequence.h"
+#include "rules/attacks.h"
+#include "rules/duel.h"
+#include "shell/scene_controller.h"
+#include "staging/janken_colors.h"
+#include "staging/staging_hooks.h"
+
+namespace engine {
+class AudioSource;
+class Text;
+namespace net {
+class SocketManager;
+}
+}  // namespace engine
+class ArenaController;
+class AttackOptions;
+class AttackStack;
+class CharacterInGameController;
+class CharacterPool;
+class InGameSequence;
+class LevelDisplayer;
+class LivesDisplayer;
+class OnlineModeSession;
+class RankingDisplayer;
+class Referee;
+
+class PublicOnlineController : public SceneController, public StagingMatchController {
+ public:
+  using Clip = std::shared_ptr<const engine::AudioClip>;
+  using Json = nlohmann::ordered_json;
+  template <class T> using Ref = engine::Ref<T>;
+
+  PublicOnlineController();
+  ~PublicOnlineController() override;
+
+  // Scene settings.
+  std::string serverUrl;                          ///< the server base URL (deployment setting)
+  Ref<engine::Text> gameMessage;                  ///< the status line: "Connecting", "Matching"
+  Ref<engine::Text> playersOnlineMessage;         ///< how many players are online
+  engine::Color fadeColor = JankenColors::clearWhite;
+  float timeToFadeIn = 0.1f;
+  float timeToFadeOut = 0.4f;
+  Ref<AttackOptions> attackOptions;
+  Ref<engine::Text> playerName, opponentName;
+  Ref<LivesDisplayer> playerLiveDisplayer, opponentLiveDisplayer;
+  Ref<LevelDisplayer> levelDisplayer;
+  Ref<RankingDisplayer> rankingDisplayer;
+  Ref<engine::GameObject> player, opponent;       ///< fighter places, then the fighters
+  Ref<CharacterPool> characterPool;
+  Ref<AttackStack> leftStack, rightStack;
+  Ref<Referee> referee;
+  Ref<ArenaController> arena;
+  Clip attackSelection, destinyLevelSFX, strongPunchSFX;
+  Ref<engine::GameObject> zandokaTemplate;        ///< carries a SuperZandoka
+  float superZandokaTime = 1.f;
+  Ref<engine::GameObject> exitTemplate;           ///< the exit dialog (ExitOnlineMode)
+
+  // Run-time state.
+  bool lastShowMessagesPetition = false;
+  Ref<AttackStack> playerStack, opponentStack;
+  Ref<CharacterInGameController> playerInGameController, opponentInGameController;
+  bool backOneTime = false;
+  std::optional<std::string> room;
+  bool attackSelected = false;
+  bool closingDoors = false;
+  bool inGameRoutine = false;
+  int playerPosition = 0;
+  int turns = 1;
+  int currentTurn = 0;
+  Ref<InGameSequence> inGameSequence;
+  Ref<engine::AudioSource> audioSource;
+  std::unique_ptr<engine::net::SocketManager> manager;
+  Ref<OnlineModeSession> session;
+  engine::Vec3 playerInitialPosition, opponentInitialPosition;
+  bool playerInitialPositionConfig = false, opponentInitialPositionConfig = false;
+  int results[4][4];
+
+  // Buttons.
+  void SelectRock() { EmitAttack(Attacks::Rock); }
+  void SelectPaper() { EmitAttack(Attacks::Paper); }
+  void SelectScissors() { EmitAttack(Attacks::Scissors); }
+  void SelecMagicWand() { EmitAttack(Attacks::MagicWand); }
+  /// The super attack button, after it has spent a charge.
+  void EmitZandoka() { EmitAttack(Attacks::Zandoka); }
+  void ShowExitDialog();
+  /// First call: asks the server to end the session (its answer leads to the results). Later
+  /// calls leave for the mode type screen at once.
+  void Back();
+  void ToggleAttackUI(bool show);
+  void PlayStrongHit() override;
+  void PlayOneShot(Clip clip) override;
+  void UIButtonSFX();
+  void ToogleGameMessagesPlease(bool show);
+  void UpdateCurrentFont();
+  MatchKind GetMatchKind() const override { return MatchKind::PublicOnline; }
+
+  // Socket handlers.
+  void OnConnect();
+  void OnDisconnect(const std::string& reason);
+  void OnUpdatePlayers(const Json& args);
+  void OnUpdateRanking(const Json& args);
+  void OnMatching(const Json& args);
+  void OnOpen(const Json& args);
+  void OnResults(const Json& args);
+  void OnEndSession(const Json& args);
+
+  // Timed sequences.
+  engine::Sequence CloseDoors();
+  engine::Sequence OpenDoors(Json args);
+  engine::Sequence PlayGame(Json args);
+  engine::Sequence EndSession(Json args);
+  engine::Sequence UpdateRanking(int position, int total);
+  engine::Sequence AnimateLifeEarned(Ref<LivesDisplayer> displayer);
+  engine::Sequence CoroutineZandoka(std::array<std::array<int, 2>, 3> turnsAttacks);
+
+  void SetPlayer();
+  void ConfigPlayer();
+  void SetOpponent(const std::string& identifier);
+  void ResetStackAttacks();
+  void ActivateStackAttack(int index, AttackStack* stack);
+  void Connect();
+  void SocketsEvents();
+  void Reset();
+  void EmitAttack(Attacks attack);
+  void ChangeLivesDisplayer(InGameStates result);
+  InGameStates CalcResult(int attackOne, int attackTwo) const;
+  static Attacks IntToAttack(int attack) { return Duel::IntToAttack(attack); }
+
+  /// Whether the doors have opened on this scene at least once (tests and the leaving path).
+  bool DoorsEverOpened() const { return doorsEverOpened_; }
+
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  engine::Sequence Leave(bool toResults);
+  void StageFighterAt(Ref<engine::GameObject>& place, engine::Vec3 at, engine::GameObject* templ, bool mirrored,
+                      Ref<CharacterInGameController>& controller);
+  bool doorsEverOpened_ = false;
+  bool leaving_ = false;
+  bool resultsPending_ = false;
+};

@@ -1,0 +1,104 @@
+// The "OnlineModeSelection" scene: the online session, the name field, the fighter carousel
+// and the way on (or back to the menu).
+#include "engine/render/button.h"
+#include "engine/render/canvas.h"
+#include "engine/audio/audio_source.h"
+#include "engine/render/image.h"
+#include "engine/render/input_field.h"
+#include "engine/render/rect_transform.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/text.h"
+#include "online/online_mode_selection_controller.h"
+#include "online/online_mode_session.h"
+#include "online/online_scenes.h"
+#include "online/scenes/online_scene_parts.h"
+#include "shell/audio_source_sfx.h"
+#include "shell/scene_loader_manager.h"
+#include "single/pj_displayer.h"
+#include "single/shared_roster.h"
+#include "single/ui_kit.h"
+#include "staging/arena_ornaments.h"
+#include "staging/janken_colors.h"
+#include "staging/roster/character_pool.h"
+
+using engine::Ref;
+
+namespace {
+template <class Tap>
+engine::GameObject* Place(const char* name, engine::Vec3 at, float scale, PJDisplayer* displayer) {
+  auto* go = engine::GameObject::Create(name);
+  go->transform.localPosition = at;
+  go->transform.localScale = {scale, scale, 1};
+  auto* area = go->AddComponent<engine::ClickArea>();
+  area->size = {1.6f, 2.3f};
+  area->offset = {0, 1.1f};
+  go->AddComponent<Tap>()->pJDisplayer = engine::Ref<engine::Component>(displayer);
+  return go;
+}
+}  // namespace
+
+void BuildOnlineModeSelectionScene() {
+  online_parts::EnsureKeptObjects();
+  online_parts::MenuBackdrop();
+  engine::GameObject::Create("OnlineModeSession")->AddComponent<OnlineModeSession>();
+  engine::GameObject::Create("SceneLoaderManager")->AddComponent<SceneLoaderManager>();
+
+  auto* carousel = engine::GameObject::Create("PJDisplayer");
+  carousel->AddComponent<engine::AudioSource>()->playOnAwake = false;
+  carousel->AddComponent<AudioSourceSFX>();
+  auto* displayer = carousel->AddComponent<PJDisplayer>();
+  displayer->characterPool = SharedCharacterPool();
+  displayer->left = Place<LeftDisplayer>("LeftDisplayer", {-3.7f, 0.4f, 0}, 0.8f, displayer);
+  displayer->center = Place<CenterDisplayer>("CenterDisplayer", {0, 0.1f, 0}, 1.2f, displayer);
+  displayer->right = Place<RightDisplayer>("RightDisplayer", {3.7f, 0.4f, 0}, 0.8f, displayer);
+
+  auto* controller =
+      engine::GameObject::Create("OnlineModeSelectionController")->AddComponent<OnlineModeSelectionController>();
+  controller->displayer = Ref<PJDisplayer>(displayer);
+  Ref<OnlineModeSelectionController> c(controller);
+  Ref<PJDisplayer> d(displayer);
+
+  auto* canvas = ui::Canvas("SelectionUI", online_parts::kHudOrder);
+  auto* root = &canvas->gameObject()->transform;
+
+  // The name field on a plate at the top.
+  auto* field = ui::Image(root, "NameInput", "assets/art/ui/button_wide.svg", {0.5f, 1}, {0, -110}, {820, 150});
+  field->preserveAspect = false;
+  auto* input = field->gameObject()->AddComponent<engine::InputField>();
+  input->characterLimit = 20;
+  auto* typed = ui::Label(&field->gameObject()->transform, "Text", "", 64, {0.5f, 0.5f}, {0, 6}, {720, 100});
+  auto* placeholder = ui::Label(&field->gameObject()->transform, "Placeholder", "", 56, {0.5f, 0.5f}, {0, 6}, {720, 100},
+                                engine::Color{1, 1, 1, 0.55f});
+  input->textComponent = Ref<engine::Text>(typed);
+  input->placeholder = Ref<engine::Text>(placeholder);
+  input->onValueChanged.AddListener([](const std::string& name) {
+    if (auto* session = engine::FindObjectOfType<OnlineModeSession>()) session->SetName(name);
+  });
+  controller->nameInput = Ref<engine::InputField>(input);
+  controller->placeholderInput = Ref<engine::Text>(placeholder);
+
+  auto* name = ui::Label(root, "CharacterName", "", 80, {0.5f, 1}, {0, -250}, {760, 110}, JankenColors::clearWhite);
+  name->gameObject()->SetActive(false);
+  displayer->characterName = Ref<engine::Text>(name);
+  auto* hint = ui::Label(root, "HowToUnlock", "", 50, {0.5f, 0}, {0, 330}, {1300, 140}, JankenColors::clearWhite);
+  hint->gameObject()->SetActive(false);
+  displayer->unlockedLabel = Ref<engine::Text>(hint);
+
+  ui::Button(root, "Previous", "assets/art/ui/button_back.svg", {0, 0.5f}, {150, 0}, {170, 170}, [c, d] {
+    if (c) c->UIButtonSFX();
+    if (d) d->Previous();
+  });
+  auto* next = ui::Button(root, "Next", "assets/art/ui/button_back.svg", {1, 0.5f}, {-150, 0}, {170, 170}, [c, d] {
+    if (c) c->UIButtonSFX();
+    if (d) d->Next();
+  });
+  next->transform()->localScale = {-1, 1, 1};
+  ui::WideButton(root, "CheckBeforeGoOnline", "OK", {0.5f, 0}, {0, 150}, {560, 180}, [c] {
+    if (c) c->CheckBeforeGoOnline();
+  });
+  ui::Button(root, "Back", "assets/art/ui/button_back.svg", {0, 1}, {110, -110}, {140, 140}, [c] {
+    if (!c) return;
+    c->UIButtonSFX();
+    if (auto* loader = engine::FindObjectOfType<SceneLoaderManager>()) loader->Back();
+  });
+}

@@ -1,0 +1,47 @@
+// Pieces shared by the online scene builders: the screens' backdrop, the status lines over the
+// doors, the exit dialog template, and the hearts, hand stacks and floor panel of a match.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/math.h"
+#include "engine/object.h"
+
+namespace engine {
+class Text;
+class Transform;
+}  // namespace engine
+class AttackStack;
+class LevelDisplayer;
+class LivesDisplayer;
+class RankingDisplayer;
+
+namespace online_parts {
+
+/// Canvas orders: the match display, then the doors (1000), the status lines, the exit dialog.
+inline constexpr int kHudOrder = 10;
+inline constexpr int kStatusOrder = 1100;
+inline constexpr int kDialogOrder = 1200;
+
+/// The kept objects (doors, players, fonts) when the game starts on an online screen.
+void EnsureKeptObjects();
+/// Camera and the arena backdrop behind the online menus.
+void MenuBackdrop();
+/// The status line and the players line, drawn over the doors.
+void StatusLines(engine::Ref<engine::Text>& gameMessage, engine::Ref<engine::Text>& playersMessage);
+/// The inactive exit dialog on its own canvas, ready to be copied over the scene.
+engine::GameObject* ExitDialogTemplate();
+/// Hearts and streak dots; `rightSide` lays them out from the right edge.
+LivesDisplayer* Lives(engine::Transform* hud, const std::string& name, engine::Vec2 anchor, engine::Vec2 pos,
+                      bool rightSide);
+/// A row of three hand icons.
+AttackStack* Stack(engine::Transform* hud, const std::string& name, engine::Vec2 anchor, engine::Vec2 pos);
+/// The floor panel that slides down from the top edge.
+LevelDisplayer* FloorPanel(engine::Transform* hud, const std::string& name);
+/// The ranking: caption, position and total.
+RankingDisplayer* Ranking(engine::Transform* hud);
+/// A round button with an icon, named after what it calls.
+engine::GameObject* IconButton(engine::Transform* parent, const std::string& name, const std::string& icon,
+                               engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size, std::function<void()> onClick);
+
+}  // namespace online_parts
