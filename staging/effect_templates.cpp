@@ -77,12 +77,12 @@ GameObject* MakeHitDustTemplate(Transform* parent) {
 
 GameObject* MakeExplosionDustTemplate(Transform* parent) {
   auto* go = Shelf("FXExplosionDust", parent);
-  auto* ps = Burst(go, "assets/art/particles/hit_dust.svg", 1.f, 28);
+  auto* ps = Burst(go, "assets/art/particles/hit_dust.svg", 1.f, 34);
   ps->sortingOrder = 30;
   ps->shape = ParticleShape::Circle;
-  ps->radius = 0.45f;
+  ps->radius = 0.2f;
   ps->shapeOffset = {0, 0.9f};
-  ps->startSpeed = {2.f, 4.5f};
+  ps->startSpeed = {0.5f, 4.2f};
   ps->startLifetime = {0.55f, 0.95f};
   ps->startSize = {0.55f, 1.f};
   ps->startRotation = {0, 360};
@@ -91,6 +91,20 @@ GameObject* MakeExplosionDustTemplate(Transform* parent) {
   ps->sizeOverLifetime = true;
   ps->sizeStart = 0.6f;
   ps->sizeEnd = 1.6f;
+  // Soft puffs inside the burst of stars, so the cloud reads full rather than as a ring.
+  auto* puffs = GameObject::Create("Puffs", &go->transform);
+  auto* pp = Burst(puffs, "assets/art/particles/dust.svg", 1.f, 16);
+  pp->sortingOrder = 29;
+  pp->shape = ParticleShape::Circle;
+  pp->radius = 0.35f;
+  pp->shapeOffset = {0, 0.9f};
+  pp->startSpeed = {0.3f, 1.6f};
+  pp->startLifetime = {0.6f, 1.f};
+  pp->startSize = {0.7f, 1.2f};
+  pp->drag = 2.f;
+  pp->sizeOverLifetime = true;
+  pp->sizeStart = 0.7f;
+  pp->sizeEnd = 1.5f;
   go->AddComponent<DustParticle>();
   return go;
 }
