@@ -152,6 +152,21 @@ void SequenceScheduler::Tick() {
     }
     if (st.Ready()) Resume(e);
   }
+  // A sequence that waits for another resumes in the frame the other ends, even when the other
+  // ended after it was looked at above. Bounded: each pass needs something to have ended.
+  for (int pass = 0; pass < 8; ++pass) {
+    bool resumed = false;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      Entry e = entries_[i];
+      auto& st = *e.state;
+      if (st.done || st.stopped || st.running || st.wait.kind != SequenceWait::Other || !st.Ready()) continue;
+      Component* owner = st.owner.get();
+      if (!owner || !owner->gameObject() || !owner->gameObject()->activeInHierarchy()) continue;
+      Resume(e);
+      resumed = true;
+    }
+    if (!resumed) break;
+  }
   ticking_ = false;
   Reap();
 }

@@ -108,3 +108,20 @@ TEST_F(EngineTest, DeactivatingTheOwnerEndsItsSequences) {
   EXPECT_EQ(count, 1);
   EXPECT_EQ(SequenceScheduler::Get().RunningCount(), 0u);
 }
+
+TEST_F(EngineTest, AwaitingALaterStartedSequenceResumesInTheFrameItEnds) {
+  auto* host = GameObject::Create("h")->AddComponent<Host>();
+  bool done = false;
+  std::vector<float> marks;
+  // The waiter is started first, so the scheduler looks at it before the sequence it waits for.
+  SequenceHandle later;
+  host->StartSequence([](SequenceHandle* other, bool* d) -> Sequence {
+    co_await NextFrame();
+    co_await *other;
+    *d = true;
+  }(&later, &done));
+  later = host->StartSequence(Ticker(&marks, 0.1f, 1));
+  Frames(5);  // the ticker ends on the fifth frame
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_TRUE(done) << "resumed in the same frame, not one later";
+}
