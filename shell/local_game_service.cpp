@@ -116,6 +116,7 @@ void LocalGameService::Authenticate(SignInPrompt prompt, std::function<void(Sign
   GameServiceScreens::ShowSignInPrompt([done](bool accepted) {
     if (accepted) {
       json s = ReadStore();
+      if (!s["profile"].is_object()) s["profile"] = json::object();
       s["profile"]["signedIn"] = true;
       if (!s["profile"].contains("name")) s["profile"]["name"] = engine::Settings::Get("gameServicePlayerName", "Player");
       WriteStore(s);
@@ -135,6 +136,7 @@ const std::string& LocalGameService::PopupGravity() { return R().gravity; }
 void LocalGameService::SignOut() {
   R().authenticated = false;
   json s = ReadStore();
+  if (!s["profile"].is_object()) s["profile"] = json::object();
   s["profile"]["signedIn"] = false;
   WriteStore(s);
 }
@@ -151,6 +153,7 @@ void LocalGameService::ReportProgress(const std::string& id, double progress, st
   }
   json s = ReadStore();
   json& a = s["achievements"][id];
+  if (!a.is_object()) a = json::object();
   double before = a.value("progress", 0.0);
   a["progress"] = std::max(before, std::min(progress, 100.0));
   a["reports"] = a.value("reports", 0) + 1;
@@ -171,6 +174,7 @@ void LocalGameService::ReportScore(long long score, const std::string& leaderboa
   }
   json s = ReadStore();
   json& l = s["leaderboards"][leaderboard];
+  if (!l.is_object()) l = json::object();
   bool better = !l.contains("best") ||
                 (board->lowerIsBetter ? score < l["best"].get<long long>() : score > l["best"].get<long long>());
   if (better) {

@@ -120,6 +120,12 @@ void MenuController::ShowButtons() {
 }
 
 void MenuController::Show() {
+  // A player who left the menu during the welcome left the drum roll holding the menu music
+  // back; this visit shows everything at once, the music included.
+  if (auto* music = MasterAudioPlayer::_player; music && music->isDrumRoller) {
+    music->StopDrumRoll();
+    music->MenuMusic();
+  }
   if (logo) logo->Show();
   if (whiteScreen) whiteScreen->gameObject()->SetActive(false);
   ShowButtons();

@@ -1,0 +1,130 @@
+// The menu: the hidden tap order of the logo, the welcome of the first visit and the quick
+// show of the later ones.
+#include "engine/render/image.h"
+#include "rules/characters.h"
+#include "shell/logo_music_box.h"
+#include "shell/shell_scenes.h"
+#include "shell_fixture.h"
+
+namespace {
+
+class LogoTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    UnlockedCharacters::UnlockAllCharacters();
+    logo = engine::GameObject::Create("Logo")->AddComponent<LogoMusicBox>();
+    Frame();
+  }
+  void Taps(std::initializer_list<int> pieces) {
+    for (int p : pieces) logo->OnPieceTapped(p);
+  }
+  bool RefereeUnlocked() { return UnlockedCharacters::IsUnlocked(Characters::REFEREE); }
+  LogoMusicBox* logo = nullptr;
+};
+
+TEST_F(LogoTest, ThreeTwoThreeOneUnlocksTheRefereeOnce) {
+  Taps({2, 1, 2, 0});
+  EXPECT_FALSE(RefereeUnlocked()) << "the unlock waits 0.7 s";
+  Frames(40);
+  EXPECT_TRUE(RefereeUnlocked());
+  EXPECT_EQ(UnlockedCharacters::GetNewUnlockedCharacters(), std::vector<std::string>{Characters::REFEREE});
+  // Again after the unlock: nothing more happens.
+  UnlockedCharacters::ClearNewUnlockedCharacters();
+  Taps({2, 1, 2, 0});
+  Frames(40);
+  EXPECT_TRUE(UnlockedCharacters::GetNewUnlockedCharacters().empty());
+}
+
+TEST_F(LogoTest, AWrongTapEmptiesTheSequence) {
+  Taps({2, 0});
+  EXPECT_TRUE(logo->currentSequence.empty()) << "piece one is not the second of the order";
+  Taps({2, 1, 2});
+  EXPECT_EQ(logo->currentSequence, (std::vector<int>{2, 1, 2}));
+  Taps({0});
+  Frames(40);
+  EXPECT_TRUE(RefereeUnlocked()) << "a wrong tap starts nothing, the next attempt still counts";
+}
+
+TEST_F(LogoTest, AFifthTapAfterTheOrderIsNotCounted) {
+  Taps({2, 1, 2, 0, 2});
+  EXPECT_TRUE(logo->currentSequence.empty());
+}
+
+TEST_F(LogoTest, TheRefereesRewardAsksForASignIn) {
+  auto* service = engine::GameObject::Create("Service")->AddComponent<GooglePlayGamesController>();
+  (void)service;
+  Frame();
+  Taps({2, 1, 2, 0});
+  Frames(40);
+  EXPECT_TRUE(RefereeUnlocked()) << "unlocked whether or not the player signs in";
+  EXPECT_NE(engine::World::Get().Find("GameServiceSignIn"), nullptr) << "the prompt asks the signed-out player";
+}
+
+class MenuSceneTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    RegisterShellScenes();
+    engine::SceneManager::LoadSceneImmediately("Menu");
+  }
+  static engine::Image* ButtonImage(const char* name) {
+    auto* o = engine::World::Get().Find(name);
+    return o ? o->GetComponent<engine::Image>() : nullptr;
+  }
+};
+
+TEST_F(MenuSceneTest, TheFirstVisitWelcomesBehindShutDoorsThenShowsTheButtons) {
+  Frames(20);  // 0.4 s of drum roll
+  auto* doors = TransitionDoors::_this;
+  ASSERT_NE(doors, nullptr);
+  EXPECT_FALSE(doors->isOpen) << "the doors stay shut during the drum roll";
+  EXPECT_TRUE(MasterAudioPlayer::_player->isDrumRoller);
+  engine::Input::PressBack();
+  auto* menu = engine::FindObjectOfType<MenuController>();
+  menu->Update();
+  EXPECT_FALSE(engine::Platform::QuitRequested()) << "the back key is ignored during the drum roll";
+  EXPECT_EQ(ButtonImage("SingleModeSelection")->color.a, 0) << "buttons appear with the flash";
+  ASSERT_TRUE(RunUntil([&] { return menu->isReady; }, 3));
+  ASSERT_TRUE(RunUntil([] { return ButtonImage("SingleModeSelection")->color.a == 1; }, 6));
+  EXPECT_FALSE(MasterAudioPlayer::_player->isDrumRoller) << "the menu music took over at the flash";
+  EXPECT_EQ(MasterAudioPlayer::_player->audioSourceA->clip, MasterAudioPlayer::_player->menuMusic);
+  EXPECT_TRUE(RunUntil([] { return !engine::World::Get().Find("WhiteScreen"); }, 2)) << "the flash ends hidden";
+}
+
+TEST_F(MenuSceneTest, LaterVisitsShowEverythingOnTheFirstFrame) {
+  // The player leaves while the logo is still assembling itself.
+  ASSERT_TRUE(RunUntil([] { return MenuController::animationStart && Settled(); }, 8));
+  Frames(50);
+  ASSERT_TRUE(MasterAudioPlayer::_player->isDrumRoller);
+  Loader()->Credits();
+  ASSERT_TRUE(RunUntil([] { return engine::SceneManager::ActiveSceneName() == "Credits" && Settled(); }));
+  Loader()->Back();
+  ASSERT_TRUE(RunUntil([] { return engine::SceneManager::ActiveSceneName() == "Menu"; }));
+  Frame();
+  EXPECT_EQ(ButtonImage("SingleModeSelection")->color.a, 1);
+  EXPECT_EQ(ButtonImage("Credits")->color.a, 1);
+  auto* piece = engine::World::Get().Find("OnPieceTapped:0")->transform.Find("Image");
+  EXPECT_EQ(piece->gameObject()->GetComponent<engine::Image>()->color.a, 1);
+  EXPECT_FALSE(MasterAudioPlayer::_player->isDrumRoller) << "the menu music is not held back for the run";
+  EXPECT_EQ(MasterAudioPlayer::_player->audioSourceA->clip, MasterAudioPlayer::_player->menuMusic);
+}
+
+TEST_F(MenuSceneTest, TheFirstVisitUnlocksTheRegularCharacters) {
+  Frame();
+  for (auto& id : UnlockedCharacters::AllRegularCharacters()) EXPECT_TRUE(UnlockedCharacters::IsUnlocked(id)) << id;
+  EXPECT_FALSE(UnlockedCharacters::IsUnlocked(Characters::REFEREE));
+}
+
+TEST_F(MenuSceneTest, AStoredLanguageIsSelectedAtStart) {
+  ShellTest::Reset();
+  engine::Prefs::SetString("Language", "pt-BR");
+  RegisterShellScenes();
+  engine::SceneManager::LoadSceneImmediately("Menu");
+  Frames(2);
+  EXPECT_EQ(LocalizationSettings::SelectedLocale().code, "pt-BR");
+  auto* caption = engine::World::Get().Find("SingleModeSelection")->transform.Find("Text");
+  EXPECT_EQ(caption->gameObject()->GetComponent<engine::Text>()->text, "Um jogador");
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// The game service: sign-in with and without the prompt, reports kept in the data folder,
+// the rules reporting through the controller; analytics lines.
+#include <fstream>
+#include <set>
+#include <nlohmann/json.hpp>
+
+#include "engine/automation.h"
+#include "engine/render/input.h"
+#include "rules/game_service_ids.h"
+#include "shell/analytics.h"
+#include "shell/game_service_screens.h"
+#include "shell_fixture.h"
+
+namespace {
+
+class ServiceTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    service = engine::GameObject::Create("GooglePlayGamesController")->AddComponent<GooglePlayGamesController>();
+    Frame();
+  }
+  static void Answer(const char* button) {
+    auto* b = engine::World::Get().Find(button);
+    ASSERT_NE(b, nullptr) << button;
+    ASSERT_TRUE(engine::Input::Tap(b));
+    Frame();
+  }
+  static bool Open(const char* screen) { return engine::World::Get().Find(screen) != nullptr; }
+  GooglePlayGamesController* service = nullptr;
+};
+
+TEST_F(ServiceTest, SignedOutReportsAreDroppedQuietly) {
+  EXPECT_FALSE(service->ReportAchievement(GPGSIds::achievement_floor_10, 100));
+  EXPECT_FALSE(Open("GameServiceSignIn")) << "no prompt for an ordinary report";
+  service->FirstTimeSetup();
+  EXPECT_FALSE(LocalGameService::IsAuthenticated()) << "a quiet sign-in needs an earlier sign-in";
+  EXPECT_FALSE(Open("GameServiceSignIn"));
+  EXPECT_EQ(LocalGameService::AchievementProgress(GPGSIds::achievement_floor_10), 0);
+}
+
+TEST_F(ServiceTest, ShowAchievementsPromptsThenOpensTheScreen) {
+  service->ShowAchievements();
+  ASSERT_TRUE(Open("GameServiceSignIn"));
+  EXPECT_FALSE(Open("GameServiceAchievements"));
+  Answer("SignIn");
+  EXPECT_TRUE(LocalGameService::IsAuthenticated());
+  EXPECT_TRUE(Open("GameServiceAchievements"));
+  EXPECT_EQ(LocalGameService::PopupGravity(), "bottom");
+  // The back key closes the service's screen before anything else.
+  EXPECT_TRUE(GameServiceScreens::CloseTopmost());
+  Frame();
+  EXPECT_FALSE(Open("GameServiceAchievements"));
+}
+
+TEST_F(ServiceTest, ARefusedPromptOpensNothingAndDropsTheReport) {
+  service->ShowLeaderboards();
+  Answer("NotNow");
+  EXPECT_FALSE(Open("GameServiceLeaderboards"));
+  EXPECT_FALSE(service->ReportAchievement(GPGSIds::achievement__jan_zandoka, 100, true));
+  Answer("NotNow");
+  EXPECT_EQ(LocalGameService::AchievementProgress(GPGSIds::achievement__jan_zandoka), 0);
+}
+
+TEST_F(ServiceTest, AForcedReportSignsInThenReportsAndLaterRunsSignInQuietly) {
+  EXPECT_FALSE(service->ReportAchievement(GPGSIds::achievement__jan_zandoka, 100, true));
+  Answer("SignIn");
+  EXPECT_EQ(LocalGameService::AchievementProgress(GPGSIds::achievement__jan_zandoka), 100);
+  // The rules report through the controller while it exists.
+  EXPECT_TRUE(GameServiceReports::ReportAchievement(GPGSIds::achievement_floor_10, 100));
+  EXPECT_TRUE(GameServiceReports::ReportScore(12, Leaderboards::FLOORMASTER));
+  EXPECT_TRUE(GameServiceReports::ReportScore(-7, Leaderboards::INTRATERRESTIAL));
+  EXPECT_TRUE(GameServiceReports::ReportScore(9, Leaderboards::FLOORMASTER));
+  EXPECT_TRUE(GameServiceReports::ReportScore(-3, Leaderboards::INTRATERRESTIAL));
+  EXPECT_EQ(LocalGameService::BestScore(Leaderboards::FLOORMASTER), 12) << "higher is better";
+  EXPECT_EQ(LocalGameService::BestScore(Leaderboards::INTRATERRESTIAL), -7) << "the deepest floor is best";
+  // The store is a readable file in the data folder.
+  std::ifstream in(LocalGameService::StorePath());
+  auto store = nlohmann::json::parse(in);
+  EXPECT_TRUE(store["achievements"][GPGSIds::achievement_floor_10].contains("unlockedAt"));
+  // Next run: the quiet sign-in of the selection screens succeeds by itself.
+  LocalGameService::ResetForTests();
+  service->FirstTimeSetup();
+  EXPECT_TRUE(LocalGameService::IsAuthenticated());
+  EXPECT_FALSE(Open("GameServiceSignIn"));
+}
+
+TEST_F(ServiceTest, WithoutTheControllerTheRulesReportNothing) {
+  engine::Destroy(service->gameObject());
+  Frame();
+  EXPECT_FALSE(GameServiceReports::HasReporter());
+  EXPECT_FALSE(GameServiceReports::ReportAchievement(GPGSIds::achievement_floor_10, 100));
+}
+
+TEST_F(ServiceTest, TheCatalogHasEveryAchievementAndLeaderboardOnce) {
+  std::set<std::string> ids;
+  for (auto& e : LocalGameService::AchievementCatalog()) ids.insert(e.id);
+  EXPECT_EQ(ids.size(), 28u);
+  ids.clear();
+  for (auto& e : LocalGameService::LeaderboardCatalog()) ids.insert(e.id);
+  EXPECT_EQ(ids.size(), 6u);
+}
+
+TEST_F(ShellTest, AnalyticsAppendsOneJsonObjectPerEvent) {
+  Analytics::CustomEvent("SingleResults", {{"floor", 12LL}, {"character", std::string("boylee")}});
+  Analytics::CustomEvent("OfflineAttack", {{"attack", 2LL}, {"win", true}});
+  std::ifstream in(Analytics::LogPath());
+  std::string line;
+  std::vector<nlohmann::json> events;
+  while (std::getline(in, line)) events.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0]["event"], "SingleResults");
+  EXPECT_EQ(events[0]["floor"], 12);
+  EXPECT_EQ(events[0]["character"], "boylee");
+  EXPECT_EQ(events[1]["win"], true);
+  EXPECT_TRUE(events[1].contains("time"));
+}
+
+}  // namespace
