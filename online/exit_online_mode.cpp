@@ -67,7 +67,7 @@ void ExitOnlineMode::Fade(Color panelTo, Color textFrom, Color textTo, bool show
     engine::Tween::Colour(this, "FadePanel", p->color, panelTo, timeToFade, Ease::InOutQuad, [p](Color c) {
       if (p) p->color = c;
     });
-  engine::Tween::Colour(this, engine::Tween::Key("FadeTexts{0}", GetInstanceID()), textFrom, textTo, timeToFade,
+  textFade_ = engine::Tween::Colour(this, engine::Tween::Key("FadeTexts{0}", GetInstanceID()), textFrom, textTo, timeToFade,
                         Ease::InOutQuad, [t, yt, nt](Color c) {
                           for (auto* text : {t.get(), yt.get(), nt.get()})
                             if (text) text->color = c;
@@ -83,8 +83,8 @@ void ExitOnlineMode::Fade(Color panelTo, Color textFrom, Color textTo, bool show
 engine::Sequence ExitOnlineMode::Show() {
   if (panel) panel->color = overlayColor.WithAlpha(0);
   Fade(overlayColor, clearWhite, JankenColors::white, true);
-  std::string key = engine::Tween::Key("FadeTexts{0}", GetInstanceID());
-  co_await engine::WaitWhile([key] { return engine::Tween::IsRunning(key); });
+  Ref<ExitOnlineMode> self(this);
+  co_await engine::WaitWhile([self] { return self && self->textFade_.IsRunning(); });
 }
 
 engine::Sequence ExitOnlineMode::Hide() {

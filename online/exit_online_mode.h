@@ -5,6 +5,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/sequence.h"
+#include "engine/tween.h"
 #include "staging/janken_colors.h"
 
 namespace engine {
@@ -40,5 +41,6 @@ class ExitOnlineMode : public engine::Component {
   void RemapReferences(const std::function<engine::GameObject*(engine::GameObject*)>& map) override;
 
  private:
+  engine::TweenHandle textFade_;
   void Fade(engine::Color panelTo, engine::Color textFrom, engine::Color textTo, bool show);
 };

@@ -48,9 +48,9 @@ void BuildOnlineModeSelectionScene() {
   carousel->AddComponent<AudioSourceSFX>();
   auto* displayer = carousel->AddComponent<PJDisplayer>();
   displayer->characterPool = SharedCharacterPool();
-  displayer->left = Place<LeftDisplayer>("LeftDisplayer", {-3.7f, 0.4f, 0}, 0.8f, displayer);
-  displayer->center = Place<CenterDisplayer>("CenterDisplayer", {0, 0.1f, 0}, 1.2f, displayer);
-  displayer->right = Place<RightDisplayer>("RightDisplayer", {3.7f, 0.4f, 0}, 0.8f, displayer);
+  displayer->left = Place<LeftDisplayer>("LeftDisplayer", {-3.9f, 0.3f, 0}, 0.9f, displayer);
+  displayer->center = Place<CenterDisplayer>("CenterDisplayer", {0, 0.1f, 0}, 1.25f, displayer);
+  displayer->right = Place<RightDisplayer>("RightDisplayer", {3.9f, 0.3f, 0}, 0.9f, displayer);
 
   auto* controller =
       engine::GameObject::Create("OnlineModeSelectionController")->AddComponent<OnlineModeSelectionController>();
@@ -93,7 +93,7 @@ void BuildOnlineModeSelectionScene() {
     if (d) d->Next();
   });
   next->transform()->localScale = {-1, 1, 1};
-  ui::WideButton(root, "CheckBeforeGoOnline", "OK", {0.5f, 0}, {0, 150}, {560, 180}, [c] {
+  ui::WideButton(root, "CheckBeforeGoOnline", "OK", {1, 0}, {-300, 120}, {460, 170}, [c] {
     if (c) c->CheckBeforeGoOnline();
   });
   ui::Button(root, "Back", "assets/art/ui/button_back.svg", {0, 1}, {110, -110}, {140, 140}, [c] {

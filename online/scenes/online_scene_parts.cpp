@@ -14,7 +14,9 @@
 #include "single/level_displayer.h"
 #include "single/lives_displayer.h"
 #include "single/ui_kit.h"
+#include "staging/arena_builder.h"
 #include "staging/janken_colors.h"
+#include "staging/referee.h"
 #include "staging/roster/fighter_rig.h"
 
 using engine::Color;
@@ -25,41 +27,18 @@ namespace online_parts {
 void EnsureKeptObjects() { shell::EnsureKeptObjects(); }
 
 void MenuBackdrop() {
-  auto* go = engine::GameObject::Create("Main Camera");
-  go->tag = "MainCamera";
-  go->transform.localPosition = {0, 2.2f, -10};
-  auto* cam = go->AddComponent<engine::Camera>();
-  cam->orthographicSize = 3.2f;
-  cam->backgroundColor = Color::Hex("#8fd3ff");
-  struct Layer {
-    const char* name;
-    const char* art;
-    float ppu;
-    engine::Vec3 at;
-    int order;
-  };
-  const Layer layers[] = {
-      {"Sky", "assets/art/arena/sky.svg", 100, {0, 2.2f, 0}, -100},
-      {"CloudsBack", "assets/art/arena/clouds_back.svg", 170, {0.8f, 4.4f, 0}, -95},
-      {"CloudsFront", "assets/art/arena/clouds_front.svg", 150, {-0.6f, 3.7f, 0}, -90},
-      {"Wall", "assets/art/arena/wall.svg", 240, {0, 1.95f, 0}, -60},
-      {"Floor", "assets/art/arena/floor.svg", 240, {0, -0.15f, 0}, -50},
-  };
-  for (const auto& l : layers) {
-    auto* o = engine::GameObject::Create(l.name);
-    o->transform.localPosition = l.at;
-    auto* sr = o->AddComponent<engine::SpriteRenderer>();
-    sr->sprite = engine::Sprite::Load(l.art, l.ppu);
-    sr->sortingOrder = l.order;
-    if (std::string(l.name) == "Sky") sr->size = {12.5f, 7};
-  }
+  staging::StageOptions stage;
+  stage.leftFighter = stage.rightFighter = "";
+  auto handles = staging::BuildStage(stage);
+  if (handles.referee) handles.referee->gameObject()->SetActive(false);
 }
 
 void StatusLines(engine::Ref<engine::Text>& gameMessage, engine::Ref<engine::Text>& playersMessage) {
   auto* canvas = ui::Canvas("StatusCanvas", kStatusOrder);
   auto* root = &canvas->gameObject()->transform;
   auto* status = ui::Label(root, "GameMessage", "", 110, {0.5f, 0.5f}, {0, 40}, {1500, 160}, JankenColors::clearWhite);
-  auto* players = ui::Label(root, "PlayersOnlineMessage", "", 56, {0.5f, 0.5f}, {0, -90}, {1200, 90},
+  // The players line stays while the game is shown, so it keeps to the bottom edge.
+  auto* players = ui::Label(root, "PlayersOnlineMessage", "", 40, {0.5f, 0}, {0, 40}, {900, 60},
                             JankenColors::clearWhite);
   status->gameObject()->SetActive(false);
   players->gameObject()->SetActive(false);
@@ -172,7 +151,7 @@ LevelDisplayer* FloorPanel(engine::Transform* hud, const std::string& name) {
 }
 
 RankingDisplayer* Ranking(engine::Transform* hud) {
-  auto* rect = ui::Rect(hud, "RankingDisplayer", {0.5f, 0}, {0, 70}, {520, 110});
+  auto* rect = ui::Rect(hud, "RankingDisplayer", {0.5f, 0}, {0, 120}, {520, 110});
   auto* ranking = rect->gameObject()->AddComponent<RankingDisplayer>();
   auto* t = &rect->gameObject()->transform;
   auto* caption = ui::Label(t, "RankingLabel", "Ranking", 44, {0, 0.5f}, {100, 0}, {220, 70}, JankenColors::white);

@@ -109,7 +109,7 @@ void BuildPublicOnlineModeScene() {
                                if (c) (c.get()->*op)();
                              });
   }
-  auto* powers = ui::Rect(&optionsRect->gameObject()->transform, "SuperAttacks", {1, 0.5f}, {-40, -120}, {190, 600});
+  auto* powers = ui::Rect(&optionsRect->gameObject()->transform, "SuperAttacks", {1, 0.5f}, {-230, -120}, {190, 600});
   powers->pivot = {1, 0.5f};
   options->superAttacksContainer = powers;
   Ref<AttackOptions> o(options);
@@ -127,7 +127,7 @@ void BuildPublicOnlineModeScene() {
                            options->zandokaLabel);
   puoc->attackOptions = Ref<AttackOptions>(options);
 
-  online_parts::IconButton(hud, "ShowExitDialog", "", {0, 0}, {90, 90}, {120, 120}, [c] {
+  online_parts::IconButton(hud, "ShowExitDialog", "", {0.5f, 1}, {-330, -80}, {120, 120}, [c] {
     if (!c) return;
     c->UIButtonSFX();
     c->ShowExitDialog();
