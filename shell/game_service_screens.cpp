@@ -145,9 +145,9 @@ void GameServiceScreens::ShowAchievements() {
     auto* icon = ui::MakeImage("Icon", row->transform(), "assets/art/particles/star.svg", {0, 0.5f}, {27, 0},
                                {46, 46}, done ? ui::kGold : Color(0.6f, 0.6f, 0.6f, 0.6f));
     icon->grayscaleAmount = done ? 0 : 1;
-    Plain(row->transform(), "Title", T(list[i].gameId + ".title"), {0, 0.5f}, {62, 11}, {790, 32}, 28,
+    Plain(row->transform(), "Title", T(list[i].gameId + ".title"), {0, 0.5f}, {76, 11}, {780, 32}, 28,
           done ? ui::kInk : Color::Hex("#7a6a8a"));
-    Plain(row->transform(), "Description", T(list[i].gameId + ".description"), {0, 0.5f}, {62, -15}, {790, 24},
+    Plain(row->transform(), "Description", T(list[i].gameId + ".description"), {0, 0.5f}, {76, -15}, {780, 24},
           20, Color::Hex("#5a4a6a"));
   }
   CloseButton(panel, root)->GetComponent<engine::RectTransform>()->SetAnchoredPosition({0, 14});
