@@ -2,7 +2,6 @@
 
 #include "engine/audio/audio_source.h"
 #include "shell/audio_source_sfx.h"
-#include "shell/back_key_relay.h"
 #include "shell/font_manager.h"
 #include "shell/google_play_games_controller.h"
 #include "shell/localization_settings.h"
@@ -34,8 +33,6 @@ void MakeDoors() {
   go->tag = "Untagged";  // the doors must not be shaken as a scene canvas
   QuietSource(go);
   go->AddComponent<AudioSourceSFX>();
-  // First kept object: its relay runs before any scene object's Update.
-  go->AddComponent<BackKeyRelay>();
   auto* left = ui::MakeImage("LeftDoor", canvas->transform(), "assets/art/doors/door_left.svg", {0, 0}, {0, 0},
                              {968, 1096});
   left->GetComponent<engine::RectTransform>()->pivot = {1, 0.5f};
@@ -89,7 +86,6 @@ void EnsureKeptObjects() {
     });
 #endif
   }
-  InstallBackKeyRelay();
   if (!TransitionDoors::_this) MakeDoors();
   if (!MasterAudioPlayer::_player) MakeMusicPlayer();
   if (!MasterSFXPlayer::_player) MakeEffectsPlayer();

@@ -19,6 +19,7 @@ namespace {
 struct State {
   std::unordered_set<SDL_Keycode> down, held;
   bool back = false;
+  bool backQueued = false;  // pressed between frames: counts for the next frame
   Vec2 pointer{0, 0};
   bool pointerHeld = false;
   Ref<GameObject> pressed;
@@ -115,13 +116,14 @@ void Release(GameObject* over) {
 
 void Input::BeginFrame() {
   S().down.clear();
-  S().back = false;
+  S().back = S().backQueued;
+  S().backQueued = false;
 }
 
 bool Input::GetKeyDown(SDL_Keycode key) { return S().down.count(key) > 0; }
 bool Input::GetKey(SDL_Keycode key) { return S().held.count(key) > 0; }
 bool Input::BackPressed() { return S().back; }
-void Input::PressBack() { S().back = true; }
+void Input::PressBack() { S().backQueued = true; }
 Vec2 Input::pointerPosition() { return S().pointer; }
 bool Input::pointerHeld() { return S().pointerHeld; }
 GameObject* Input::pressedObject() { return S().pressed.get(); }

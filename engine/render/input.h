@@ -36,7 +36,8 @@ class Input {
   static bool GetKey(SDL_Keycode key);
   /// The back key (Escape, Android back) was pressed this frame.
   static bool BackPressed();
-  /// Presses back for this frame (the automation driver's "key back").
+  /// Presses back for the next frame's behaviour (the automation driver's "key back", which
+  /// runs after this frame's behaviour).
   static void PressBack();
 
   /// Taps `object` as a player would: down, up, click on its handlers (its own, else its

@@ -225,8 +225,13 @@ TEST_F(InputTest, KeysAndBackLastOneFrame) {
   key.key.repeat = 1;
   Input::HandleEvent(key);
   EXPECT_FALSE(Input::BackPressed());  // auto-repeat is not a new press
+  // The driver presses back after a frame's behaviour: it counts for the next frame, once.
   Input::PressBack();
+  EXPECT_FALSE(Input::BackPressed());
+  Input::BeginFrame();
   EXPECT_TRUE(Input::BackPressed());
+  Input::BeginFrame();
+  EXPECT_FALSE(Input::BackPressed());
 }
 
 TEST_F(InputTest, ToggleFlipsAndShowsItsMark) {

@@ -1,5 +1,6 @@
 // Navigation between scenes: the back targets of every operation, the transition guard, the
 // doors' positions, and leaving a scene whose doors never opened.
+#include "engine/render/input.h"
 #include <functional>
 
 #include "engine/app.h"
@@ -120,10 +121,10 @@ TEST_F(SceneFlowTest, TheBackKeyLeadsToBack) {
   RegisterBareScenes();
   Start();
   Go([](auto& l) { l.Credits(); }, Names::Credits);
-  // A scripted press arrives between frames; the relay hands it to the next frame's behaviour.
-  BackKeyRelay::pending = true;
+  // A scripted press arrives between frames; the input layer hands it to the next frame.
+  engine::Input::PressBack();
   ASSERT_TRUE(RunUntil([] { return engine::SceneManager::ActiveSceneName() == Names::Menu && Settled(); }));
-  BackKeyRelay::pending = true;
+  engine::Input::PressBack();
   Frames(2);
   EXPECT_TRUE(engine::Platform::QuitRequested()) << "back on the menu quits";
 }

@@ -20,7 +20,6 @@
 #include "engine/tween.h"
 #include "rules/game_service_reports.h"
 #include "rules/unlocked_characters.h"
-#include "shell/back_key_relay.h"
 #include "shell/font_manager.h"
 #include "shell/google_play_games_controller.h"
 #include "shell/local_game_service.h"
@@ -65,7 +64,6 @@ class ShellTest : public ::testing::Test {
     LocalGameService::ResetForTests();
     GameServiceReports::ClearHistory();
     TransitionDoors::screenSizeOverride = {0, 0};
-    BackKeyRelay::pending = false;
   }
   /// One frame of the loop's behaviour (no drawing): input, physics steps, behaviour,
   /// sequences, tweens, audio, deferred destruction, scene activation.
