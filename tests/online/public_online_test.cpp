@@ -1,0 +1,124 @@
+// The public match scene against the real game server: a lone player is given the server's
+// computer opponent, plays, and leaves for the results; and the ways out of a scene whose
+// doors never opened.
+#include <nlohmann/json.hpp>
+
+#include "engine/render/input.h"
+#include "engine/scene.h"
+#include "engine/render/text.h"
+#include "engine/settings.h"
+#include "online/online_mode_session.h"
+#include "online/public_online_controller.h"
+#include "online/public_online_mode_results.h"
+#include "online_fixture.h"
+#include "shell/scene_loader_manager.h"
+#include "single/level_displayer.h"
+#include "single/lives_displayer.h"
+
+namespace {
+PublicOnlineController* Puoc() { return engine::FindObjectOfType<PublicOnlineController>(); }
+
+bool Tap(const std::string& name) {
+  auto* go = engine::World::Get().Find(name);
+  return go && engine::Input::Tap(go);
+}
+
+std::string TextOf(const std::string& name) {
+  auto* go = engine::World::Get().Find(name);
+  auto* t = go ? go->GetComponent<engine::Text>() : nullptr;
+  return t ? t->text : "<none>";
+}
+}  // namespace
+
+class PublicOnlineTest : public OnlineTest {
+ protected:
+  /// From the mode type screen into the public scene, as the player goes.
+  void EnterPublicScene(const std::string& serverUrl) {
+    engine::Settings::Set("serverUrl", serverUrl);
+    MakeSession("Alice", "girlsan");
+    StartAt(SceneLoaderManager::SceneNames::OnlineModeSelectionType);
+    ASSERT_TRUE(RunUntil([] { return !SceneLoaderManager::transitionInProgress; }));
+    engine::FindObjectOfType<SceneLoaderManager>()->PublicOnlineMode();
+    ASSERT_TRUE(RunUntil([] { return engine::SceneManager::ActiveSceneName() == "PublicOnlineMode" && Puoc(); }));
+  }
+  OnlineModeSession* Session() { return engine::FindObjectOfType<OnlineModeSession>(); }
+};
+
+TEST_F(PublicOnlineTest, RunAgainstTheComputerEndsOnTheResults) {
+  GameServer server({"JANKEN_CPU_WAIT_MS=300", "JANKEN_TRIPLE_CHANCE=0", "JANKEN_PAIR_DELAY_MS=50"});
+  EnterPublicScene(server.BaseUrl());
+  ASSERT_TRUE(RunUntil([] { return Puoc()->DoorsEverOpened(); })) << TextOf("GameMessage");
+
+  // SETUP carried the session's name and fighter; the opponent is the server's computer.
+  auto joins = server.LogLines("\"public.join\"");
+  ASSERT_EQ(joins.size(), 1u);
+  EXPECT_NE(joins[0].find("\"name\":\"Alice\""), std::string::npos) << joins[0];
+  EXPECT_NE(joins[0].find("\"character\":\"girlsan\""), std::string::npos) << joins[0];
+  EXPECT_EQ(TextOf("OpponentName").rfind("CPU ", 0), 0u) << TextOf("OpponentName");
+  EXPECT_EQ(TextOf("PlayerName"), "Alice");
+
+  // Play hands until a game is decided (ties replay in the same room).
+  auto* s = Session();
+  for (int round = 0; round < 12 && s->GetVictories() + s->GetDefeats() == 0; ++round) {
+    ASSERT_TRUE(RunUntil([] { auto* c = Puoc(); return c->room && !c->attackSelected && !c->inGameRoutine; }));
+    ASSERT_TRUE(Tap("SelectScissors"));
+    EXPECT_TRUE(Puoc()->attackSelected);
+    int before = s->GetVictories() + s->GetDefeats() + s->GetTies();
+    ASSERT_TRUE(RunUntil([&] { return s->GetVictories() + s->GetDefeats() + s->GetTies() > before && !Puoc()->inGameRoutine; }));
+  }
+  ASSERT_EQ(s->GetVictories() + s->GetDefeats(), 1);
+  // The echo of the verdict: hearts, streak dots and the floor panel.
+  auto* lives = Puoc()->playerLiveDisplayer.get();
+  EXPECT_EQ(lives->GetLives(), 3 - s->GetDefeats());
+  EXPECT_EQ(lives->GetStreak(), s->GetVictories());
+  EXPECT_EQ(Puoc()->levelDisplayer->GetDisplayer()->text, std::to_string(s->GetLevel()));
+  EXPECT_TRUE(RunUntil([] { return TextOf("PositionValue") == "1" && TextOf("TotalValue") == "1"; }, 5));
+
+  // Leaving through the exit dialog: the server's totals are shown on the results.
+  ASSERT_TRUE(RunUntil([] { return !Puoc()->inGameRoutine; }));
+  ASSERT_TRUE(Tap("ShowExitDialog"));
+  RunFor(0.2);
+  ASSERT_TRUE(Tap("Confirm"));
+  ASSERT_TRUE(RunUntil([] { return SceneIs("PublicOnlineModeResults"); }));
+  auto ends = server.LogLines("\"public.end\"");
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_NE(ends[0].find("\"reason\":\"left\""), std::string::npos) << ends[0];
+  EXPECT_NE(ends[0].find("\"victories\":" + std::to_string(s->GetVictories())), std::string::npos) << ends[0];
+  EXPECT_NE(ends[0].find("\"floor\":" + std::to_string(s->GetLevel())), std::string::npos) << ends[0];
+  EXPECT_EQ(TextOf("VictoriesResults"), std::to_string(s->GetVictories()));
+  EXPECT_EQ(TextOf("DefeatsResults"), std::to_string(s->GetDefeats()));
+  EXPECT_EQ(TextOf("LevelResults"), std::to_string(s->GetLevel()));
+
+  // Retry: a fresh visit at floor 0.
+  engine::FindObjectOfType<PublicOnlineModeResults>()->Retry();
+  ASSERT_TRUE(RunUntil([] { return engine::SceneManager::ActiveSceneName() == "PublicOnlineMode"; }));
+  EXPECT_EQ(Session()->GetLevel(), 0);
+  EXPECT_EQ(Session()->GetVictories() + Session()->GetDefeats(), 0);
+}
+
+// The transition into the match scene counts as running until its doors open; a player who
+// leaves before any game opened must still get out.
+TEST_F(PublicOnlineTest, LeavingBeforeTheDoorsEverOpened) {
+  {
+    SCOPED_TRACE("no server: the second back leaves without waiting");
+    EnterPublicScene("http://127.0.0.1:1");
+    RunFor(0.5);
+    Puoc()->Back();
+    RunFor(0.3);
+    Puoc()->Back();
+    ASSERT_TRUE(RunUntil([] { return SceneIs("OnlineModeSelectionType"); }, 10));
+    EXPECT_FALSE(Puoc());
+  }
+  Reset();
+  RegisterScenes();
+  {
+    SCOPED_TRACE("no opponent yet: the server's ENDSESSION leads to the results");
+    GameServer server({"JANKEN_CPU_WAIT_MS=600000"});
+    EnterPublicScene(server.BaseUrl());
+    ASSERT_TRUE(RunUntil([&] { return !server.LogLines("\"public.join\"").empty(); }));
+    RunFor(0.5);
+    EXPECT_FALSE(Puoc()->DoorsEverOpened());
+    Puoc()->Back();
+    ASSERT_TRUE(RunUntil([] { return SceneIs("PublicOnlineModeResults"); }, 10));
+  }
+}
