@@ -84,7 +84,9 @@ engine::Sequence ExitOnlineMode::Show() {
   if (panel) panel->color = overlayColor.WithAlpha(0);
   Fade(overlayColor, clearWhite, JankenColors::white, true);
   Ref<ExitOnlineMode> self(this);
-  co_await engine::WaitWhile([self] { return self && self->textFade_.IsRunning(); });
+  // Named first: GCC 12 destroys a capturing lambda written inside a co_await twice.
+  auto faded = engine::WaitWhile([self] { return self && self->textFade_.IsRunning(); });
+  co_await faded;
 }
 
 engine::Sequence ExitOnlineMode::Hide() {

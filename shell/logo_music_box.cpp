@@ -148,6 +148,8 @@ engine::Sequence LogoMusicBox::StartAnimation() {
           ++self->completedPieces_;
         });
     int started = i + 1;
-    co_await engine::WaitUntil([self, started] { return !self || self->completedPieces_ >= started; });
+    // Named first: GCC 12 destroys a capturing lambda written inside a co_await twice.
+    auto played = engine::WaitUntil([self, started] { return !self || self->completedPieces_ >= started; });
+    co_await played;
   }
 }

@@ -97,7 +97,9 @@ engine::Sequence MenuController::ZandokaWelcome() {
     flashComplete_ = true;
   }
   StartSequence(FlashPeak());
-  co_await engine::WaitUntil([self] { return !self || self->flashComplete_; });
+  // Named first: GCC 12 destroys a capturing lambda written inside a co_await twice.
+  auto flashed = engine::WaitUntil([self] { return !self || self->flashComplete_; });
+  co_await flashed;
   if (whiteScreen) whiteScreen->gameObject()->SetActive(false);
 }
 

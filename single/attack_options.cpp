@@ -146,13 +146,16 @@ engine::Sequence AttackOptions::SlowDown() {
   desacelerationTween = engine::Tween::Float(this, engine::Tween::Key("Deceleration{0}", GetInstanceID()), 1.f, 0.2f, 0.5f,
                                              Ease::OutQuad, step);
   desacelerationTween.SetRealtime();
-  co_await engine::WaitWhile([self] { return self && self->desacelerationTween.IsRunning(); });
+  // Waits are named first: GCC 12 destroys a capturing lambda written inside a co_await twice.
+  auto slowed = engine::WaitWhile([self] { return self && self->desacelerationTween.IsRunning(); });
+  co_await slowed;
   desacelerationTween = {};
   co_await engine::Wait(0.1f);
   acelerationTween = engine::Tween::Float(this, engine::Tween::Key("Aceleration{0}", GetInstanceID()), 0.2f, 1.f, 0.2f,
                                           Ease::InQuad, step);
   acelerationTween.SetRealtime();
-  co_await engine::WaitWhile([self] { return self && self->acelerationTween.IsRunning(); });
+  auto restored = engine::WaitWhile([self] { return self && self->acelerationTween.IsRunning(); });
+  co_await restored;
   acelerationTween = {};
   isSuperAttackExecuting = isTimeMasterExecuting = false;
 }

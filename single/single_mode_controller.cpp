@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <set>
 
+#include <cstdio>
+
 #include "engine/app.h"
+#include "engine/log.h"
 #include "engine/audio/audio_source.h"
 #include "engine/platform.h"
 #include "engine/random.h"
@@ -47,6 +50,31 @@ void SingleModeController::StartChangeCPUAttack() {
 
 void SingleModeController::StartCountdown() { StartSequence(CountdownSequence()); }
 
+// The log tells what a player sees at each moment (the CPU's hand, the pick window), stamped
+// with the run's frame time, so a headless run can be read back and replayed.
+void SingleModeController::Note(const std::string& what) const {
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "single t=%.3f ", engine::Time::unscaledTime);
+  engine::LogInfo(stamp + what);
+}
+
+void SingleModeController::ShowCPUHand(Attacks hand) {
+  cpuAttack = hand;
+  if (cpuController) cpuController->ChangeCurrentAttack(hand);
+  static const char* names[] = {"Rock", "Paper", "Scissors", "MagicWand", "Zandoka"};
+  Note(std::string("cpu ") + names[static_cast<int>(hand)]);
+}
+
+void SingleModeController::OpenPicks() {
+  picksOpen_ = true;
+  int floor = singleModeSession ? singleModeSession->GetLevel() : 0;
+  Note("picks floor=" + std::to_string(floor) + " turn=" + std::to_string(currentTurn) +
+       " turns=" + std::to_string(difficultyTurns) + " type=" + std::to_string(static_cast<int>(levelType)) +
+       " lesson=" + std::to_string(IsShowingTuto() ? 1 : 0) +
+       " lives=" + std::to_string(singleModeSession ? singleModeSession->GetLives() : 0) +
+       " wands=" + std::to_string(singleModeSession ? singleModeSession->GetMagicWand() : 0));
+}
+
 engine::Sequence SingleModeController::StartMatch() {
   picksOpen_ = false;
   int floor = singleModeSession ? singleModeSession->GetLevel() : 0;
@@ -54,7 +82,7 @@ engine::Sequence SingleModeController::StartMatch() {
   playerNoPlayTuto = StoredPreferences::TutorialLevel(floor) == 0;
   co_await engine::WaitUntil([this] { return isReady; });
   ToggleAttackUI(true);
-  picksOpen_ = true;
+  OpenPicks();
   if (!refereeFirstShoutReady) {
     if (referee && levelType == LevelType::Type::Destiny) co_await referee->Announcement(LevelType::Destiny::announcement);
     else if (referee && levelType == LevelType::Type::Triple) co_await referee->Announcement(LevelType::Triple::announcement);
@@ -66,8 +94,7 @@ engine::Sequence SingleModeController::StartMatch() {
   }
   // A first-time lesson: no time limit unless its panel hides itself.
   if (cpuController) cpuController->ShowPreAttack(true);
-  cpuAttack = Attacks::Rock;
-  if (cpuController) cpuController->ChangeCurrentAttack(cpuAttack);
+  ShowCPUHand(Attacks::Rock);
   if (!tutorial) co_return;
   tutorial->SetActive(true);
   auto* t = tutorial->transform.Find("Level_" + std::to_string(floor));
@@ -80,10 +107,9 @@ engine::Sequence SingleModeController::StartMatch() {
 
 engine::Sequence SingleModeController::CountdownSequence() {
   ToggleAttackUI(true);
-  picksOpen_ = true;
+  OpenPicks();
   if (difficultySpeed == -1 || levelType == LevelType::Type::Destiny) {
-    cpuAttack = Duel::IntToAttack(-1);
-    if (cpuController) cpuController->ChangeCurrentAttack(cpuAttack);
+    ShowCPUHand(Duel::IntToAttack(-1));
   } else {
     StartChangeCPUAttack();
   }
@@ -105,14 +131,11 @@ engine::Sequence SingleModeController::ChangeCPUAttack() {
   // the lesson then changes at difficulty 0's pace instead of not waiting at all.
   float pace = difficultySpeed > 0 ? difficultySpeed : (difficulty ? difficulty->baseTime : 1.8f);
   while (true) {
-    cpuAttack = DrawOtherHand();
-    double until = engine::Time::time + pace;
-    if (cpuController) {
-      cpuController->ChangeCurrentAttack(cpuAttack);
-      co_await cpuController->FillChangeAttack(pace);
-    }
-    // The bar stops when the preview is hidden (a pause): the hand still waits out its time.
-    co_await engine::WaitUntil([until] { return engine::Time::time + 1e-5 >= until; });
+    ShowCPUHand(DrawOtherHand());
+    // The bar fills on the fighter's own sequence; the hand waits out its time here (the bar
+    // stops early when the preview is hidden, as in a pause).
+    if (cpuController) cpuController->StartSequence(cpuController->FillChangeAttack(pace));
+    co_await engine::Wait(pace);
   }
 }
 
@@ -135,6 +158,7 @@ void SingleModeController::SelectOption(int attack) {
   changeAttackCoroutine = {};
   if (referee) referee->HideAnnouncement();
   playerAttack = hand;
+  Note("pick " + std::to_string(attack));
   StackAttacks(attack);
   ++currentTurn;
   if (currentTurn >= difficultyTurns) {
@@ -144,8 +168,7 @@ void SingleModeController::SelectOption(int attack) {
       if (auto* lesson = tutLevel->GetComponent<Tutorial>()) lesson->StartSequence(lesson->HideCoroutine());
     StartSequence(AttackSequence());
   } else if (TutorialShowing()) {
-    cpuAttack = DrawOtherHand();
-    if (cpuController) cpuController->ChangeCurrentAttack(cpuAttack);
+    ShowCPUHand(DrawOtherHand());
   } else {
     StartCountdown();
   }

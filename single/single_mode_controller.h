@@ -155,5 +155,8 @@ class SingleModeController : public SceneController,
   bool TutorialShowing() const;
   static Attacks Beaten(Attacks a, bool playerWins);
   void ShakeBanner(engine::GameObject* target, float time);
+  void ShowCPUHand(Attacks hand);
+  void OpenPicks();
+  void Note(const std::string& what) const;
   bool picksOpen_ = false;
 };

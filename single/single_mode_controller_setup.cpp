@@ -35,6 +35,7 @@ void SingleModeController::Start() {
   inGameSequence = engine::FindObjectOfType<InGameSequence>();
   ConfigPlayer();
   ConfigLevel();
+  Note("start");
   StartSequence(StartMatch());
 }
 
@@ -187,6 +188,7 @@ void SingleModeController::Pause() {
   bool running = engine::Time::timeScale == 1;
   if (pauseUIOptionsButton) pauseUIOptionsButton->interactable = !moveSelected;
   if (pauseUI) pauseUI->SetActive(!running);
+  Note(running ? "resume" : "pause");
   if (cpuController) cpuController->ShowPreAttack(running && currentTurn < difficultyTurns && refereeFirstShoutReady);
   if (running && difficultySpeed != -1 && levelType != LevelType::Type::Destiny) {
     // Only while the CPU is choosing: a resumed pause must not start the cycle under the staging.

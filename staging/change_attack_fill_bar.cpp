@@ -32,7 +32,9 @@ Sequence ChangeAttackFillBar::Fill(float time) {
   // Ends on the fill's own last frame (awaiting the handle would end a frame later), or as soon
   // as StopFilling cuts the fill short.
   const double until = Time::time + time;
-  co_await WaitUntil([handle, until] { return !handle.IsRunning() || Time::time + 1e-5 >= until; });
+  // Named first: GCC 12 destroys a capturing lambda written inside a co_await twice.
+  auto filled = WaitUntil([handle, until] { return !handle.IsRunning() || Time::time + 1e-5 >= until; });
+  co_await filled;
 }
 
 Sequence ChangeAttackFillBar::FillRoutine(float time) {
