@@ -11,6 +11,7 @@ void RegisterOnlineScenes() {
   engine::SceneManager::Register(Names::PublicOnlineMode, BuildPublicOnlineModeScene);
   engine::SceneManager::Register(Names::PublicOnlineModeResults, BuildPublicOnlineModeResultsScene);
   engine::SceneManager::Register(Names::PrivateOnlineModeQuestion, BuildPrivateOnlineModeQuestionScene);
+  engine::SceneManager::Register(Names::PrivateOnlineMode, BuildPrivateOnlineModeScene);
   // Entering the mode type screen forgets any room code kept from before.
   SceneLoaderManager::resetOnlineSessionCode = [] {
     if (auto* session = engine::FindObjectOfType<OnlineModeSession>(true)) session->ResetCode();

@@ -33,10 +33,12 @@ void MenuBackdrop() {
   if (handles.referee) handles.referee->gameObject()->SetActive(false);
 }
 
-void StatusLines(engine::Ref<engine::Text>& gameMessage, engine::Ref<engine::Text>& playersMessage) {
+void StatusLines(engine::Ref<engine::Text>& gameMessage, engine::Ref<engine::Text>& playersMessage, Vec2 at,
+                 float fontSize) {
   auto* canvas = ui::Canvas("StatusCanvas", kStatusOrder);
   auto* root = &canvas->gameObject()->transform;
-  auto* status = ui::Label(root, "GameMessage", "", 110, {0.5f, 0.5f}, {0, 40}, {1500, 160}, JankenColors::clearWhite);
+  auto* status = ui::Label(root, "GameMessage", "", fontSize, {0.5f, 0.5f}, at, {1500, fontSize * 1.45f},
+                           JankenColors::clearWhite);
   // The players line stays while the game is shown, so it keeps to the bottom edge.
   auto* players = ui::Label(root, "PlayersOnlineMessage", "", 40, {0.5f, 0}, {0, 40}, {900, 60},
                             JankenColors::clearWhite);

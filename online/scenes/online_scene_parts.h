@@ -28,7 +28,9 @@ void EnsureKeptObjects();
 /// Camera and the arena backdrop behind the online menus.
 void MenuBackdrop();
 /// The status line and the players line, drawn over the doors.
-void StatusLines(engine::Ref<engine::Text>& gameMessage, engine::Ref<engine::Text>& playersMessage);
+/// `at` is the status line's place from the centre, `fontSize` its size.
+void StatusLines(engine::Ref<engine::Text>& gameMessage, engine::Ref<engine::Text>& playersMessage,
+                 engine::Vec2 at = {0, 40}, float fontSize = 110);
 /// The inactive exit dialog on its own canvas, ready to be copied over the scene.
 engine::GameObject* ExitDialogTemplate();
 /// Hearts and streak dots; `rightSide` lays them out from the right edge.

@@ -1,0 +1,383 @@
+#include "online/private_online_controller.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/audio/audio_source.h"
+#include "engine/log.h"
+#include "engine/net/socket_manager.h"
+#include "engine/platform.h"
+#include "engine/prefs.h"
+#include "engine/render/button.h"
+#include "engine/render/input.h"
+#include "engine/render/text.h"
+#include "engine/tween.h"
+#include "online/exit_online_mode.h"
+#include "online/online_leave.h"
+#include "online/online_mode_session.h"
+#include "online/online_payload.h"
+#include "online/online_players_displayer.h"
+#include "online/player_lives_displayer.h"
+#include "online/protocol/online_connection.h"
+#include "online/protocol/online_constants.h"
+#include "rules/duel.h"
+#include "rules/players_preferences_controller.h"
+#include "shell/analytics.h"
+#include "shell/font_manager.h"
+#include "shell/localization.h"
+#include "shell/localization_helper.h"
+#include "shell/master_sfx_player.h"
+#include "shell/scene_loader_manager.h"
+#include "shell/transition_doors.h"
+#include "staging/in_game_sequence.h"
+#include "staging/roster/character_pool.h"
+
+using namespace Zandoka::Online;
+using engine::NextFrame;
+using engine::Sequence;
+
+namespace {
+constexpr const char* kOnline = Localization::tables::Online::tableName;
+
+int IndexOf(const std::vector<int>& list, int value) {
+  auto it = std::find(list.begin(), list.end(), value);
+  if (it == list.end()) throw std::runtime_error("value " + std::to_string(value) + " is not one of the room's choices");
+  return static_cast<int>(it - list.begin());
+}
+}  // namespace
+
+PrivateOnlineController::PrivateOnlineController() {
+  currentMusic = Music::InGame;
+  std::memcpy(results, Duel::results, sizeof results);
+}
+
+PrivateOnlineController::~PrivateOnlineController() = default;
+
+// --- scene start and every frame --------------------------------------------------------------
+
+void PrivateOnlineController::Start() {
+  if (characterPool) characterPool->AddSecretCharacter();
+  Localize();
+  PlayMusic();
+  session = Ref<OnlineModeSession>(engine::FindObjectOfType<OnlineModeSession>());
+  inGameSequence = Ref<InGameSequence>(GetComponent<InGameSequence>());
+  audioSource = Ref<engine::AudioSource>(GetComponent<engine::AudioSource>());
+  engine::Platform::SetSleepTimeout(engine::Platform::SleepTimeout::NeverSleep);
+  playerPosition = engine::Prefs::GetInt(PlayersPreferencesController::CONTROLPOSITIONKEY,
+                                         PlayersPreferencesController::CONTROLPOSITIONKEYDEFAULT);
+  UpdateCurrentFont();
+  LocalizationHelper::Translate(gameMessage.get(), kOnline, Messages::General::CONNECTING);
+  ToogleGameMessagesPlease(true);
+  Connect();
+  Analytics::CustomEvent("OnlinePrivate");
+}
+
+void PrivateOnlineController::Update() {
+  if (engine::Input::BackPressed()) ShowExitDialog();
+}
+
+void PrivateOnlineController::OnDestroy() {
+  leaving_ = true;
+  manager.reset();
+}
+
+void PrivateOnlineController::Localize() {
+  using Keys = Localization::tables::Online::Keys;
+  LocalizationHelper::Translate(roomCodeLabel.get(), kOnline, Keys::codeLabel);
+  LocalizationHelper::Translate(playersLabel.get(), kOnline, Keys::players);
+  LocalizationHelper::Translate(turnsLabel.get(), kOnline, Keys::turns);
+  LocalizationHelper::Translate(typeLabel.get(), kOnline, Keys::type);
+  LocalizationHelper::Translate(championLabel.get(), kOnline, Keys::champion);
+}
+
+void PrivateOnlineController::UpdateCurrentFont() {
+  std::string font = FontManager::GetCPFont();
+  for (auto* t : {gameMessage.get(), playersOnlineMessage.get(), championLabel.get()})
+    if (t) t->font = font;
+}
+
+void PrivateOnlineController::ToogleGameMessagesPlease(bool show) {
+  if (show == lastShowMessagesPetition) return;
+  lastShowMessagesPetition = show;
+  if (show) {
+    if (gameMessage) gameMessage->gameObject()->SetActive(true);
+    if (playersOnlineMessage) playersOnlineMessage->gameObject()->SetActive(true);
+  }
+  Ref<engine::Text> status(gameMessage), players(playersOnlineMessage);
+  engine::Color from = show ? fadeColor : JankenColors::white, to = show ? JankenColors::white : fadeColor;
+  engine::Tween::Colour(this, engine::Tween::Key("FadeIn{0}", GetInstanceID()), from, to,
+                        show ? timeToFadeIn : timeToFadeOut, engine::Ease::OutQuad,
+                        [status, players, show](engine::Color c) {
+                          if (status) status->color = c;
+                          if (show && players) players->color = c;
+                        })
+      .OnComplete([status, players, show] {
+        if (status) status->gameObject()->SetActive(show);
+        if (show && players) players->gameObject()->SetActive(true);
+      });
+}
+
+// --- the connection ---------------------------------------------------------------------------
+
+void PrivateOnlineController::Connect() {
+  if (serverUrl.empty()) serverUrl = ConfiguredServerUrl();
+  manager = OpenSocket(serverUrl);
+  SocketsEvents();
+}
+
+void PrivateOnlineController::SocketsEvents() {
+  // The manager is this controller's and goes with it, so no handler outlives the controller.
+  manager->OnConnect([this] { OnConnect(); });
+  manager->OnDisconnect([this](const std::string& reason) { OnDisconnect(reason); });
+  manager->On(Events::Private::JOINED, [this](const Json& a) { OnJoined(a); });
+  manager->On(Events::Private::UPDATE, [this](const Json& a) { OnUpdate(a); });
+  manager->On(Events::Private::MATCH, [this](const Json& a) { OnMatch(a); });
+  manager->On(Events::Private::RESULTS, [this](const Json& a) { OnResults(a); });
+  manager->On(Events::Private::FINISH, [this](const Json& a) { OnFinish(a); });
+  manager->On(Events::General::JKERROR, [this](const Json& a) { OnError(a); });
+  manager->On(Events::Private::UPDATEDEATHMATCH, [this](const Json& a) { OnUpdateDeathmatch(a); });
+  manager->On(Events::Private::HORN, [this](const Json& a) { OnHorn(a); });
+}
+
+void PrivateOnlineController::OnConnect() {
+  Json setup = Json::object();
+  setup["name"] = session ? session->playerName : std::string();
+  setup["character"] = session ? session->CharacterIdentifier() : std::string();
+  setup["connectionType"] = ConnectionType::PRIVATE;
+  if (session && session->GetCode()) setup["roomId"] = *session->GetCode();
+  manager->Emit(Events::General::SETUP, setup);
+}
+
+void PrivateOnlineController::OnDisconnect(const std::string& /*reason*/) {
+  if (leaving_) return;  // our own goodbye
+  StartSequence(CloseDoors());
+  LocalizationHelper::Translate(gameMessage.get(), kOnline, Messages::General::CONNECTING);
+  ToogleGameMessagesPlease(true);
+}
+
+void PrivateOnlineController::EmitToRoom(const Json& message) {
+  if (!manager || !session || !session->GetCode()) return;
+  manager->Emit(*session->GetCode(), message);
+}
+
+// --- the lobby --------------------------------------------------------------------------------
+
+void PrivateOnlineController::OnJoined(const Json& args) {
+  StartSequence(OpenDoors());
+  try {
+    auto code = online_payload::OptionalString(args, "roomId");
+    if (session) session->SetCode(code.value_or(""));
+    if (roomCodeText && session) roomCodeText->text = session->GetCode().value_or("");
+  } catch (const std::exception&) {
+  }
+  LocalizationHelper::Translate(gameMessage.get(), kOnline, Messages::Private::WAITING_FOR_PLAYERS);
+}
+
+void PrivateOnlineController::UpdatePlayers(const Json& players) {
+  onlinePlayers.clear();
+  for (const auto& entry : players) onlinePlayers.push_back(OnlinePlayer::CreateFromDictionary(entry));
+  if (playersDisplayer) playersDisplayer->SetPlayers(onlinePlayers);
+}
+
+const std::vector<int>& PrivateOnlineController::SizeList() const {
+  return typeValids[static_cast<size_t>(typeIndex)] == Other::Private::Type::TOURNAMENT ? maxTournamentPlayersValid
+                                                                                          : maxDeathmatchPlayersValid;
+}
+
+void PrivateOnlineController::OnUpdate(const Json& args) {
+  try {
+    const auto& players = online_payload::At(args, "players");
+    if (!players.is_array()) throw std::runtime_error("\"players\" is not a list");
+    int count = static_cast<int>(players.size());
+    LocalizationHelper::FormatTranslate(playersOnlineMessage.get(), kOnline,
+                                        Localization::tables::Online::Keys::playersOnline,
+                                        {LocalizationArgument("Players", std::to_string(count))});
+    UpdatePlayers(players);
+    const std::string you = manager ? manager->Id() : std::string();
+    const OnlinePlayer* me = FindPlayer(you);
+    if (!me) throw std::runtime_error("the room's list does not hold this player");
+    owner = me->owner;
+    if (startButton) startButton->gameObject()->SetActive(owner);
+    maxPlayers = online_payload::Int(args, "maxPlayers");
+    if (startButton) startButton->interactable = maxPlayers == count;
+    for (auto* controls : {maxPlayersControls.get(), turnsControls.get(), typeControls.get()})
+      if (controls) controls->SetActive(owner);
+    typeIndex = IndexOf(typeValids, online_payload::Int(args, "gameType"));
+    LocalizationHelper::Translate(typeValue.get(), kOnline, typeNames[static_cast<size_t>(typeIndex)]);
+    bool tournament = typeValids[static_cast<size_t>(typeIndex)] == Other::Private::Type::TOURNAMENT;
+    if (playerOneDisplayer) playerOneDisplayer->Config(!tournament);
+    if (playerTwoDisplayer) playerTwoDisplayer->Config(!tournament);
+    maxPlayersIndex = IndexOf(SizeList(), maxPlayers);
+    if (maxPlayersValue) maxPlayersValue->text = std::to_string(SizeList()[static_cast<size_t>(maxPlayersIndex)]);
+    LocalizationHelper::Translate(gameMessage.get(), kOnline,
+                                  maxPlayers == count ? Messages::Private::TOURNAMENT_READY
+                                                      : Messages::Private::WAITING_FOR_PLAYERS);
+    turns = online_payload::Int(args, "turns");
+    turnsIndex = IndexOf(turnsValids, turns);
+    if (turnsValue) turnsValue->text = std::to_string(turnsValids[static_cast<size_t>(turnsIndex)]);
+  } catch (const std::exception& e) {
+    engine::LogError(std::string("UPDATE: ") + e.what());
+  }
+}
+
+void PrivateOnlineController::RequestMorePlayers() {
+  if (!owner) return;
+  if (maxPlayersIndex < static_cast<int>(SizeList().size()) - 1) {
+    ++maxPlayersIndex;
+    SendRequestPlayers();
+  }
+}
+
+void PrivateOnlineController::RequestLessPlayers() {
+  if (!owner) return;
+  const auto& sizes = SizeList();
+  if (maxPlayersIndex >= 1 && sizes[static_cast<size_t>(maxPlayersIndex - 1)] >= static_cast<int>(onlinePlayers.size())) {
+    --maxPlayersIndex;
+    SendRequestPlayers();
+  }
+}
+
+void PrivateOnlineController::SendRequestPlayers() {
+  int size = SizeList()[static_cast<size_t>(maxPlayersIndex)];
+  if (maxPlayersValue) maxPlayersValue->text = std::to_string(size);
+  EmitToRoom(Json{{"type", Events::Private::SETUP}, {"maxPlayers", size}});
+}
+
+void PrivateOnlineController::RequestMoreTurns() {
+  if (!owner) return;
+  if (turnsIndex < 1) {
+    ++turnsIndex;
+    SendRequestTurns();
+  }
+}
+
+void PrivateOnlineController::RequestLessTurns() {
+  if (!owner) return;
+  if (turnsIndex > 0) {
+    --turnsIndex;
+    SendRequestTurns();
+  }
+}
+
+void PrivateOnlineController::SendRequestTurns() {
+  int t = turnsValids[static_cast<size_t>(turnsIndex)];
+  if (turnsValue) turnsValue->text = std::to_string(t);
+  EmitToRoom(Json{{"type", Events::Private::SETUP}, {"turns", t}});
+}
+
+void PrivateOnlineController::RequestNextType() {
+  if (!owner) return;
+  typeIndex = (typeIndex + 1) % static_cast<int>(typeValids.size());
+  SendRequestType();
+}
+
+void PrivateOnlineController::RequestPrevType() {
+  if (!owner) return;
+  int n = static_cast<int>(typeValids.size());
+  typeIndex = (typeIndex - 1 + n) % n;
+  SendRequestType();
+}
+
+void PrivateOnlineController::SendRequestType() {
+  LocalizationHelper::Translate(typeValue.get(), kOnline, typeNames[static_cast<size_t>(typeIndex)]);
+  Json message{{"type", Events::Private::SETUP}, {"match_type", typeValids[static_cast<size_t>(typeIndex)]}};
+  if (typeValids[static_cast<size_t>(typeIndex)] == Other::Private::Type::TOURNAMENT &&
+      maxPlayersIndex < static_cast<int>(maxDeathmatchPlayersValid.size())) {
+    // The size chosen for an all-vs-all room, raised to the next tournament size; shown only, the
+    // server adjusts the room the same way.
+    int v = maxDeathmatchPlayersValid[static_cast<size_t>(maxPlayersIndex)];
+    const auto& sizes = maxTournamentPlayersValid;
+    if (std::find(sizes.begin(), sizes.end(), v) == sizes.end()) {
+      for (int w = v + 1; w <= sizes.back(); ++w) {
+        auto it = std::find(sizes.begin(), sizes.end(), w);
+        if (it == sizes.end()) continue;
+        maxPlayersIndex = static_cast<int>(it - sizes.begin());
+        if (maxPlayersValue) maxPlayersValue->text = std::to_string(w);
+        break;
+      }
+    } else {
+      maxPlayersIndex = static_cast<int>(std::find(sizes.begin(), sizes.end(), v) - sizes.begin());
+    }
+  }
+  EmitToRoom(message);
+}
+
+void PrivateOnlineController::RequestStartMatches() { EmitToRoom(Json{{"type", Events::Private::START}}); }
+
+void PrivateOnlineController::ToggleCode() {
+  codeIsHidden = !codeIsHidden;
+  if (roomCodeText) roomCodeText->text = codeIsHidden ? "?" : (session ? session->GetCode().value_or("") : "");
+}
+
+void PrivateOnlineController::OnError(const Json& args) {
+  std::optional<std::string> code;
+  try {
+    code = online_payload::OptionalString(args, "code");
+  } catch (const std::exception&) {
+    code = Error::General::Unknow::code;
+  }
+  if (session) session->SetError(Error::GetErrorMessage(code));
+  Back();
+}
+
+// --- leaving ------------------------------------------------------------------------------------
+
+void PrivateOnlineController::ShowExitDialog() {
+  if (isShowingChampion) return;
+  if (backOneTime || engine::FindObjectOfType<ExitOnlineMode>()) {
+    Back();
+    return;
+  }
+  if (!exitTemplate) return;
+  engine::Instantiate(exitTemplate.get(), exitTemplate->transform.parent())->SetActive(true);
+}
+
+void PrivateOnlineController::Back() {
+  if (isShowingChampion || leaving_) return;
+  backOneTime = true;
+  StartSequence(CloseDoors());
+  leaving_ = true;
+  if (manager) manager->Disconnect();
+  StartSequence(Leave());
+}
+
+Sequence PrivateOnlineController::Leave() {
+  co_await online_leave::WaitForDoorsAtRest(doorsEverOpened_);
+  if (auto* loader = engine::FindObjectOfType<SceneLoaderManager>()) loader->PrivateOnlineModeQuestion();
+}
+
+// --- doors ------------------------------------------------------------------------------------
+
+Sequence PrivateOnlineController::CloseDoors() {
+  closingDoors = true;
+  while (inGameRoutine || openingDoors) co_await NextFrame();
+  if (auto* doors = TransitionDoors::_this) co_await doors->Close();
+  closingDoors = false;
+}
+
+Sequence PrivateOnlineController::OpenDoors() {
+  while (closingDoors) co_await NextFrame();
+  openingDoors = true;
+  if (auto* doors = TransitionDoors::_this) co_await doors->Open();
+  doorsEverOpened_ = true;
+  openingDoors = false;
+}
+
+// --- sounds -------------------------------------------------------------------------------------
+
+void PrivateOnlineController::PlayStrongHit() {
+  if (MasterSFXPlayer::_player && destinyLevelSFX) MasterSFXPlayer::_player->PlayOneShot(destinyLevelSFX);
+  if (audioSource && strongPunchSFX) audioSource->PlayOneShot(strongPunchSFX);
+}
+
+void PrivateOnlineController::PlayOneShot(Clip clip) {
+  if (audioSource && clip) audioSource->PlayOneShot(clip);
+}
+
+void PrivateOnlineController::UIButtonSFX() {
+  if (MasterSFXPlayer::_player) MasterSFXPlayer::_player->UISFX();
+}
+
+void PrivateOnlineController::GongSFX() {
+  if (MasterSFXPlayer::_player) MasterSFXPlayer::_player->GongSFX();
+}
