@@ -1,0 +1,144 @@
+// The private room against the real game server: the scene hosts a room, a second client joins
+// it by code, the owner starts a two-player tournament, the final is fought and staged, the
+// champion is shown and the room returns to its lobby; and a wrong code leads back to the
+// question screen with its message.
+#include <nlohmann/json.hpp>
+
+#include "engine/net/socket_manager.h"
+#include "engine/render/button.h"
+#include "engine/render/input.h"
+#include "engine/render/input_field.h"
+#include "engine/render/text.h"
+#include "engine/scene.h"
+#include "engine/settings.h"
+#include "online/online_mode_session.h"
+#include "online/player_lives_displayer.h"
+#include "online/players_deathmatch_displayers.h"
+#include "online/private_online_controller.h"
+#include "online/private_online_mode_question_controller.h"
+#include "online_fixture.h"
+#include "shell/scene_loader_manager.h"
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+PrivateOnlineController* Proc() { return engine::FindObjectOfType<PrivateOnlineController>(); }
+
+bool Tap(const std::string& name) {
+  auto* go = engine::World::Get().Find(name);
+  return go && engine::Input::Tap(go);
+}
+
+std::string TextOf(const std::string& name) {
+  auto* go = engine::World::Get().Find(name);
+  auto* t = go ? go->GetComponent<engine::Text>() : nullptr;
+  return t ? t->text : "<none>";
+}
+
+/// A second player: a bare Socket.IO client that keeps what it hears.
+struct Guest {
+  std::unique_ptr<engine::net::SocketManager> socket;
+  std::vector<std::pair<std::string, Json>> events;
+  Guest(const std::string& baseUrl, const std::string& code) {
+    socket = std::make_unique<engine::net::SocketManager>(baseUrl + "/socket.io/");
+    socket->OnConnect([this, code] {
+      socket->Emit("SETUP", Json{{"name", "Guest"}, {"character", "oldman"}, {"connectionType", "PRIVATE"}, {"roomId", code}});
+    });
+    socket->OnAny([this](const std::string& e, const Json& p) { events.emplace_back(e, p); });
+  }
+  Json Last(const std::string& name) const {
+    for (auto it = events.rbegin(); it != events.rend(); ++it)
+      if (it->first == name) return it->second;
+    return nullptr;
+  }
+};
+}  // namespace
+
+class PrivateOnlineTest : public OnlineTest {
+ protected:
+  void EnterFromQuestion(const std::string& serverUrl, const std::string& code) {
+    engine::Settings::Set("serverUrl", serverUrl);
+    auto* s = MakeSession("Hoster", "girlsan");
+    if (!code.empty()) s->SetCode(code);
+    StartAt(SceneLoaderManager::SceneNames::PrivateOnlineModeQuestion);
+    auto* question = engine::FindObjectOfType<PrivateOnlineModeQuestionController>();
+    ASSERT_TRUE(RunUntil([&] { return question->isReady; }));
+    if (code.empty())
+      question->HostGame();
+    else
+      question->JoinRoom();
+    ASSERT_TRUE(RunUntil([] { return engine::SceneManager::ActiveSceneName() == "PrivateOnlineMode" && Proc(); }))
+        << engine::SceneManager::ActiveSceneName();
+  }
+  OnlineModeSession* Session() { return engine::FindObjectOfType<OnlineModeSession>(); }
+};
+
+TEST_F(PrivateOnlineTest, HostedTournamentOfTwoToItsChampion) {
+  GameServer server;
+  EnterFromQuestion(server.BaseUrl(), "");
+  ASSERT_TRUE(RunUntil([] { return Proc()->DoorsEverOpened() && Proc()->owner; }));
+  // Hosting sends no code; the server's code is shown, and can be masked.
+  auto code = Session()->GetCode();
+  ASSERT_TRUE(code);
+  EXPECT_EQ(TextOf("RoomCodeText"), *code);
+  ASSERT_TRUE(Tap("ToggleCode"));
+  EXPECT_EQ(TextOf("RoomCodeText"), "?");
+  ASSERT_TRUE(Tap("ToggleCode"));
+  EXPECT_EQ(TextOf("RoomCodeText"), *code);
+  EXPECT_FALSE(Proc()->startButton->interactable);  // not full yet
+
+  Guest guest(server.BaseUrl(), *code);
+  ASSERT_TRUE(RunUntil([] { return Proc()->onlinePlayers.size() == 2; }));
+  EXPECT_TRUE(Proc()->startButton->gameObject()->activeSelf());
+  EXPECT_TRUE(Proc()->startButton->interactable);
+  EXPECT_EQ(TextOf("PlayersValue"), "2");
+
+  ASSERT_TRUE(Tap("RequestStartMatches"));
+  ASSERT_TRUE(RunUntil([] { return !Proc()->waitingForMatch; }));
+  EXPECT_TRUE(Proc()->currentPlayerInMatch);
+  EXPECT_TRUE(Proc()->attackOptions->activeSelf());
+  EXPECT_FALSE(Proc()->spectatorOptions->activeSelf());
+  EXPECT_EQ(Proc()->playerOneDisplayer->playerName->text, "Hoster");
+  EXPECT_EQ(Proc()->playerTwoDisplayer->playerName->text, "Guest");
+  Json match = guest.Last("MATCH");
+  EXPECT_EQ(match.value("round", ""), "FINAL") << match.dump();
+
+  // Rock against the guest's scissors: the host wins the final and is the champion.
+  ASSERT_TRUE(Tap("SelectRock"));
+  EXPECT_TRUE(Proc()->attackSelected);
+  guest.socket->Emit(*code, Json{{"type", "ATTACK"}, {"attack", 2}});
+  ASSERT_TRUE(RunUntil([] { return Proc()->isShowingChampion; }, 30));
+  EXPECT_EQ(Session()->GetVictories(), 1);
+  EXPECT_EQ(TextOf("ChampionName"), "Hoster");
+  Proc()->Back();  // refused while the champion is on screen
+  EXPECT_FALSE(Proc()->backOneTime);
+  ASSERT_TRUE(RunUntil([] { auto* c = Proc(); return !c->isShowingChampion && c->configLayer->activeSelf() && !c->openingDoors && !c->closingDoors; }, 20));
+  EXPECT_FALSE(Proc()->resultsLayer->activeSelf());
+}
+
+TEST_F(PrivateOnlineTest, AWrongCodeLeadsBackWithItsMessage) {
+  GameServer server;
+  EnterFromQuestion(server.BaseUrl(), "ZZZZ2222");
+  ASSERT_TRUE(RunUntil([] { return SceneIs("PrivateOnlineModeQuestion"); }));
+  // The banner rises with the message of the server's code, stays, and goes.
+  auto* question = engine::FindObjectOfType<PrivateOnlineModeQuestionController>();
+  ASSERT_TRUE(RunUntil([&] { return question->errorContainer->activeSelf(); }, 5));
+  auto* label = question->errorContainer->transform.Find("Text")->gameObject()->GetComponent<engine::Text>();
+  EXPECT_FALSE(label->text.empty());
+  EXPECT_NE(label->text, "Connection could not be established");
+  ASSERT_TRUE(RunUntil([&] { return !question->errorContainer->activeSelf(); }, 10));
+  EXPECT_FALSE(Session()->GetError());  // shown once
+  // The code that failed is still in the field, and joining is possible again.
+  EXPECT_EQ(question->codeInput->text, "ZZZZ2222");
+  EXPECT_TRUE(engine::FindObjectOfType<PrivateOnlineModeQuestionController>()->joinGameButton->interactable);
+}
+
+TEST(PlayersDeathmatchRow, AvatarsAlternateAroundTheCentre) {
+  std::vector<float> odd, even;
+  for (int k = 0; k < 3; ++k) odd.push_back(PlayersDeathmatchDisplayers::Position(k, 3, 120));
+  for (int k = 0; k < 4; ++k) even.push_back(PlayersDeathmatchDisplayers::Position(k, 4, 120));
+  EXPECT_EQ(odd, (std::vector<float>{0, 120, -120}));
+  EXPECT_EQ(even, (std::vector<float>{60, -60, 180, -180}));
+  EXPECT_EQ(PlayersDeathmatchDisplayers::Position(7, 8, 120), -420);
+  EXPECT_EQ(PlayersDeathmatchDisplayers::Position(6, 7, 120), -360);
+}
