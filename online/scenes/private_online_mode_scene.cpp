@@ -82,9 +82,9 @@ OnlinePlayerDisplayer* Slot(engine::Transform* parent, const std::string& name, 
 /// A value between its less and more buttons, with its caption above.
 void Setting(engine::Transform* parent, const std::string& caption, float y, Ref<engine::Text>& captionLabel,
              Ref<engine::Text>& value, Ref<engine::GameObject>& controls, Ref<PrivateOnlineController> c, Op less, Op more) {
-  captionLabel = Ref<engine::Text>(ui::Label(parent, caption + "Label", caption, 44, {1, 0.5f}, {-330, y + 60}, {420, 60},
+  captionLabel = Ref<engine::Text>(ui::Label(parent, caption + "Label", caption, 44, {1, 0.5f}, {-410, y + 60}, {420, 60},
                                              JankenColors::white));
-  value = Ref<engine::Text>(ui::Label(parent, caption + "Value", "", 56, {1, 0.5f}, {-330, y}, {360, 80}));
+  value = Ref<engine::Text>(ui::Label(parent, caption + "Value", "", 56, {1, 0.5f}, {-440, y}, {360, 80}));
   auto* group = ui::Rect(parent, caption + "Controls", {1, 0.5f}, {-330, y}, {580, 100});
   controls = Ref<engine::GameObject>(group->gameObject());
   std::string lessName = caption == "Type" ? "RequestPrevType" : "RequestLess" + caption;
@@ -238,7 +238,7 @@ void BuildPrivateOnlineModeScene() {
   proc->roomCodeLabel = Ref<engine::Text>(ui::Label(config, "RoomCodeLabel", "Code", 44, {0, 1}, {330, -70}, {520, 60},
                                                     JankenColors::white));
   proc->roomCodeText = Ref<engine::Text>(ui::Label(config, "RoomCodeText", "", 84, {0, 1}, {330, -150}, {520, 110}));
-  Call(config, "ToggleCode", "assets/art/ui/button_round.svg", {0, 1}, {690, -150}, {90, 90}, c,
+  Call(config, "ToggleCode", "assets/art/ui/button_round.svg", {0, 1}, {890, -150}, {90, 90}, c,
        &PrivateOnlineController::ToggleCode);
   auto* list = ui::Rect(config, "PlayersDisplayer", {0.5f, 0.5f}, {-230, -30}, {1000, 520});
   auto* players = list->gameObject()->AddComponent<OnlinePlayersDisplayer>();
