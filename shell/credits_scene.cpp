@@ -1,5 +1,6 @@
-// The credits scene: a list that scrolls under a title, and the two invitations.
+// The credits scene: a list that scrolls inside its card, and the two invitations.
 #include "engine/render/camera.h"
+#include "engine/render/rect_mask_2d.h"
 #include "shell/credits_controller.h"
 #include "shell/invitation_builders.h"
 #include "shell/kept_objects.h"
@@ -42,8 +43,10 @@ void BuildCreditsScene() {
   };
 
   auto* canvas = ui::MakeCanvas("CreditsCanvas", 0);
-  auto* view = ui::MakeImage("CreditsList", canvas->transform(), "", {0.5f, 0.5f}, {0, 0}, {1400, 1080},
+  // The list's window: a card below the row of buttons; the names show only inside it.
+  auto* view = ui::MakeImage("CreditsList", canvas->transform(), "", {0.5f, 0.5f}, {0, -70}, {1300, 840},
                              Color(0, 0, 0, 0.18f));
+  view->gameObject()->AddComponent<engine::RectMask2D>();
   auto* scroll = view->gameObject()->AddComponent<ScrollRect>();
   // Slow to stop on its own, so the first push carries the whole list past; a touch changes it.
   scroll->decelerationRate = 0.985f;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/graphic.h"
+#include "engine/render/rect_mask_2d.h"
 #include "engine/render/rect_transform.h"
 #include "engine/render/renderer.h"
 
@@ -127,6 +128,8 @@ void Canvas::Walk(Transform* t, UiPainter& painter, float alpha) {
   if (!go->activeSelf() || go->IsDestroyed()) return;
   if (auto* rt = go->GetComponent<RectTransform>()) rt->ApplyLayout();
   if (auto* g = go->GetComponent<CanvasGroup>(); g && g->enabled) alpha *= g->alpha;
+  ClipRect outer = painter.list->clip();
+  if (auto* mask = go->GetComponent<RectMask2D>()) painter.list->SetClip(outer.Intersect(mask->ClipOn(*this)));
   bool mapped = false;
   for (auto& c : go->components()) {
     auto* g = dynamic_cast<Graphic*>(c.get());
@@ -139,6 +142,7 @@ void Canvas::Walk(Transform* t, UiPainter& painter, float alpha) {
     g->Populate(painter);
   }
   for (Transform* child : t->children()) Walk(child, painter, alpha);
+  painter.list->SetClip(outer);
 }
 
 float Canvas::TextPixelsPerUnit() const {
@@ -174,17 +178,18 @@ void Canvas::CollectOverlays(DrawList& list) {
   }
 }
 
-void Canvas::CollectHits(Transform* t, bool blocks, std::vector<Hit>& out) const {
+void Canvas::CollectHits(Transform* t, bool blocks, ClipRect clip, std::vector<Hit>& out) const {
   GameObject* go = t->gameObject();
   if (!go->activeSelf() || go->IsDestroyed()) return;
   if (auto* g = go->GetComponent<CanvasGroup>(); g && g->enabled && !g->blocksRaycasts) blocks = false;
-  if (blocks) {
+  if (auto* mask = go->GetComponent<RectMask2D>()) clip = clip.Intersect(mask->ClipOn(*this));
+  if (blocks && !clip.hidesAll()) {
     for (auto& c : go->components()) {
       auto* g = dynamic_cast<Graphic*>(c.get());
       if (!g || !g->enabled || !g->raycastTarget) continue;
       auto* rt = g->rectTransform();
       if (!rt) continue;
-      Hit h{g, {}};
+      Hit h{g, {}, clip};
       Rect r = rt->rect();
       Affine2 m = LocalToScreen(*t);
       h.corners[0] = m({r.x, r.y});
@@ -194,7 +199,7 @@ void Canvas::CollectHits(Transform* t, bool blocks, std::vector<Hit>& out) const
       out.push_back(h);
     }
   }
-  for (Transform* child : t->children()) CollectHits(child, blocks, out);
+  for (Transform* child : t->children()) CollectHits(child, blocks, clip, out);
 }
 
 Graphic* Canvas::Raycast(Vec2 p) {
@@ -208,9 +213,10 @@ Graphic* Canvas::Raycast(Vec2 p) {
     SortedRoots(mode, roots);
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
       hits.clear();
-      (*it)->CollectHits((*it)->transform(), true, hits);
+      (*it)->CollectHits((*it)->transform(), true, {}, hits);
+      // Masks clip in output pixels (y down); a tap outside one passes through what it hides.
       for (auto h = hits.rbegin(); h != hits.rend(); ++h)
-        if (InQuad(h->corners, p)) return h->graphic;
+        if (InQuad(h->corners, p) && h->clip.Contains(p.x, screenH - p.y)) return h->graphic;
     }
   }
   return nullptr;

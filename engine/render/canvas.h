@@ -1,6 +1,7 @@
 // UI canvases. A screen canvas (the default) lays its elements out in the 1920×1080 reference
 // frame scaled into the letterboxed game frame and draws over the world, canvases by
-// sortingOrder, elements in hierarchy order (children over parents, later siblings on top).
+// sortingOrder, elements in hierarchy order (children over parents, later siblings on top);
+// a RectMask2D clips the subtree below it.
 // A world canvas lives in the world (sorted there like a sprite by its layer and order), its
 // elements in canvas units under its transform (give it a small scale, e.g. 0.01).
 #pragma once
@@ -72,8 +73,9 @@ class Canvas : public Renderable {
   struct Hit {
     Graphic* graphic;
     Vec2 corners[4];
+    ClipRect clip;  ///< the masks above it, in output pixels
   };
-  void CollectHits(Transform* t, bool blocks, std::vector<Hit>& out) const;
+  void CollectHits(Transform* t, bool blocks, ClipRect clip, std::vector<Hit>& out) const;
 };
 
 }  // namespace engine

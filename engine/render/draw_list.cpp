@@ -51,10 +51,19 @@ void SortingLayers::InsertBelow(const std::string& name, const std::string& abov
 
 const std::vector<std::string>& SortingLayers::Names() { return LayerNames(); }
 
+ClipRect ClipRect::Intersect(const ClipRect& o) const {
+  if (!enabled) return o;
+  if (!o.enabled) return *this;
+  int x0 = std::max(x, o.x), y0 = std::max(y, o.y);
+  int x1 = std::min(x + w, o.x + o.w), y1 = std::min(y + h, o.y + o.h);
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0), true};
+}
+
 void DrawList::Clear() {
   commands_.clear();
   vertices_.clear();
   indices_.clear();
+  clip_ = {};
 }
 
 DrawVertex* DrawList::AddTriangles(Texture* texture, int vertexCount, int indexCount, int** indicesOut,
@@ -69,6 +78,7 @@ DrawVertex* DrawList::AddTriangles(Texture* texture, int vertexCount, int indexC
   c.sequence = static_cast<uint32_t>(commands_.size());
   c.grayscale = grayscale;
   c.blend = blend;
+  c.clip = clip_;
   commands_.push_back(c);
   size_t v0 = vertices_.size();
   vertices_.resize(v0 + vertexCount);

@@ -33,6 +33,17 @@ struct SortKey {
 
 enum class BlendMode : uint8_t { Alpha, Additive };
 
+/// A scissor rectangle in output pixels (y down). Unset clips nothing; set with no area hides.
+struct ClipRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool enabled = false;
+  bool hidesAll() const { return enabled && (w <= 0 || h <= 0); }
+  bool Contains(float px, float py) const { return !enabled || (px >= x && px <= x + w && py >= y && py <= y + h); }
+  /// The area inside both (an unset one takes the other).
+  ClipRect Intersect(const ClipRect& other) const;
+  bool operator==(const ClipRect&) const = default;
+};
+
 struct DrawVertex {
   Vec2 position;  ///< world units (world lists) or output pixels (screen lists)
   Vec2 uv;        ///< texture coordinates in [0, 1]
@@ -47,12 +58,16 @@ struct DrawCommand {
   uint32_t sequence = 0;   ///< submission order: the tie-breaker
   float grayscale = 0;     ///< 0 = own colours, 1 = fully grey
   BlendMode blend = BlendMode::Alpha;
+  ClipRect clip;           ///< screen lists: the masks' rectangle (world lists leave it unset)
 };
 
 class DrawList {
  public:
-  /// Empties the list, keeping its storage.
+  /// Empties the list, keeping its storage, and unsets the clip.
   void Clear();
+  /// The clip given to the commands added from now on (UI masks set it while their subtree draws).
+  void SetClip(const ClipRect& clip) { clip_ = clip; }
+  const ClipRect& clip() const { return clip_; }
   /// Adds a textured quad. `corners` go bottom-left, bottom-right, top-right, top-left (so in a
   /// y-up space the quad is upright); `uv` is the texture area, (0,0) at the texture's top left.
   void AddQuad(Texture* texture, const Vec2 corners[4], Rect uv, Color color, SortKey key,
@@ -75,6 +90,7 @@ class DrawList {
   std::vector<DrawCommand> commands_;
   std::vector<DrawVertex> vertices_;
   std::vector<int> indices_;
+  ClipRect clip_;
 };
 
 /// A world-space component the renderer asks for draws every frame (sprites, particles,

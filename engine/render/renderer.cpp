@@ -188,17 +188,32 @@ static bool CopyQuad(SDL_Renderer* r, Texture* tex, const DrawVertex* v, const A
 
 static bool IsSingleQuad(const DrawCommand& c) { return c.texture && c.vertexCount == 4 && c.indexCount == 6; }
 
-// Draws a list through `map` (list space → output pixels): quads as copies, other shapes as
-// triangles batched over runs of one texture.
-static void Flush(SDL_Renderer* r, const DrawList& list, const Affine2& map) {
+static SDL_Rect ToSdl(const ClipRect& c) { return {c.x, c.y, c.w, c.h}; }
+
+// Draws a list through `map` (list space → output pixels) inside `frame` (the game frame):
+// quads as copies, other shapes as triangles batched over runs of one texture and one clip.
+static void Flush(SDL_Renderer* r, const DrawList& list, const Affine2& map, const ClipRect& frame) {
   auto& verts = scratch().vertices;
   auto& idx = scratch().indices;
   const auto& cmds = list.commands();
   const auto& lv = list.vertices();
   const auto& li = list.indices();
+  ClipRect applied = frame;
+  SDL_Rect sdlFrame = ToSdl(frame);
+  SDL_RenderSetClipRect(r, &sdlFrame);
   size_t i = 0;
   while (i < cmds.size()) {
     const DrawCommand& first = cmds[i];
+    ClipRect clip = frame.Intersect(first.clip);
+    if (clip.hidesAll()) {  // wholly outside its mask
+      ++i;
+      continue;
+    }
+    if (!(clip == applied)) {
+      SDL_Rect c = ToSdl(clip);
+      SDL_RenderSetClipRect(r, &c);
+      applied = clip;
+    }
     if (IsSingleQuad(first) && CopyQuad(r, first.texture, &lv[first.firstVertex], map, first.grayscale, first.blend)) {
       ++i;
       continue;
@@ -220,7 +235,7 @@ static void Flush(SDL_Renderer* r, const DrawList& list, const Affine2& map) {
       for (uint32_t k = 0; k < c.indexCount; ++k) idx.push_back(base + li[c.firstIndex + k]);
       ++j;
     } while (j < cmds.size() && first.grayscale <= 0 && !IsSingleQuad(cmds[j]) && cmds[j].texture == tex &&
-             cmds[j].blend == first.blend && cmds[j].grayscale <= 0);
+             cmds[j].blend == first.blend && cmds[j].grayscale <= 0 && cmds[j].clip == first.clip);
     SDL_BlendMode mode = first.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     if (st) SDL_SetTextureBlendMode(st, mode);
     else SDL_SetRenderDrawBlendMode(r, mode);
@@ -240,25 +255,27 @@ static void Flush(SDL_Renderer* r, const DrawList& list, const Affine2& map) {
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 }
 
+static ClipRect FrameClip(const Rect& viewport) {
+  return {static_cast<int>(viewport.x), static_cast<int>(viewport.y), static_cast<int>(viewport.w),
+          static_cast<int>(viewport.h), true};
+}
+
 void Renderer::DrawWorld(Camera& camera) {
-  SDL_Rect clip{static_cast<int>(viewport_.x), static_cast<int>(viewport_.y), static_cast<int>(viewport_.w),
-                static_cast<int>(viewport_.h)};
+  ClipRect frame = FrameClip(viewport_);
+  SDL_Rect clip = ToSdl(frame);
   SDL_RenderSetClipRect(sdl_, &clip);
   if (camera.clearBackground) {
     const Color& bg = camera.backgroundColor;
     SDL_SetRenderDrawColor(sdl_, bg.R8(), bg.G8(), bg.B8(), 255);
     SDL_RenderFillRect(sdl_, &clip);
   }
-  Flush(sdl_, world_, camera.WorldToOutput());
+  Flush(sdl_, world_, camera.WorldToOutput(), frame);
 }
 
 void Renderer::DrawScreenSpace() {
   screen_.Clear();
   Canvas::CollectOverlays(screen_);
-  SDL_Rect clip{static_cast<int>(viewport_.x), static_cast<int>(viewport_.y), static_cast<int>(viewport_.w),
-                static_cast<int>(viewport_.h)};
-  SDL_RenderSetClipRect(sdl_, &clip);
-  Flush(sdl_, screen_, Affine2{});
+  Flush(sdl_, screen_, Affine2{}, FrameClip(viewport_));
 }
 
 void Renderer::DrawFrame() {

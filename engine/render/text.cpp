@@ -11,6 +11,7 @@
 
 #include "engine/log.h"
 #include "engine/render/canvas.h"
+#include "engine/render/rect_mask_2d.h"
 #include "engine/render/rect_transform.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
@@ -323,7 +324,12 @@ bool Text::IsVisibleOnScreen() const {
   Rect vp = Renderer::Get().Viewport();
   float screenH = Renderer::Get().ScreenSize().y;
   float vb = screenH - (vp.y + vp.h);
-  return x1 > vp.x && x0 < vp.x + vp.w && y1 > vb && y0 < vb + vp.h;
+  if (!(x1 > vp.x && x0 < vp.x + vp.w && y1 > vb && y0 < vb + vp.h)) return false;
+  // Scrolled out of a mask (a list's viewport) reads as gone too.
+  ClipRect clip = RectMask2D::ClipFor(*transform());
+  if (!clip.enabled) return true;
+  float top = screenH - y1, bottom = screenH - y0;  // output pixels, y down
+  return x1 > clip.x && x0 < clip.x + clip.w && bottom > clip.y && top < clip.y + clip.h;
 }
 
 }  // namespace engine

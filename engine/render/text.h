@@ -43,7 +43,7 @@ class Text : public Graphic {
   Color outlineColor = Color::Black();
 
   /// Whether a player could read it now: active and enabled under an active canvas, not empty,
-  /// not transparent, and its rectangle overlapping the game frame.
+  /// not transparent, and its rectangle overlapping the game frame and its masks (RectMask2D).
   bool IsVisibleOnScreen() const;
   /// Size of the laid-out text in canvas units (after wrapping and best fit) as last drawn.
   Vec2 renderedSize() const { return renderedSize_; }
