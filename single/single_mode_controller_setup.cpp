@@ -17,6 +17,7 @@
 #include "single/attack_options.h"
 #include "single/attack_stack.h"
 #include "single/coins_displayer.h"
+#include "single/combo_displayer.h"
 #include "single/level_displayer.h"
 #include "single/lives_displayer.h"
 #include "single/score_displayer.h"
@@ -227,6 +228,11 @@ void SingleModeController::Localize() {
       LocalizationHelper::Translate(t->gameObject()->GetComponent<engine::Text>(), "InGame", key);
   };
   under(harderUI.get(), "HarderUnder", InGameKeys::harder);
+  if (comboDisplayer) {
+    LocalizationHelper::Translate(comboDisplayer->label.get(), "InGame", "Combo");
+    LocalizationHelper::Translate(comboDisplayer->newRecordText.get(), "InGame", "New record");
+  }
+  if (levelDisplayer) under(levelDisplayer->gameObject(), "NewRecord/Text", "New record");
   under(easierUI.get(), "EasierUnder", InGameKeys::easier);
 }
 

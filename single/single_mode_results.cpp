@@ -78,6 +78,11 @@ void SingleModeResults::Localize() {
   LocalizationHelper::Translate(coinsLabel.get(), "InGame", InGameKeys::coins);
   LocalizationHelper::Translate(scoreLabel.get(), "InGame", InGameKeys::score);
   LocalizationHelper::Translate(maxComboLabel.get(), "InGame", InGameKeys::maxCombo);
+  LocalizationHelper::Translate(retryLabel.get(), "InGame", "Retry");
+  LocalizationHelper::Translate(homeLabel.get(), "InGame", "Home");
+  if (scoreNewRecord)
+    if (auto* t = scoreNewRecord->transform.Find("Text"))
+      LocalizationHelper::Translate(t->gameObject()->GetComponent<engine::Text>(), "InGame", "New record");
 }
 
 void SingleModeResults::UpdateCurrentFont() {

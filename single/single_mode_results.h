@@ -21,6 +21,7 @@ class SingleModeResults : public SceneController {
   float showNewRecordTime = 0.4f;
   engine::Ref<engine::Image> newRecordIndicator;
   engine::Ref<engine::Text> newRecordText;
+  engine::Ref<engine::Text> retryLabel, homeLabel;  ///< the two buttons' captions
 
   void Start() override;
   void Retry();

@@ -26,6 +26,7 @@ void BuildSingleModeResultsScene() {
   auto* board = ui::Image(root, "Board", "assets/art/ui/panel.svg", {0.5f, 0.5f}, {0, 60}, {1100, 800});
   board->preserveAspect = false;
   board->raycastTarget = false;
+  board->color = Color::Hex("#3a2a4f");
   auto* b = &board->gameObject()->transform;
   struct Row {
     const char* name;
@@ -53,7 +54,7 @@ void BuildSingleModeResultsScene() {
     *row.value = value;
     y -= 96;
   }
-  auto* mark = ui::Image(b, "ScoreNewRecord", "assets/art/hud/new_record.svg", {0.5f, 0.5f}, {440, 290 - 5 * 96 + 10},
+  auto* mark = ui::Image(b, "ScoreNewRecord", "assets/art/hud/new_record.svg", {0.5f, 0.5f}, {-520, 290 - 5 * 96 + 6},
                          {190, 101});
   mark->color = {1, 1, 1, 0};
   mark->raycastTarget = false;
@@ -61,14 +62,17 @@ void BuildSingleModeResultsScene() {
   mark->gameObject()->SetActive(false);
   results->scoreNewRecord = mark->gameObject();
 
+  engine::Text* caption = nullptr;
   ui::WideButton(root, "Retry", "Retry", {0.5f, 0}, {-320, 110}, {520, 170}, [r] {
     if (!r) return;
     r->UIButtonSFX();
     r->Retry();
-  });
+  }, &caption);
+  results->retryLabel = caption;
   ui::WideButton(root, "Home", "Home", {0.5f, 0}, {320, 110}, {520, 170}, [r] {
     if (!r) return;
     r->UIButtonSFX();
     r->Home();
-  });
+  }, &caption);
+  results->homeLabel = caption;
 }

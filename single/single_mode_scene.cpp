@@ -115,7 +115,11 @@ void BuildSingleModeScene() {
   stage.sequenceHost = controllerGo;
   auto handles = staging::BuildStage(stage);
   auto* referee = handles.referee;
-  if (referee) single_parts::AddLessonBubble(referee->gameObject());
+  if (referee) {
+    // The lessons lift the referee by this tag and give him a speech bubble.
+    referee->gameObject()->tag = "Referee";
+    single_parts::AddLessonBubble(referee->gameObject());
+  }
   auto* playerPlace = engine::GameObject::Create("PlayerPlace", &handles.root->transform);
   playerPlace->transform.localPosition = {-staging::kFighterX, 0, 0};
   auto* cpuPlace = engine::GameObject::Create("CPUPlace", &handles.root->transform);
@@ -217,7 +221,7 @@ void BuildSingleModeScene() {
   smc->scoreDisplayer = score;
 
   // The combo counter, left of the middle.
-  auto* comboRect = ui::Rect(hud, "Combo", {0.5f, 1}, {-560, -250}, {300, 170});
+  auto* comboRect = ui::Rect(hud, "Combo", {0.5f, 1}, {-420, -170}, {300, 170});
   auto* combo = comboRect->gameObject()->AddComponent<ComboDisplayer>();
   combo->value = ui::Label(&comboRect->gameObject()->transform, "Value", "0", 110, {0.5f, 0.5f}, {0, 20}, {260, 120});
   combo->label = ui::Label(&comboRect->gameObject()->transform, "Label", "Combo", 40, {0.5f, 0}, {0, 10}, {260, 50},
@@ -235,8 +239,8 @@ void BuildSingleModeScene() {
   smc->comboDisplayer = combo;
 
   // The hand icons of each level's turns, above each fighter.
-  smc->leftStack = MakeStack(hud, "LeftStack", {0.5f, 1}, {-540, -420});
-  smc->rightStack = MakeStack(hud, "RightStack", {0.5f, 1}, {540, -420});
+  smc->leftStack = MakeStack(hud, "LeftStack", {0.5f, 1}, {-560, -330});
+  smc->rightStack = MakeStack(hud, "RightStack", {0.5f, 1}, {560, -330});
 
   // The hand buttons and the super powers.
   auto* optionsRect = ui::Full(hud, "AttackOptions");
@@ -253,10 +257,10 @@ void BuildSingleModeScene() {
   HandButton(&hands->gameObject()->transform, 0, roster::assets::kRock, 230, smc);
   HandButton(&hands->gameObject()->transform, 1, roster::assets::kPaper, 0, smc);
   HandButton(&hands->gameObject()->transform, 2, roster::assets::kScissors, -230, smc);
-  auto* powers = ui::Rect(&optionsRect->gameObject()->transform, "SuperAttacks", {1, 0.5f}, {-40, -120}, {190, 600});
+  // Laid out for the controls on the left (Start mirrors both containers): the powers stand
+  // on the right edge, their container's near side 230 units in from it.
+  auto* powers = ui::Rect(&optionsRect->gameObject()->transform, "SuperAttacks", {1, 0.5f}, {-230, -120}, {190, 600});
   powers->pivot = {0, 0.5f};
-  // Written as for the left-hand controls; Start mirrors it.
-  powers->pivot = {1, 0.5f};
   options->superAttacksContainer = powers;
   Ref<AttackOptions> o(options);
   engine::Text* counter = nullptr;
@@ -275,7 +279,7 @@ void BuildSingleModeScene() {
   single_parts::BuildLessons(hud, smc, score, referee);
   optionsRect->transform()->SetAsLastSibling();
 
-  auto* pauseButton = ui::Button(hud, "Pause", "assets/art/ui/button_pause.svg", {1, 1}, {-80, -330}, {120, 120},
+  auto* pauseButton = ui::Button(hud, "Pause", "assets/art/ui/button_pause.svg", {0.5f, 1}, {330, -90}, {120, 120},
                                  [c] { if (c) c->Pause(); });
   (void)pauseButton;
 

@@ -16,6 +16,10 @@ void SingleModeSelectionController::CanPlay() {
   if (auto* loader = engine::FindObjectOfType<SceneLoaderManager>()) loader->SingleMode();
 }
 
+void SingleModeSelectionController::Localize() {
+  LocalizationHelper::Translate(playLabel.get(), "InGame", "Play");
+}
+
 void SingleModeSelectionController::UIButtonSFX() {
   if (MasterSFXPlayer::_player) MasterSFXPlayer::_player->UISFX();
 }

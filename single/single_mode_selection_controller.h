@@ -3,6 +3,9 @@
 #include "single/single_deps.h"
 
 class PJDisplayer;
+namespace engine {
+class Text;
+}
 
 class SingleModeSelectionController : public SceneController {
  public:
@@ -13,4 +16,6 @@ class SingleModeSelectionController : public SceneController {
   void Update() override;
   void CanPlay();
   void UIButtonSFX();
+  void Localize() override;
+  engine::Ref<engine::Text> playLabel;  ///< the Play button's caption
 };

@@ -76,9 +76,11 @@ void BuildSingleModeSelectionScene() {
     if (d) d->Next();
   });
   next->transform()->localScale = {-1, 1, 1};
+  engine::Text* play = nullptr;
   ui::WideButton(root, "CanPlay", "Play", {0.5f, 0}, {0, 60}, {520, 160}, [c] {
     if (c) c->CanPlay();
-  });
+  }, &play);
+  controller->playLabel = play;
   ui::Button(root, "Back", "assets/art/ui/button_back.svg", {0, 1}, {110, -110}, {140, 140}, [c] {
     if (!c) return;
     c->UIButtonSFX();

@@ -10,6 +10,8 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text.h"
 #include "single/score_displayer.h"
+#include "engine/prefs.h"
+#include "rules/players_preferences_controller.h"
 #include "shell/kept_objects.h"
 #include "single/single_deps.h"
 #include "single/single_mode_controller.h"
@@ -36,10 +38,12 @@ void Backdrop(bool keepReferee) {
 
 void AddLessonBubble(engine::GameObject* referee) {
   auto* bubble = engine::GameObject::Create("Tutorial", &referee->transform);
-  bubble->transform.localPosition = {0, 3.1f, 0};
+  // Leaning away from the CPU, whose hand must stay in view.
+  bool cpuOnLeft = engine::Prefs::GetInt(PlayersPreferencesController::CONTROLPOSITIONKEY, 0) == 1;
+  bubble->transform.localPosition = {cpuOnLeft ? 0.6f : -0.6f, 3.1f, 0};
   bubble->transform.localScale = {0.01f, 0.01f, 1};
   auto* r = bubble->AddComponent<engine::RectTransform>();
-  r->sizeDelta = {460, 220};
+  r->sizeDelta = {400, 200};
   auto* canvas = bubble->AddComponent<engine::Canvas>();
   canvas->renderMode = engine::RenderMode::WorldSpace;
   canvas->sortingLayerName = "Foreground";
@@ -47,7 +51,7 @@ void AddLessonBubble(engine::GameObject* referee) {
   auto* img = bubble->AddComponent<engine::Image>();
   img->sprite = engine::Sprite::Load("assets/art/referee/bubble.svg");
   img->raycastTarget = false;
-  auto* text = ui::Label(&bubble->transform, "Text", "", 46, {0.5f, 0.5f}, {0, 14}, {380, 150}, ui::kInk);
+  auto* text = ui::Label(&bubble->transform, "Text", "", 40, {0.5f, 0.5f}, {0, 14}, {330, 140}, ui::kInk);
   text->outlineWidth = 0;
   bubble->SetActive(false);
 }

@@ -80,6 +80,8 @@ class Plan:
     def decide(self, p):
         floor, lesson, lives = int(p["floor"]), p["lesson"] == "1", int(p["lives"])
         before, extra = [], []
+        if lesson and floor == 7:
+            return "wand", before, extra  # the lesson hides the hands: only the wand is offered
         if self.kind == "right":
             if floor == 3 and "countdown" not in self.shots:
                 self.shots.add("countdown")
@@ -87,9 +89,9 @@ class Plan:
             if floor == 5 and "triple" not in self.shots:
                 self.shots.add("triple")
                 extra += ["wait 1.35", "screenshot single_right_clash.png"]
-            return ("win" if floor < 6 else "stop"), before, extra
-        if lesson and floor == 7:
-            return "wand", before, extra
+            if floor < 6 and self.last != "lose":
+                return "win", before, extra
+            return ("lose" if self.last == "win" else "win"), before, extra
         if self.climb == 1 and floor == 2 and "countdown" not in self.shots:
             self.shots.add("countdown")
             before.append("screenshot single_countdown.png")
@@ -100,6 +102,9 @@ class Plan:
         if self.climb == 1 and floor == 6 and not self.paused:
             self.paused = True
             return "pause", before, extra
+        if lesson and floor == 9:
+            # The masked CPU: pay to see its hand, then beat it.
+            return "reveal", before, extra
         if lesson:
             return "win", before, extra
         if self.climb == 1 and floor == 3 and not self.lost_once:
@@ -130,10 +135,9 @@ def record(janken, kind):
         d = next_decision(events, clock, taps)
         if d is None:
             # No pick ahead: the climb is over.
-            if kind == "right":
-                break
-            lines += ["wait-scene SingleModeResults 40", "wait 2", "screenshot single_results_%d.png" % plan.climb]
-            if plan.climb == 1:
+            shot = "single_right_results.png" if kind == "right" else "single_results_%d.png" % plan.climb
+            lines += ["wait-scene SingleModeResults 40", "wait 2", "screenshot " + shot]
+            if kind == "climb" and plan.climb == 1:
                 plan.climb, plan.last = 2, None
                 lines += ["expect-text Score", "tap Retry", "wait-scene SingleMode 10"]
                 events = run(janken, lines)
@@ -143,11 +147,13 @@ def record(janken, kind):
             return lines
         moment, hand, picks = d
         action, before, extra = plan.decide(picks)
-        if action == "stop":
-            break
         lines.append("wait %.3f" % (moment - clock))
         lines += before
         clock = moment
+        if action == "reveal":
+            lines += ["tap DestroyIlluminati", "wait 0.3", "screenshot single_reveal.png"]
+            action = "win"
+            clock += 0.3
         if action == "pause":
             lines += ["tap Pause", "wait 1", "screenshot single_pause.png", "expect-text Resume", "tap Resume"]
             clock += 1.0
@@ -159,8 +165,6 @@ def record(janken, kind):
         clock += sum(float(x.split()[1]) for x in extra if x.startswith("wait "))
         plan.last = action
         print("floor %s: cpu %s -> %s" % (picks["floor"], hand, action), file=sys.stderr)
-    lines += ["wait 3", "screenshot single_right_end.png", "quit"]
-    return lines
 
 
 if __name__ == "__main__":

@@ -1,6 +1,8 @@
 // The end of a climb: the last life, the unlock presentation when characters wait, the results
 // with their figures and saved coins, Retry and Home.
 #include "engine/automation.h"
+#include "engine/render/button.h"
+#include "engine/render/input.h"
 #include "engine/render/text.h"
 #include "fixture.h"
 #include "staging/roster/fighter_rig.h"
@@ -68,6 +70,37 @@ TEST_F(ClimbEnd, HomeEndsTheClimbForGood) {
   Frames(2);
   EXPECT_FALSE(session);
   EXPECT_FALSE(FindObjectOfType<SingleModeSession>());
+}
+
+}  // namespace
+}  // namespace sm
+
+namespace sm {
+namespace {
+
+class PauseMenu : public SingleSceneTest {};
+
+TEST_F(PauseMenu, OptionsComeBackToTheSameClimbAndBackLeavesIt) {
+  StartClimb({.floor = 3});
+  ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks() && smc->refereeFirstShoutReady; }, 10));
+  ASSERT_EQ(Automation::Tap("Pause"), "");
+  ASSERT_EQ(Automation::Tap("OpenOptions"), "");
+  EXPECT_EQ(Time::timeScale, 1) << "leaving the paused scene unpauses";
+  ASSERT_TRUE(RunUntil([] { return SceneManager::ActiveSceneName() == "Options"; }, 10));
+  RunSeconds(1);
+  Input::PressBack();
+  ASSERT_TRUE(RunUntil([] { return SceneManager::ActiveSceneName() == "SingleMode"; }, 10));
+  smc = FindObjectOfType<SingleModeController>();
+  ASSERT_TRUE(RunUntil([this] { return smc && smc->CanTakePicks(); }, 10));
+  EXPECT_EQ(session->GetLevel(), 3) << "the same climb";
+  // Once a hand is picked the options are closed to the level; Back leaves the climb.
+  smc->SelectOption(Beating(smc->cpuAttack));
+  smc->Pause();
+  EXPECT_FALSE(smc->pauseUIOptionsButton->interactable);
+  smc->OpenOptions();
+  ASSERT_EQ(Automation::Tap("Back"), "");
+  EXPECT_EQ(Time::timeScale, 1);
+  ASSERT_TRUE(RunUntil([] { return SceneManager::ActiveSceneName() == "SingleModeSelection"; }, 10));
 }
 
 }  // namespace
