@@ -3,9 +3,11 @@
 // reveal of an illuminati CPU's hand, and its sounds and captions.
 #include <cmath>
 
+#include "engine/app.h"
 #include "engine/audio/audio_source.h"
 #include "engine/platform.h"
 #include "engine/prefs.h"
+#include "engine/random.h"
 #include "engine/render/button.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text.h"
@@ -28,6 +30,12 @@
 
 void SingleModeController::Start() {
   SceneController::Start();
+  // A seeded run (a recorded script, a test) gives each climb scene its own draws, so a replay
+  // does not depend on what the menus and other scenes drew before it.
+  if (engine::App::IsInitialized() && engine::App::Options().seeded) {
+    static uint64_t visits = 0;
+    engine::Random::InitState(engine::App::Options().seed * 1000 + ++visits);
+  }
   if (characterPool) characterPool->AddSecretCharacter();
   engine::Platform::SetSleepTimeout(engine::Platform::SleepTimeout::NeverSleep);
   audioSource = GetComponent<engine::AudioSource>();

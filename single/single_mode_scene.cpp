@@ -283,7 +283,7 @@ void BuildSingleModeScene() {
                                  [c] { if (c) c->Pause(); });
   (void)pauseButton;
 
-  // The pause menu and the banners are drawn over everything, the doors included.
+  // The pause menu is drawn over the whole display.
   auto* topCanvas = ui::Canvas("PauseCanvas", 900);
   auto* top = &topCanvas->gameObject()->transform;
   auto* pauseRect = ui::Full(top, "PauseUI");
@@ -304,6 +304,9 @@ void BuildSingleModeScene() {
   smc->backLabel = label;
   pauseRect->gameObject()->SetActive(false);
   smc->pauseUI = pauseRect->gameObject();
-  smc->harderUI = Banner(top, "HarderUI", "HarderUnder", Color::Hex("#ff8a80"));
-  smc->easierUI = Banner(top, "EasierUI", "EasierUnder", Color::Hex("#9be7a8"));
+  // The banners show while the doors are shut between floors: above the doors' canvas.
+  auto* bannerCanvas = ui::Canvas("BannerCanvas", 1100);
+  auto* banners = &bannerCanvas->gameObject()->transform;
+  smc->harderUI = Banner(banners, "HarderUI", "HarderUnder", Color::Hex("#ffc24d"));
+  smc->easierUI = Banner(banners, "EasierUI", "EasierUnder", Color::Hex("#9be7a8"));
 }

@@ -86,9 +86,10 @@ class Plan:
             if floor == 3 and "countdown" not in self.shots:
                 self.shots.add("countdown")
                 before.append("screenshot single_right_countdown.png")
+                extra += ["wait 1.35", "screenshot single_right_clash.png"]
             if floor == 5 and "triple" not in self.shots:
                 self.shots.add("triple")
-                extra += ["wait 1.35", "screenshot single_right_clash.png"]
+                extra += ["wait 1.35", "screenshot single_right_triple.png"]
             if floor < 6 and self.last != "lose":
                 return "win", before, extra
             return ("lose" if self.last == "win" else "win"), before, extra

@@ -29,6 +29,12 @@ TEST_F(ClimbEnd, TheLastLifeLostWithCharactersWaitingGoesThroughTheUnlockScene) 
   // "A new challenger" stands and cheers, then the results follow.
   const std::string name = roster::DisplayName("oldman");
   ASSERT_TRUE(RunUntil([&] { return Automation::AnyVisibleTextContains(name); }, 5)) << name;
+  RunSeconds(1.2f);
+  // For review: the presentation, written under the build folder's shots/.
+  auto shots = std::filesystem::path(JANKEN_BINARY_DIR) / "shots";
+  std::filesystem::create_directories(shots);
+  App::Frame(kDt);
+  EXPECT_TRUE(App::Screenshot((shots / "single_unlocked_character.png").string()));
   ASSERT_TRUE(RunUntil([] { return SceneManager::ActiveSceneName() == "SingleModeResults"; }, 20));
   EXPECT_FALSE(UnlockedCharacters::AreThereNewCharacters());
 }

@@ -138,3 +138,53 @@ TEST_F(TurnLoop, TapsBetweenFloorsAreNotPicks) {
 
 }  // namespace
 }  // namespace sm
+
+namespace sm {
+namespace {
+
+class Banners : public SingleSceneTest {
+ protected:
+  /// Plays `n` levels, winning or losing each; true when `banner` showed on the way (a shot of
+  /// the first sighting goes under the build folder's shots/ for review).
+  bool PlayLevels(int n, bool win, GameObject* banner) {
+    bool shown = false;
+    for (int i = 0; i < n; ++i) {
+      if (!RunUntil([this] { return smc->CanTakePicks() && smc->refereeFirstShoutReady; }, 20)) return false;
+      while (smc->CanTakePicks()) smc->SelectOption(win ? Beating(smc->cpuAttack) : LosingTo(smc->cpuAttack));
+      RunUntil([&] {
+        if (banner->activeSelf() && !shown) {
+          shown = true;
+          RunSeconds(0.3f);
+          auto dir = std::filesystem::path(JANKEN_BINARY_DIR) / "shots";
+          std::filesystem::create_directories(dir);
+          App::Screenshot((dir / ("single_banner_" + banner->name + ".png")).string());
+        }
+        return smc->CanTakePicks();
+      }, 20);
+    }
+    return shown;
+  }
+};
+
+TEST_F(Banners, AFasterCPUIsAnnouncedHarderAndASlowerOneEasier) {
+  // Five won levels make the game harder upstairs and easier in the basement.
+  struct Case {
+    int floor, difficulty;
+    bool harder;
+  };
+  for (Case k : {Case{1, 0, true}, Case{-8, 1, false}}) {
+    SCOPED_TRACE(k.floor);
+    StartClimb({.floor = k.floor, .difficulty = k.difficulty});
+    float before = smc->difficultySpeed;
+    auto* banner = (k.harder ? smc->harderUI : smc->easierUI).get();
+    auto* other = (k.harder ? smc->easierUI : smc->harderUI).get();
+    EXPECT_TRUE(PlayLevels(5, true, banner));
+    EXPECT_NE(smc->difficultySpeed, before);
+    EXPECT_FALSE(other->activeSelf());
+    TearDown();
+    SetUp();
+  }
+}
+
+}  // namespace
+}  // namespace sm
