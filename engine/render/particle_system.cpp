@@ -109,7 +109,12 @@ void ParticleSystem::Spawn() {
   }
   p.age = 0;
   p.lifetime = std::max(1e-3f, startLifetime.Pick());
-  p.size = startSize.Pick();
+  if (startSize3D) {
+    p.size = {startSizeX.Pick(), startSizeY.Pick()};
+  } else {
+    float size = startSize.Pick();
+    p.size = {size, size};
+  }
   p.rotation = startRotation.Pick();
   p.angularVelocity = angularVelocity.Pick();
   p.color = startColor.Pick();
@@ -208,18 +213,27 @@ void ParticleSystem::CollectDraws(DrawList& list) {
   auto map = [&](Vec2 p) { return o + ex * p.x + ey * p.y; };
   const Vec2 uvs[4] = {{uv.x, uv.y + uv.h}, {uv.x + uv.w, uv.y + uv.h}, {uv.x + uv.w, uv.y}, {uv.x, uv.y}};
   const Vec2 unit[4] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+  const bool stretched = renderMode == ParticleRenderMode::Stretched;
   for (int i = 0; i < n; ++i) {
     const Particle& p = particles_[i];
     float life = p.age / p.lifetime;
-    float size = p.size * (sizeOverLifetime ? Lerp(sizeStart, sizeEnd, life) : 1.f);
+    Vec2 size = p.size * (sizeOverLifetime ? Lerp(sizeStart, sizeEnd, life) : 1.f);
     Color c = p.color;
     if (colorOverLifetime) {
       Color g = Lerp(colorStart, colorEnd, life);
       c = {c.r * g.r, c.g * g.g, c.b * g.b, c.a * g.a};
     }
-    float r = p.rotation * kDegToRad, cs = std::cos(r) * size, sn = std::sin(r) * size;
+    // The quad's x axis: the travel when stretched (in simulation space, like the positions),
+    // else the rotation. A stretched particle at rest keeps its rotation's heading.
+    Vec2 ax{std::cos(p.rotation * kDegToRad), std::sin(p.rotation * kDegToRad)};
+    if (stretched) {
+      float speed = p.velocity.Length();
+      if (speed > 1e-5f) ax = p.velocity / speed;
+      size.x = size.x * lengthScale + speed * velocityScale;
+    }
+    Vec2 ay{-ax.y, ax.x};
     for (int k = 0; k < 4; ++k) {
-      Vec2 q{unit[k].x * cs - unit[k].y * sn, unit[k].x * sn + unit[k].y * cs};
+      Vec2 q = ax * (unit[k].x * size.x) + ay * (unit[k].y * size.y);
       v[i * 4 + k] = {map(p.position + q), uvs[k], c};
     }
     static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};

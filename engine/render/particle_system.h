@@ -36,6 +36,10 @@ enum class ParticleShape {
   Edge,    ///< along a horizontal line 2·radius long, towards shapeRotation ± spread/2
 };
 enum class SimulationSpace { Local, World };
+enum class ParticleRenderMode {
+  Billboard,  ///< turned by each particle's rotation
+  Stretched,  ///< laid along the direction of travel (speed lines, sparks); rotation unused
+};
 
 struct ParticleBurst {
   float time = 0;  ///< seconds into each cycle
@@ -54,7 +58,10 @@ class ParticleSystem : public Renderable {
   float startDelay = 0;                        ///< seconds before the first emission
   FloatRange startLifetime = 5;                ///< seconds a particle lives
   FloatRange startSpeed = 5;                   ///< world units per second
-  FloatRange startSize = 1;                    ///< world units across
+  FloatRange startSize = 1;                    ///< world units across (width and height alike)
+  bool startSize3D = false;                    ///< width and height picked apart, from the two below
+  FloatRange startSizeX = 1;                   ///< startSize3D: width, world units (the texture's x)
+  FloatRange startSizeY = 1;                   ///< startSize3D: height, world units (the texture's y)
   FloatRange startRotation = 0;                ///< degrees
   FloatRange angularVelocity = 0;              ///< degrees per second
   ColorRange startColor;
@@ -84,6 +91,11 @@ class ParticleSystem : public Renderable {
   // Renderer
   Sprite sprite;                               ///< none: a soft round dot
   BlendMode blend = BlendMode::Alpha;
+  ParticleRenderMode renderMode = ParticleRenderMode::Billboard;
+  /// Stretched: the texture's x runs along the travel, width × lengthScale + speed × velocityScale
+  /// long (speed in units per second, so velocityScale is in seconds); its y stays the height.
+  float lengthScale = 2;
+  float velocityScale = 0;
 
   /// Starts emitting from the beginning of a cycle (no effect while already playing).
   void Play();
@@ -109,7 +121,8 @@ class ParticleSystem : public Renderable {
  private:
   struct Particle {
     Vec2 position, velocity;  // system-local or world, by simulationSpace
-    float age, lifetime, size, rotation, angularVelocity;
+    Vec2 size;  // width, height
+    float age, lifetime, rotation, angularVelocity;
     Color color;
   };
   void Spawn();

@@ -1,5 +1,6 @@
 // Particle systems: bursts and rates emit, lifetimes end, a finished one-shot stops playing,
-// and particles reach the screen through the sorted world draws.
+// particles reach the screen through the sorted world draws, and their quads are sized by width
+// and height and turned by their rotation or laid along their travel.
 #include "engine/random.h"
 #include "engine/render/particle_system.h"
 #include "fixture.h"
@@ -111,6 +112,69 @@ TEST_F(RenderTest, ParticlesSortWithSpritesAndFadeOverLifetime) {
   ps->Simulate(0.8f);  // near the end of life: mostly faded
   Draw();
   EXPECT_LT(Pixel(320, 180).r, fresh.r - 0.3f);
+}
+
+// Bounding box of the lit pixels of the whole 640×360 output.
+Rect LitBox() {
+  int minX = 640, minY = 360, maxX = -1, maxY = -1;
+  for (int y = 0; y < 360; ++y)
+    for (int x = 0; x < 640; ++x)
+      if (Renderer::Get().ReadPixel(x, y).r > 0.5f) {
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+      }
+  if (maxX < 0) return {};
+  return {float(minX), float(minY), float(maxX - minX + 1), float(maxY - minY + 1)};
+}
+
+TEST_F(RenderTest, ParticleQuadsTakeWidthAndHeightAndStretchAlongTheirTravel) {
+  MakeCamera();  // 36 px per unit
+  struct Case {
+    const char* what;
+    ParticleRenderMode mode;
+    Vec2 size;        // width, height (equal: the one start size)
+    float rotation;   // the particle's, degrees
+    float heading;    // shapeRotation: 0 up, -90 right
+    float speed, velocityScale, objectRotation;
+    Vec2 box;         // lit pixels expected, width × height
+  };
+  const Case cases[] = {
+      {"a wide billboard", ParticleRenderMode::Billboard, {2, 0.5f}, 0, -90, 0.01f, 0, 0, {72, 18}},
+      {"turned by its rotation", ParticleRenderMode::Billboard, {2, 0.5f}, 90, -90, 0.01f, 0, 0, {18, 72}},
+      {"stretched to the right", ParticleRenderMode::Stretched, {0.5f, 0.5f}, 45, -90, 0.01f, 0, 0, {36, 18}},
+      {"stretched upwards", ParticleRenderMode::Stretched, {0.5f, 0.5f}, 0, 0, 0.01f, 0, 0, {18, 36}},
+      {"longer with speed", ParticleRenderMode::Stretched, {0.5f, 0.25f}, 0, 90, 4, 0.5f, 0, {108, 9}},
+      {"along a turned object's travel", ParticleRenderMode::Stretched, {0.5f, 0.5f}, 0, -90, 0.01f, 0, 90, {18, 36}},
+  };
+  for (const Case& k : cases) {
+    auto* go = GameObject::Create("Lines");
+    go->transform.localRotation = k.objectRotation;
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->rateOverTime = 0;
+    ps->bursts = {{0, 1}};
+    ps->shape = ParticleShape::Point;
+    ps->sprite = Solid("#ffffff");
+    ps->renderMode = k.mode;
+    ps->velocityScale = k.velocityScale;
+    ps->startSize3D = k.size.x != k.size.y;
+    ps->startSize = k.size.x;
+    ps->startSizeX = k.size.x;
+    ps->startSizeY = k.size.y;
+    ps->startRotation = k.rotation;
+    ps->shapeRotation = k.heading;
+    ps->startSpeed = k.speed;
+    ps->Play();
+    ps->Simulate(1e-3f);
+    Draw();
+    Rect box = LitBox();
+    EXPECT_NEAR(box.w, k.box.x, 3) << k.what;
+    EXPECT_NEAR(box.h, k.box.y, 3) << k.what;
+    Destroy(go);
+    World::Get().FlushDestroyed();
+  }
 }
 
 }  // namespace
