@@ -61,7 +61,7 @@ void UiPainter::Quad(Texture* texture, Rect r, Rect uv, Color color, float grays
 }
 
 Canvas::Canvas() {
-  sortingLayerName = "UI";
+  sortingLayerName.clear();  // by render mode, which is usually set after the canvas is made
   Registry().push_back(this);
 }
 Canvas::Canvas(const Canvas& o) : Renderable(o), renderMode(o.renderMode), worldCamera(o.worldCamera) {
@@ -73,6 +73,12 @@ Canvas::~Canvas() {
 }
 
 const std::vector<Canvas*>& Canvas::All() { return Registry(); }
+
+const std::string& Canvas::layerName() const {
+  static const std::string world = "Default", screen = "UI";
+  if (!sortingLayerName.empty()) return sortingLayerName;
+  return renderMode == RenderMode::WorldSpace ? world : screen;
+}
 
 bool Canvas::isRootCanvas() const {
   for (Transform* t = transform()->parent(); t; t = t->parent())

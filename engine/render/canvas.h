@@ -2,9 +2,11 @@
 // frame scaled into the letterboxed game frame and draws over the world, canvases by
 // sortingOrder, elements in hierarchy order (children over parents, later siblings on top);
 // a RectMask2D clips the subtree below it.
-// A world canvas lives in the world (sorted there like a sprite by its layer and order), its
-// elements in canvas units under its transform (give it a small scale, e.g. 0.01).
+// A world canvas lives in the world (sorted there like a sprite by its layer and order, on the
+// actors' "Default" layer unless given another), its elements in canvas units under its
+// transform (give it a small scale, e.g. 0.01).
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/render/camera.h"
@@ -46,6 +48,12 @@ class Canvas : public Renderable {
 
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   Ref<Camera> worldCamera;  ///< world canvases: the camera taps are mapped through (null = main)
+  // sortingLayerName starts empty: the mode's layer, "UI" on screen and "Default" in the world
+  // (so a world canvas sits among the sprites instead of over everything).
+
+  /// The layer it sorts in: sortingLayerName, or the mode's layer while that is empty.
+  const std::string& layerName() const;
+  SortKey sortKey() const override { return {SortingLayers::Rank(layerName()), sortingOrder}; }
 
   /// No canvas above it.
   bool isRootCanvas() const;

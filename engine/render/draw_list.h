@@ -106,7 +106,7 @@ class Renderable : public Component {
 
   /// Adds this frame's draws in world units. Called only while active and enabled.
   virtual void CollectDraws(DrawList& list) = 0;
-  SortKey sortKey() const { return {SortingLayers::Rank(sortingLayerName), sortingOrder}; }
+  virtual SortKey sortKey() const { return {SortingLayers::Rank(sortingLayerName), sortingOrder}; }
 
   /// Every live renderable, in creation order.
   static const std::vector<Renderable*>& All();

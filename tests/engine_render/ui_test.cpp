@@ -262,5 +262,44 @@ TEST_F(RenderTest, WorldCanvasDrawsInTheWorldThroughTheCamera) {
   EXPECT_TRUE(Near(Pixel(392 + 9, 180), {0, 0, 1}));
 }
 
+TEST_F(RenderTest, WorldCanvasesSortAmongTheSpritesOnTheDefaultLayer) {
+  MakeCamera();
+  auto* go = GameObject::Create("Nameplate");
+  go->transform.localScale = {0.01f, 0.01f, 1};
+  go->AddComponent<RectTransform>()->sizeDelta = {100, 100};
+  auto* canvas = go->AddComponent<Canvas>();
+  canvas->renderMode = RenderMode::WorldSpace;
+  canvas->sortingOrder = 5;
+  auto* plate = GameObject::Create("Plate", &go->transform);
+  plate->AddComponent<RectTransform>()->Stretch();
+  plate->AddComponent<Image>()->color = {1, 1, 0};
+  EXPECT_EQ(canvas->layerName(), "Default");
+  EXPECT_EQ(MakeCanvas()->layerName(), "UI");  // screen canvases keep theirs
+
+  // Centre pixel: the plate (yellow) over a Default sprite of a lower order, under one of a
+  // higher order and under any sprite on a layer above.
+  struct Case {
+    const char* layer;
+    int order;
+    const char* canvasLayer;  // "" = the default
+    Color expected;
+  };
+  const Case cases[] = {
+      {"Default", 4, "", {1, 1, 0}},
+      {"Default", 6, "", {0, 0, 1}},
+      {"Characters", 0, "", {0, 0, 1}},
+      {"Background", 100, "", {1, 1, 0}},
+      {"Effects", 100, "UI", {1, 1, 0}},  // a canvas given the UI layer still tops everything
+  };
+  for (const Case& k : cases) {
+    canvas->sortingLayerName = k.canvasLayer;
+    SpriteRenderer* sr = MakeSprite("#0000ff", {0, 0}, k.layer, k.order);
+    Draw();
+    EXPECT_TRUE(Near(Pixel(320, 180), k.expected)) << k.layer << " " << k.order;
+    Destroy(sr->gameObject());
+    World::Get().FlushDestroyed();
+  }
+}
+
 }  // namespace
 }  // namespace rt
