@@ -5,4 +5,5 @@ namespace shell {
 void BuildMenuScene();
 void BuildOptionsScene();
 void BuildCreditsScene();
+void BuildCharacterTestScene();
 }  // namespace shell
