@@ -109,6 +109,7 @@ engine::Sequence SingleModeController::CountdownSequence() {
   ToggleAttackUI(true);
   OpenPicks();
   if (difficultySpeed == -1 || levelType == LevelType::Type::Destiny) {
+    SeedDecision();
     ShowCPUHand(Duel::IntToAttack(-1));
   } else {
     StartChangeCPUAttack();
@@ -131,6 +132,7 @@ engine::Sequence SingleModeController::ChangeCPUAttack() {
   // the lesson then changes at difficulty 0's pace instead of not waiting at all.
   float pace = difficultySpeed > 0 ? difficultySpeed : (difficulty ? difficulty->baseTime : 1.8f);
   while (true) {
+    SeedDecision();
     ShowCPUHand(DrawOtherHand());
     // The bar fills on the fighter's own sequence; the hand waits out its time here (the bar
     // stops early when the preview is hidden, as in a pause).
@@ -143,6 +145,7 @@ void SingleModeController::SelectOption(int attack) {
   // Taps between a level's last pick and the next level's start (the doors, the staging) are
   // not picks: they would cut the running floor change or staging short.
   if (!picksOpen_ || currentTurn >= difficultyTurns) return;
+  if (attack == -1) SeedDecision();
   int a = attack == -1 ? engine::Random::Range(0, 3) : attack;
   Attacks hand;
   if (a == 1) hand = Attacks::Paper;
@@ -168,6 +171,7 @@ void SingleModeController::SelectOption(int attack) {
       if (auto* lesson = tutLevel->GetComponent<Tutorial>()) lesson->StartSequence(lesson->HideCoroutine());
     StartSequence(AttackSequence());
   } else if (TutorialShowing()) {
+    SeedDecision();
     ShowCPUHand(DrawOtherHand());
   } else {
     StartCountdown();

@@ -158,5 +158,7 @@ class SingleModeController : public SceneController,
   void ShowCPUHand(Attacks hand);
   void OpenPicks();
   void Note(const std::string& what) const;
+  void SeedDecision();
+  uint64_t visit_ = 0, decisions_ = 0;
   bool picksOpen_ = false;
 };

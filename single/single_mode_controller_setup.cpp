@@ -30,12 +30,8 @@
 
 void SingleModeController::Start() {
   SceneController::Start();
-  // A seeded run (a recorded script, a test) gives each climb scene its own draws, so a replay
-  // does not depend on what the menus and other scenes drew before it.
-  if (engine::App::IsInitialized() && engine::App::Options().seeded) {
-    static uint64_t visits = 0;
-    engine::Random::InitState(engine::App::Options().seed * 1000 + ++visits);
-  }
+  static uint64_t visits = 0;
+  visit_ = ++visits;
   if (characterPool) characterPool->AddSecretCharacter();
   engine::Platform::SetSleepTimeout(engine::Platform::SleepTimeout::NeverSleep);
   audioSource = GetComponent<engine::AudioSource>();
@@ -59,6 +55,7 @@ void SingleModeController::ConfigPlayer() {
 }
 
 void SingleModeController::ConfigLevel() {
+  SeedDecision();
   UpdateUI();
   ConfigDifficulty();
   if (singleModeSession) singleModeSession->CheckForLives();
@@ -270,6 +267,16 @@ void SingleModeController::PlayStrongHit() {
 
 void SingleModeController::UIButtonSFX() {
   if (MasterSFXPlayer::_player) MasterSFXPlayer::_player->UISFX();
+}
+
+// In a seeded run (a recorded script, a test) the climb's own draws (level types, opponents,
+// the CPU's hands) are reseeded at each decision from the run's seed, the scene visit and the
+// decision's number, so a replay does not depend on how many numbers the menus, particles or
+// crowd drew in between.
+void SingleModeController::SeedDecision() {
+  if (!engine::App::IsInitialized() || !engine::App::Options().seeded) return;
+  uint64_t s = engine::App::Options().seed * 1000003u + visit_ * 10007u + ++decisions_ * 31u;
+  engine::Random::InitState(s);
 }
 
 void SingleModeController::ShakeBanner(engine::GameObject* target, float time) {

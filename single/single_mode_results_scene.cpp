@@ -23,7 +23,7 @@ void BuildSingleModeResultsScene() {
   auto* canvas = ui::Canvas("ResultsUI", 10);
   auto* root = &canvas->gameObject()->transform;
   ui::Box(root, "Shade", {0.08f, 0.05f, 0.12f, 0.45f}, {0.5f, 0.5f}, {0, 0}, {1920, 1080})->raycastTarget = false;
-  auto* board = ui::Image(root, "Board", "assets/art/ui/panel.svg", {0.5f, 0.5f}, {0, 60}, {1100, 800});
+  auto* board = ui::Image(root, "Board", "assets/art/ui/panel.svg", {0.5f, 0.5f}, {0, 95}, {1100, 800});
   board->preserveAspect = false;
   board->raycastTarget = false;
   board->color = Color::Hex("#3a2a4f");
@@ -54,7 +54,7 @@ void BuildSingleModeResultsScene() {
     *row.value = value;
     y -= 96;
   }
-  auto* mark = ui::Image(b, "ScoreNewRecord", "assets/art/hud/new_record.svg", {0.5f, 0.5f}, {-520, 290 - 5 * 96 + 6},
+  auto* mark = ui::Image(b, "ScoreNewRecord", "assets/art/hud/new_record.svg", {0.5f, 0.5f}, {640, 290 - 5 * 96 + 6},
                          {190, 101});
   mark->color = {1, 1, 1, 0};
   mark->raycastTarget = false;
@@ -63,13 +63,13 @@ void BuildSingleModeResultsScene() {
   results->scoreNewRecord = mark->gameObject();
 
   engine::Text* caption = nullptr;
-  ui::WideButton(root, "Retry", "Retry", {0.5f, 0}, {-320, 110}, {520, 170}, [r] {
+  ui::WideButton(root, "Retry", "Retry", {0.5f, 0}, {-320, 70}, {520, 160}, [r] {
     if (!r) return;
     r->UIButtonSFX();
     r->Retry();
   }, &caption);
   results->retryLabel = caption;
-  ui::WideButton(root, "Home", "Home", {0.5f, 0}, {320, 110}, {520, 170}, [r] {
+  ui::WideButton(root, "Home", "Home", {0.5f, 0}, {320, 70}, {520, 160}, [r] {
     if (!r) return;
     r->UIButtonSFX();
     r->Home();

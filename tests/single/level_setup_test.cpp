@@ -1,6 +1,8 @@
 // What each floor's set-up and the pause menu do: the floor-7 lesson's magic wand, the paid
 // reveal of a hidden hand, the CPU's new hand after a pause, opponents and sides.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/automation.h"
 #include "engine/render/rect_transform.h"
@@ -120,6 +122,35 @@ TEST_F(LevelSetup, WithTheControlsOnTheRightThePlayerStandsRightFacingLeft) {
   RunSeconds(0.6f);
   EXPECT_TRUE(smc->rightStack->IsFilled(0));
   EXPECT_FALSE(smc->leftStack->IsFilled(0));
+}
+
+}  // namespace
+}  // namespace sm
+
+namespace sm {
+namespace {
+
+TEST_F(LevelSetup, FromDifficulty4TheHandButtonsChangePlacesEveryFloor) {
+  StartClimb({.floor = 1, .difficulty = 4});
+  auto* hands = smc->attackOptions->attacksContainer->transform();
+  auto order = [hands] {
+    std::vector<float> ys;
+    for (auto* child : hands->children()) ys.push_back(child->localPosition.y);
+    return ys;
+  };
+  auto first = order();
+  std::vector<float> sorted = first;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, (std::vector<float>{-230, 0, 230})) << "the same three places, shuffled";
+  bool moved = false;
+  for (int floor = 0; floor < 6 && !moved; ++floor) {
+    ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks() && smc->refereeFirstShoutReady; }, 20));
+    while (smc->CanTakePicks()) smc->SelectOption(Beating(smc->cpuAttack));
+    ASSERT_TRUE(RunUntil([this] { return !smc->CanTakePicks(); }, 5));
+    ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks(); }, 20));
+    moved = order() != first;
+  }
+  EXPECT_TRUE(moved);
 }
 
 }  // namespace
