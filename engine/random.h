@@ -15,4 +15,12 @@ float Value();
 /// A point inside the unit sphere (used for shakes).
 void InsideUnitSphere(float& x, float& y, float& z);
 
+/// A second stream for purely visual randomness (particles): effects never shift the draws that
+/// decide the game, so a seeded run plays the same whatever the effects do. Seeded with the main
+/// stream's seed by InitState.
+namespace Effects {
+float Range(float a, float b);
+float Value();
+}  // namespace Effects
+
 }  // namespace engine::Random

@@ -38,9 +38,9 @@ Vec2 Direction(float degrees) {
 
 }  // namespace
 
-float FloatRange::Pick() const { return min == max ? min : Random::Range(std::min(min, max), std::max(min, max)); }
+float FloatRange::Pick() const { return min == max ? min : Random::Effects::Range(std::min(min, max), std::max(min, max)); }
 
-Color ColorRange::Pick() const { return randomBetweenTwo ? Lerp(a, b, Random::Value()) : a; }
+Color ColorRange::Pick() const { return randomBetweenTwo ? Lerp(a, b, Random::Effects::Value()) : a; }
 
 ParticleSystem::ParticleSystem() { sortingLayerName = "Effects"; }
 
@@ -75,22 +75,22 @@ void ParticleSystem::Spawn() {
   Vec2 pos{0, 0}, dir{0, 1};
   switch (shape) {
     case ParticleShape::Point:
-      dir = Direction(shapeRotation + Random::Range(-spread / 2, spread / 2));
+      dir = Direction(shapeRotation + Random::Effects::Range(-spread / 2, spread / 2));
       break;
     case ParticleShape::Circle: {
-      float a = Random::Range(0.f, 360.f);
-      float r = emitFromEdge ? radius : radius * std::sqrt(Random::Value());
+      float a = Random::Effects::Range(0.f, 360.f);
+      float r = emitFromEdge ? radius : radius * std::sqrt(Random::Effects::Value());
       dir = Direction(a);
       pos = dir * r;
       break;
     }
     case ParticleShape::Box:
-      pos = {Random::Range(-boxSize.x / 2, boxSize.x / 2), Random::Range(-boxSize.y / 2, boxSize.y / 2)};
-      dir = Direction(shapeRotation + Random::Range(-spread / 2, spread / 2));
+      pos = {Random::Effects::Range(-boxSize.x / 2, boxSize.x / 2), Random::Effects::Range(-boxSize.y / 2, boxSize.y / 2)};
+      dir = Direction(shapeRotation + Random::Effects::Range(-spread / 2, spread / 2));
       break;
     case ParticleShape::Edge:
-      pos = {Random::Range(-radius, radius), 0};
-      dir = Direction(shapeRotation + Random::Range(-spread / 2, spread / 2));
+      pos = {Random::Effects::Range(-radius, radius), 0};
+      dir = Direction(shapeRotation + Random::Effects::Range(-spread / 2, spread / 2));
       break;
   }
   pos = Vec2{pos.x * shapeScale.x, pos.y * shapeScale.y} + shapeOffset;

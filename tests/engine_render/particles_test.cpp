@@ -98,6 +98,7 @@ TEST_F(RenderTest, ParticlesSortWithSpritesAndFadeOverLifetime) {
   ps->startLifetime = 1;
   ps->gravityModifier = 0;
   ps->startColor = Color{1, 1, 1};
+  ps->shape = ParticleShape::Point;  // born on the sprite, whatever the draw
   ps->sortingLayerName = "Default";
   ps->sortingOrder = -1;  // behind the sprite
   ps->colorOverLifetime = true;
