@@ -51,8 +51,10 @@ void SingleModeController::StartChangeCPUAttack() {
 void SingleModeController::StartCountdown() { StartSequence(CountdownSequence()); }
 
 // The log tells what a player sees at each moment (the CPU's hand, the pick window), stamped
-// with the run's frame time, so a headless run can be read back and replayed.
+// with the run's frame time, so a seeded run can be read back and replayed.
 void SingleModeController::Note(const std::string& what) const {
+  // Only seeded runs (recorded scripts, replays) are read back; a player's log stays quiet.
+  if (!engine::App::IsInitialized() || !engine::App::Options().seeded) return;
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "single t=%.3f ", engine::Time::unscaledTime);
   engine::LogInfo(stamp + what);
