@@ -12,7 +12,10 @@
 // A sequence runs synchronously up to its first wait when started. Sequences started on a
 // component are stopped together by its StopAllSequences(), and die when the component or its
 // object is destroyed or deactivated. Careful with coroutine lambdas: their captures are gone
-// after the first suspension; pass what they need as parameters.
+// after the first suspension; pass what they need as parameters. And GCC 12 destroys a
+// temporary made inside a co_await expression twice: a predicate whose captures own memory
+// (a string, a handle, more than two pointers' worth) must be named before the co_await:
+//   auto done = [name, other] { ... };  co_await WaitUntil(done);
 #pragma once
 #include <coroutine>
 #include <exception>
