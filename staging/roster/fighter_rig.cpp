@@ -1,5 +1,6 @@
 #include "staging/roster/fighter_rig.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -45,9 +46,18 @@ const json* Character(const std::string& id) {
   return it == chars.end() ? nullptr : &*it;
 }
 
+// The fight camera shows about 160 reference pixels per world unit at rest, and closer during
+// strong hits, while the rig is drawn at 100 per unit: parts rasterized at their drawn size would
+// be magnified and soft. They are rasterized this much finer (same world size).
+constexpr float kRigRasterBoost = 1.6f;
+
 engine::Sprite PartSprite(const json& p) {
   engine::Vec2 pivot{p["pivot"][0].get<float>(), p["pivot"][1].get<float>()};
-  return engine::Sprite::Load(p["sprite"].get<std::string>().insert(0, "assets/"), 100, pivot);
+  float ppu = Rig().value("pixelsPerUnit", 100.f) * kRigRasterBoost;
+  engine::Vec2 design{};
+  if (p.contains("size")) design = {p["size"][0].get<float>() * ppu, p["size"][1].get<float>() * ppu};
+  else ppu /= kRigRasterBoost;  // the SVG's own size then, at the rig's own scale
+  return engine::Sprite::Load(p["sprite"].get<std::string>().insert(0, "assets/"), ppu, pivot, design);
 }
 
 }  // namespace
@@ -141,15 +151,16 @@ engine::GameObject* BuildFighter(const std::string& identifier, engine::Transfor
     auto* asr = attack->AddComponent<engine::SpriteRenderer>();
     asr->sprite = engine::Sprite::Load(assets::kRock, 100, {0.5f, 0.5f}, {70, 70});
     asr->sortingOrder = 20;
-    // The computer's next hand, above the head.
+    // The computer's next hand, above the head and whatever it wears.
+    float crown = std::max(height, c->value("headTop", height));
     auto* pre = engine::GameObject::Create("PreAttack", &root->transform);
-    pre->transform.localPosition = {0.05f, height + 0.45f, 0};
+    pre->transform.localPosition = {0.05f, crown + 0.45f, 0};
     auto* psr = pre->AddComponent<engine::SpriteRenderer>();
     psr->sprite = engine::Sprite::Load(assets::kRock, 100, {0.5f, 0.5f}, {80, 80});
     psr->sortingOrder = 20;
     // The bar that fills while the computer is about to switch hands, under the preview.
     auto* bar = engine::GameObject::Create("ChangeAttackFillBar", &root->transform);
-    bar->transform.localPosition = {0.05f, height + 0.02f, 0};
+    bar->transform.localPosition = {0.05f, crown + 0.02f, 0};
     bar->transform.localScale = {0.004f, 0.004f, 1};
     auto* canvas = bar->AddComponent<engine::Canvas>();
     canvas->renderMode = engine::RenderMode::WorldSpace;

@@ -713,9 +713,12 @@ def rig_entry(c, drawings, folder):
         parts.append(e)
     root = sprite("legs")
     height = (c["Lg"] + c["Th"] + 2 * c["R"] * 0.95 + 8) / PPU
+    # What stands above the head (the computer's next hand, its bar) clears hair and hats too.
+    by_path = {e["path"]: e for e in parts}
+    crown = by_path["Torso"]["position"][1] + by_path["Torso/Head"]["position"][1] - drawings["head"].top() / PPU
     return {"name": c["name"], "body": root, "parts": parts, "height": round(height, 3),
             "handPosition": [(g["ArmFront"][0] + c["La"] + 25) / PPU, (-g["ArmFront"][1] + c["Lg"]) / PPU],
-            "headTop": round(height + 0.1, 3)}
+            "headTop": round(max(height, crown), 3)}
 
 
 def avatar(c, drawings):

@@ -138,12 +138,11 @@ CLOUD_COLOURS = ["#ffffff", "#fff0f5", "#fff8e8", "#f0fff4", "#f5f0ff", "#9b8fd9
 
 
 def sky():
-    # Drawn pale; the arena tints it with the level's sky colour.
+    # Drawn pale; the arena tints it with the level's sky colour. Only a gradient: the sky is
+    # stretched about tenfold, so any small shape on it shows as a blurred blob.
     s = Svg(0, 0, 512, 288)
     g = s.linear([(0, "#ffffff"), (1, "#c9c9d6")], 0, 1, 0, 0)
     s.rect(0, 0, 512, 288, g)
-    for i in range(8):
-        s.circle(30 + i * 67, 40 + (i % 3) * 30, 2.5 + (i % 2), "#ffffff", None, opacity=0.8)
     return s
 
 
@@ -209,7 +208,9 @@ def floor():
     g = s.linear([(0, "#e9e4f2"), (1, "#bdb3d3")])
     s.path(poly([(120, 0), (1800, 0), (1920, 150), (0, 150)]), fill=g, stroke=OUT, sw=8)
     s.path(poly([(220, 18), (1700, 18), (1780, 128), (140, 128)]), fill=None, stroke="#ffffff", sw=5, opacity=0.8)
-    s.circle(960, 72, 44, None, "#ff5d8f", 8)
+    # The centre mark lies on the floor where the referee stands: flat as the floor, not a
+    # standing ring in front of the fighters' feet.
+    s.ellipse(960, 46, 96, 20, None, "#ff5d8f", 7, opacity=0.75)
     s.rect(0, 150, 1920, 150, "#e63946", OUT, 8)
     s.rect(0, 150, 1920, 26, shade("#e63946", 0.25))
     for i in range(10):
@@ -624,10 +625,16 @@ def overlay():
 
 def particle(kind):
     if kind == "dust":
+        # A lumpy puff, not a disc: a row of round discs reads as bubbles or pearls. The lobes are
+        # outlined first and filled over, so only the puff's outer edge keeps a line.
         s = Svg(0, 0, 64, 64)
-        p = smooth([(32, 6), (50, 14), (58, 32), (50, 50), (32, 58), (14, 50), (6, 32), (14, 14)])
-        s.path(p, fill="#e8e2d4", stroke="#9d927f", sw=4)
-        s.path(p.inset(0.6, -5, -6), fill="#ffffff", stroke=None, opacity=0.8)
+        lobes = [(22, 38, 15), (40, 40, 14), (31, 24, 14), (46, 27, 9), (16, 26, 8)]
+        for x, y, r in lobes:
+            s.circle(x, y, r, None, "#a89c86", 5)
+        for x, y, r in lobes:
+            s.circle(x, y, r, "#ece6d8", None)
+        s.circle(27, 21, 6, "#ffffff", None, opacity=0.85)
+        s.circle(18, 34, 4, "#ffffff", None, opacity=0.6)
         return s
     if kind == "hit_dust":
         s = Svg(0, 0, 64, 64)

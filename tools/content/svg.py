@@ -5,6 +5,7 @@ paths, basic shapes, groups with transforms, fills, strokes, opacity and gradien
 No text, filters, masks, clip paths, CSS classes, symbols or patterns.
 """
 import math
+import re
 
 OUT = "#2b1d2e"  # the outline colour of the whole game
 
@@ -262,6 +263,30 @@ class Svg:
         for d in other.defs:
             self.defs.append(d.replace('id="g', 'id="%sg' % prefix))
         self.body.append('<g transform="%s">%s</g>' % (transform, body))
+
+    def top(self):
+        """The highest point drawn (smallest y) with its outline, from the shapes' coordinates
+        (curve handles count, so it errs upwards). Groups are skipped."""
+        best = None
+        for e in self.body:
+            if e.startswith("<g"):
+                continue
+            sw = re.search(r'stroke-width="([-\d.]+)"', e)
+            pad = float(sw.group(1)) / 2 if sw else 0.0
+            ys = []
+            d = re.search(r' d="([^"]+)"', e)
+            if d:
+                nums = [float(v) for v in re.findall(r"-?\d+(?:\.\d+)?", d.group(1))]
+                ys = nums[1::2]
+            for tag, ry in (("circle", "r"), ("ellipse", "ry")):
+                if e.startswith("<" + tag):
+                    cy = float(re.search(r' cy="([-\d.]+)"', e).group(1))
+                    ys = [cy - float(re.search(r' %s="([-\d.]+)"' % ry, e).group(1))]
+            if e.startswith("<rect"):
+                ys = [float(re.search(r' y="([-\d.]+)"', e).group(1))]
+            for v in ys:
+                best = v - pad if best is None else min(best, v - pad)
+        return best if best is not None else self.vb[1]
 
     def text(self):
         x, y, w, h = self.vb
