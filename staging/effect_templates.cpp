@@ -112,41 +112,30 @@ GameObject* MakeExplosionDustTemplate(Transform* parent) {
 GameObject* MakeSpeedLinesTemplate(Transform* parent, Vec2 centre) {
   auto* go = Shelf("FXAnimeSpeedLines", parent);
   go->transform.localPosition = {centre.x, centre.y, 0};
-  // The root system only keeps the effect's time; the lines come from one system per direction,
-  // each stretched along its own direction (particles are square).
-  auto* root = go->AddComponent<ParticleSystem>();
-  root->duration = 0.4f;
-  root->looping = false;
-  root->playOnAwake = false;
-  root->rateOverTime = 0;
-  root->maxParticles = 0;
-  constexpr int kDirections = 20;
-  for (int i = 0; i < kDirections; ++i) {
-    auto* ray = GameObject::Create("Ray", &go->transform);
-    ray->transform.localRotation = 360.f * static_cast<float>(i) / kDirections + (i % 2 ? 7.f : 0.f);
-    ray->transform.localScale = {1.6f, 0.07f, 1};
-    auto* ps = ray->AddComponent<ParticleSystem>();
-    ps->sprite = Sprite::Load("assets/art/particles/speed_line.svg", 100);
-    ps->sortingLayerName = "Effects";
-    ps->duration = 0.4f;
-    ps->looping = false;
-    ps->playOnAwake = false;
-    ps->simulationSpace = SimulationSpace::Local;
-    ps->bursts = {{0.f, 2}};
-    ps->rateOverTime = 6;
-    ps->shape = ParticleShape::Box;
-    ps->boxSize = {1.2f, 14.f};
-    ps->shapeOffset = {3.4f, 0};
-    ps->shapeRotation = -90;  // outwards along the ray
-    ps->spread = 0;
-    ps->startSpeed = {1.5f, 2.5f};
-    ps->startLifetime = {0.22f, 0.34f};
-    ps->startSize = 1.f;
-    ps->startColor = Color::White().WithAlpha(0.9f);
-    ps->colorOverLifetime = true;
-    ps->colorStart = Color::White();
-    ps->colorEnd = Color::White().WithAlpha(0);
-  }
+  // Thin lines from a ring around the centre, each laid along its own outward travel.
+  auto* ps = go->AddComponent<ParticleSystem>();
+  ps->sprite = Sprite::Load("assets/art/particles/speed_line.svg", 100);
+  ps->sortingLayerName = "Effects";
+  ps->duration = 0.4f;
+  ps->looping = false;
+  ps->playOnAwake = false;
+  ps->simulationSpace = SimulationSpace::Local;
+  ps->bursts = {{0.f, 40}};
+  ps->rateOverTime = 120;
+  ps->shape = ParticleShape::Circle;
+  ps->radius = 5.4f;
+  ps->emitFromEdge = true;
+  ps->startSpeed = {2.4f, 4.f};
+  ps->startLifetime = {0.22f, 0.34f};
+  ps->startSize3D = true;
+  ps->startSizeX = 1.6f;
+  ps->startSizeY = 0.07f;
+  ps->renderMode = ParticleRenderMode::Stretched;
+  ps->lengthScale = 1;
+  ps->startColor = Color::White().WithAlpha(0.9f);
+  ps->colorOverLifetime = true;
+  ps->colorStart = Color::White();
+  ps->colorEnd = Color::White().WithAlpha(0);
   go->AddComponent<AnimeSpeedParticle>();
   return go;
 }
