@@ -65,7 +65,8 @@ def wave_at(kind, ph):
     if kind == "square":
         return 1.0 if ph < 0.5 else -1.0
     if kind == "pulse":
-        return 1.0 if ph < 0.25 else -1.0
+        # A quarter-duty pulse averages -0.5; lifted by that, it adds no DC offset to the mix.
+        return 1.5 if ph < 0.25 else -0.5
     if kind == "saw":
         return 2.0 * ph - 1.0
     if kind == "tri":
@@ -480,21 +481,44 @@ HANDS = {"rock": "Goo!", "paper": "Pah!", "scissors": "Choki!"}
 
 
 def speak(text, voice, pitch, speed, cents, out_rel, tempo=1.0, extra=()):
-    out = os.path.join(AUDIO, out_rel)
-    os.makedirs(os.path.dirname(out), exist_ok=True)
     with tempfile.TemporaryDirectory() as tmp:
         raw = os.path.join(tmp, "raw.wav")
         subprocess.run(["espeak-ng", "-v", voice, "-p", str(pitch), "-s", str(speed), "-a", "180", "-w", raw, text],
                        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        cmd = ["sox", raw, "-r", str(RATE), "-c", "1", "-b", "16", out,
+        shaped = os.path.join(tmp, "shaped.wav")
+        cmd = ["sox", raw, "-r", str(RATE), "-c", "1", "-b", "16", shaped,
                "silence", "1", "0.01", "1%", "reverse", "silence", "1", "0.01", "1%", "reverse"]
         if cents:
             cmd += ["pitch", str(cents)]
         if tempo != 1.0:
             cmd += ["tempo", str(tempo)]
         cmd += list(extra)
-        cmd += ["overdrive", "4", "fade", "0.005", "reverse", "fade", "0.03", "reverse", "gain", "-n", "-1"]
+        # Level with room to spare, so nothing clips on the way out of sox.
+        cmd += ["overdrive", "4", "fade", "0.005", "reverse", "fade", "0.03", "reverse", "gain", "-n", "-3"]
         subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The overdrive is lopsided and leaves a DC offset; sox's dither and conversions come after
+        # its own normalizing. Offset and final level are set here, the peak where the effects' is.
+        write(out_rel, dc_block(read(shaped)))
+
+
+def read(path):
+    with wave.open(path, "rb") as w:
+        if (w.getnchannels(), w.getsampwidth(), w.getframerate()) != (1, 2, RATE):
+            raise SystemExit("make_audio: %s is not %d Hz mono 16-bit" % (path, RATE))
+        raw = array.array("h", w.readframes(w.getnframes()))
+    return array.array("f", (v / 32768.0 for v in raw))
+
+
+def dc_block(b, hz=20.0):
+    """One-pole high-pass: removes the offset, keeps everything audible; starts from silence."""
+    r = 1.0 - 2 * math.pi * hz / RATE
+    out = array.array("f", bytes(4 * len(b)))
+    x1 = y1 = 0.0
+    for i, x in enumerate(b):
+        y1 = x - x1 + r * y1
+        x1 = x
+        out[i] = y1
+    return out
 
 
 def voices():
