@@ -244,7 +244,7 @@ engine::Sequence SingleModeController::AttackSequence() {
     }
   }
 
-  for (int i = 0; i < difficultyTurns; ++i) {
+  for (int i = 0; i < difficultyTurns && i < static_cast<int>(turnsAttacks.size()); ++i) {
     InGameStates partial = Duel::CalcResult(turnsAttacks[i][0], turnsAttacks[i][1], session);
     if (playerController) playerController->ChangeCurrentAttack(turnsAttacks[i][0]);
     if (cpuController) cpuController->ChangeCurrentAttack(turnsAttacks[i][1]);

@@ -70,7 +70,12 @@ void SingleModeController::ConfigLevel() {
 }
 
 void SingleModeController::ConfigDifficulty() {
-  if (!singleModeSession || !difficulty) return;
+  if (!singleModeSession || !difficulty) {
+    // Without a climb (the scene opened on its own) the level keeps its settings, but every
+    // turn still needs its pair of hands.
+    turnsAttacks.assign(static_cast<size_t>(difficultyTurns), TurnAttacks{Attacks::Rock, Attacks::Rock});
+    return;
+  }
   int floor = singleModeSession->GetLevel();
   difficulty->CalcDifficulty();
   lastDifficultySpeed = difficultySpeed;

@@ -186,5 +186,17 @@ TEST_F(Banners, AFasterCPUIsAnnouncedHarderAndASlowerOneEasier) {
   }
 }
 
+TEST_F(TurnLoop, TheSceneOpenedWithoutAClimbStillPlaysItsTurns) {
+  // No session and no difficulty (the scene opened on its own, as `--scene SingleMode` does):
+  // nothing is booked, but a run-out countdown must still stage its turn.
+  SceneManager::LoadSceneImmediately("SingleMode");
+  smc = FindObjectOfType<SingleModeController>();
+  ASSERT_TRUE(smc);
+  ASSERT_TRUE(RunUntil([this] { return smc && smc->isReady; }, 10));
+  ASSERT_TRUE(RunUntil([this] { return smc->currentTurn == 1; }, 20)) << "the countdown never picked";
+  RunSeconds(5);
+  EXPECT_TRUE(smc) << "the scene is still running";
+}
+
 }  // namespace
 }  // namespace sm
