@@ -256,9 +256,9 @@ InGameStates PrivateOnlineController::CalcResult(int attackOne, int attackTwo) c
 // --- a match's verdict ------------------------------------------------------------------------
 
 Sequence PrivateOnlineController::PlayMatch(Json args) {
-  while (waitingForMatch) co_await NextFrame();
-  // Two verdicts never stage at once (a tie's replay can be answered quickly).
-  while (inGameRoutine) co_await NextFrame();
+  // A verdict waits for its match's set-up and for the verdict before it: a tie's replay can be
+  // answered, and the next match drawn and decided, while a verdict is still being staged.
+  while (waitingForMatch || inGameRoutine) co_await NextFrame();
   std::optional<std::string> winner;
   std::string message;
   inGameRoutine = true;
@@ -281,6 +281,8 @@ Sequence PrivateOnlineController::PlayMatch(Json args) {
   }
   // A strong hit ends a decided match; on a tie it would make a fighter vanish for good.
   if (!winner) serverStrongPunch = false;
+  // From here on a verdict that comes in belongs to the next match, which is not set up yet.
+  if (winner) waitingForMatch = true;
 
   InGameStates resultState;
   const std::string you = manager ? manager->Id() : std::string();
@@ -328,7 +330,6 @@ Sequence PrivateOnlineController::PlayMatch(Json args) {
   if (playersDeathmatchDisplayers) playersDeathmatchDisplayers->SetLifes(deathMatchPlayers);
   if (inGameSequence) co_await inGameSequence->FinalWait();
   waitingForResult = false;
-  waitingForMatch = true;
   ReadyToMatch();
   inGameRoutine = false;
 }
@@ -396,6 +397,8 @@ void PrivateOnlineController::PlayHorn(int left) { PlayConfetti(left == 1 ? conf
 // --- the champion -----------------------------------------------------------------------------
 
 Sequence PrivateOnlineController::OnFinishCoroutine(Json args) {
+  // The last match may still be set up or staged when the champion is named with it.
+  while (waitingForResult) co_await NextFrame();
   co_await CloseDoors();
   Reset();
   Show(configLayer, false);

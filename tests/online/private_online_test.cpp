@@ -2,76 +2,13 @@
 // it by code, the owner starts a two-player tournament, the final is fought and staged, the
 // champion is shown and the room returns to its lobby; and a wrong code leads back to the
 // question screen with its message.
-#include <nlohmann/json.hpp>
-
-#include "engine/net/socket_manager.h"
-#include "engine/render/button.h"
-#include "engine/render/input.h"
 #include "engine/render/input_field.h"
 #include "engine/render/text.h"
-#include "engine/scene.h"
-#include "engine/settings.h"
-#include "online/online_mode_session.h"
 #include "online/player_lives_displayer.h"
 #include "online/players_deathmatch_displayers.h"
-#include "online/private_online_controller.h"
 #include "online/private_online_mode_question_controller.h"
-#include "online_fixture.h"
-#include "shell/scene_loader_manager.h"
-
-using Json = nlohmann::ordered_json;
-
-namespace {
-PrivateOnlineController* Proc() { return engine::FindObjectOfType<PrivateOnlineController>(); }
-
-bool Tap(const std::string& name) {
-  auto* go = engine::World::Get().Find(name);
-  return go && engine::Input::Tap(go);
-}
-
-std::string TextOf(const std::string& name) {
-  auto* go = engine::World::Get().Find(name);
-  auto* t = go ? go->GetComponent<engine::Text>() : nullptr;
-  return t ? t->text : "<none>";
-}
-
-/// A second player: a bare Socket.IO client that keeps what it hears.
-struct Guest {
-  std::unique_ptr<engine::net::SocketManager> socket;
-  std::vector<std::pair<std::string, Json>> events;
-  Guest(const std::string& baseUrl, const std::string& code) {
-    socket = std::make_unique<engine::net::SocketManager>(baseUrl + "/socket.io/");
-    socket->OnConnect([this, code] {
-      socket->Emit("SETUP", Json{{"name", "Guest"}, {"character", "oldman"}, {"connectionType", "PRIVATE"}, {"roomId", code}});
-    });
-    socket->OnAny([this](const std::string& e, const Json& p) { events.emplace_back(e, p); });
-  }
-  Json Last(const std::string& name) const {
-    for (auto it = events.rbegin(); it != events.rend(); ++it)
-      if (it->first == name) return it->second;
-    return nullptr;
-  }
-};
-}  // namespace
-
-class PrivateOnlineTest : public OnlineTest {
- protected:
-  void EnterFromQuestion(const std::string& serverUrl, const std::string& code) {
-    engine::Settings::Set("serverUrl", serverUrl);
-    auto* s = MakeSession("Hoster", "girlsan");
-    if (!code.empty()) s->SetCode(code);
-    StartAt(SceneLoaderManager::SceneNames::PrivateOnlineModeQuestion);
-    auto* question = engine::FindObjectOfType<PrivateOnlineModeQuestionController>();
-    ASSERT_TRUE(RunUntil([&] { return question->isReady; }));
-    if (code.empty())
-      question->HostGame();
-    else
-      question->JoinRoom();
-    ASSERT_TRUE(RunUntil([] { return engine::SceneManager::ActiveSceneName() == "PrivateOnlineMode" && Proc(); }))
-        << engine::SceneManager::ActiveSceneName();
-  }
-  OnlineModeSession* Session() { return engine::FindObjectOfType<OnlineModeSession>(); }
-};
+#include "private_room_fixture.h"
+#include "room_guest.h"
 
 TEST_F(PrivateOnlineTest, HostedTournamentOfTwoToItsChampion) {
   GameServer server;
@@ -87,7 +24,7 @@ TEST_F(PrivateOnlineTest, HostedTournamentOfTwoToItsChampion) {
   EXPECT_EQ(TextOf("RoomCodeText"), *code);
   EXPECT_FALSE(Proc()->startButton->interactable);  // not full yet
 
-  Guest guest(server.BaseUrl(), *code);
+  RoomGuest guest(server.BaseUrl(), *code, "Guest");
   ASSERT_TRUE(RunUntil([] { return Proc()->onlinePlayers.size() == 2; }));
   EXPECT_TRUE(Proc()->startButton->gameObject()->activeSelf());
   EXPECT_TRUE(Proc()->startButton->interactable);
@@ -112,7 +49,12 @@ TEST_F(PrivateOnlineTest, HostedTournamentOfTwoToItsChampion) {
   EXPECT_EQ(TextOf("ChampionName"), "Hoster");
   Proc()->Back();  // refused while the champion is on screen
   EXPECT_FALSE(Proc()->backOneTime);
-  ASSERT_TRUE(RunUntil([] { auto* c = Proc(); return !c->isShowingChampion && c->configLayer->activeSelf() && !c->openingDoors && !c->closingDoors; }, 20));
+  ASSERT_TRUE(RunUntil(
+      [] {
+        auto* c = Proc();
+        return !c->isShowingChampion && c->configLayer->activeSelf() && !c->openingDoors && !c->closingDoors;
+      },
+      20));
   EXPECT_FALSE(Proc()->resultsLayer->activeSelf());
 }
 
