@@ -8,6 +8,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text.h"
 #include "rules/single_mode_session.h"
+#include "single/character_carousel.h"
 #include "single/pj_displayer.h"
 #include "staging/arena_ornaments.h"
 #include "single/shared_roster.h"
@@ -20,34 +21,13 @@
 using engine::Color;
 using engine::Ref;
 
-namespace {
-template <class Tap>
-engine::GameObject* Place(const char* name, engine::Vec3 at, float scale, PJDisplayer* displayer) {
-  auto* go = engine::GameObject::Create(name);
-  go->transform.localPosition = at;
-  go->transform.localScale = {scale, scale, 1};
-  auto* area = go->AddComponent<engine::ClickArea>();
-  area->size = {1.6f, 2.3f};
-  area->offset = {0, 1.1f};
-  go->AddComponent<Tap>()->pJDisplayer = engine::Ref<engine::Component>(displayer);
-  return go;
-}
-}  // namespace
-
 void BuildSingleModeSelectionScene() {
   single_parts::EnsureKeptObjects();
   single_parts::Backdrop();
   engine::GameObject::Create("SingleModeSession")->AddComponent<SingleModeSession>();
   engine::GameObject::Create("SceneLoaderManager")->AddComponent<SceneLoaderManager>();
 
-  auto* carousel = engine::GameObject::Create("PJDisplayer");
-  carousel->AddComponent<engine::AudioSource>()->playOnAwake = false;
-  carousel->AddComponent<AudioSourceSFX>();
-  auto* displayer = carousel->AddComponent<PJDisplayer>();
-  displayer->characterPool = SharedCharacterPool();
-  displayer->left = Place<LeftDisplayer>("LeftDisplayer", {-3.9f, 0.3f, 0}, 0.9f, displayer);
-  displayer->center = Place<CenterDisplayer>("CenterDisplayer", {0, 0.1f, 0}, 1.25f, displayer);
-  displayer->right = Place<RightDisplayer>("RightDisplayer", {3.9f, 0.3f, 0}, 0.9f, displayer);
+  PJDisplayer* displayer = single_parts::BuildCharacterCarousel();
 
   auto* controller = engine::GameObject::Create("SingleModeSelectionController")->AddComponent<SingleModeSelectionController>();
   controller->displayer = displayer;

@@ -14,6 +14,7 @@
 #include "online/scenes/online_scene_parts.h"
 #include "shell/audio_source_sfx.h"
 #include "shell/scene_loader_manager.h"
+#include "single/character_carousel.h"
 #include "single/pj_displayer.h"
 #include "single/shared_roster.h"
 #include "single/ui_kit.h"
@@ -23,34 +24,13 @@
 
 using engine::Ref;
 
-namespace {
-template <class Tap>
-engine::GameObject* Place(const char* name, engine::Vec3 at, float scale, PJDisplayer* displayer) {
-  auto* go = engine::GameObject::Create(name);
-  go->transform.localPosition = at;
-  go->transform.localScale = {scale, scale, 1};
-  auto* area = go->AddComponent<engine::ClickArea>();
-  area->size = {1.6f, 2.3f};
-  area->offset = {0, 1.1f};
-  go->AddComponent<Tap>()->pJDisplayer = engine::Ref<engine::Component>(displayer);
-  return go;
-}
-}  // namespace
-
 void BuildOnlineModeSelectionScene() {
   online_parts::EnsureKeptObjects();
   online_parts::MenuBackdrop();
   engine::GameObject::Create("OnlineModeSession")->AddComponent<OnlineModeSession>();
   engine::GameObject::Create("SceneLoaderManager")->AddComponent<SceneLoaderManager>();
 
-  auto* carousel = engine::GameObject::Create("PJDisplayer");
-  carousel->AddComponent<engine::AudioSource>()->playOnAwake = false;
-  carousel->AddComponent<AudioSourceSFX>();
-  auto* displayer = carousel->AddComponent<PJDisplayer>();
-  displayer->characterPool = SharedCharacterPool();
-  displayer->left = Place<LeftDisplayer>("LeftDisplayer", {-3.9f, 0.3f, 0}, 0.9f, displayer);
-  displayer->center = Place<CenterDisplayer>("CenterDisplayer", {0, 0.1f, 0}, 1.25f, displayer);
-  displayer->right = Place<RightDisplayer>("RightDisplayer", {3.9f, 0.3f, 0}, 0.9f, displayer);
+  PJDisplayer* displayer = single_parts::BuildCharacterCarousel();
 
   auto* controller =
       engine::GameObject::Create("OnlineModeSelectionController")->AddComponent<OnlineModeSelectionController>();

@@ -1,0 +1,38 @@
+#include "single/character_carousel.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/render/sprite_renderer.h"
+#include "shell/audio_source_sfx.h"
+#include "single/pj_displayer.h"
+#include "single/shared_roster.h"
+#include "staging/arena_ornaments.h"
+#include "staging/roster/character_pool.h"
+
+namespace single_parts {
+namespace {
+template <class Tap>
+engine::GameObject* Place(const char* name, engine::Vec3 at, float scale, PJDisplayer* displayer) {
+  auto* go = engine::GameObject::Create(name);
+  go->transform.localPosition = at;
+  go->transform.localScale = {scale, scale, 1};
+  auto* area = go->AddComponent<engine::ClickArea>();
+  area->size = {1.6f, 2.3f};
+  area->offset = {0, 1.1f};
+  go->AddComponent<Tap>()->pJDisplayer = engine::Ref<engine::Component>(displayer);
+  return go;
+}
+}  // namespace
+
+PJDisplayer* BuildCharacterCarousel() {
+  auto* carousel = engine::GameObject::Create("PJDisplayer");
+  carousel->AddComponent<engine::AudioSource>()->playOnAwake = false;
+  carousel->AddComponent<AudioSourceSFX>();
+  auto* displayer = carousel->AddComponent<PJDisplayer>();
+  displayer->characterPool = SharedCharacterPool();
+  displayer->left = Place<LeftDisplayer>("LeftDisplayer", {-3.9f, 0.3f, 0}, 0.9f, displayer);
+  displayer->center = Place<CenterDisplayer>("CenterDisplayer", {0, 0.1f, 0}, 1.25f, displayer);
+  displayer->right = Place<RightDisplayer>("RightDisplayer", {3.9f, 0.3f, 0}, 0.9f, displayer);
+  return displayer;
+}
+
+}  // namespace single_parts
