@@ -2,7 +2,7 @@
 
 #include "engine/log.h"
 #include "engine/platform.h"
-#include "engine/settings.h"
+#include "shell/discord_invitation.h"
 #include "shell/localization.h"
 #include "shell/localization_helper.h"
 #include "shell/master_sfx_player.h"
@@ -14,7 +14,7 @@ void OnlineModeSelectionControllerType::Localize() {
 }
 
 void OnlineModeSelectionControllerType::JoinDiscord() {
-  std::string link = engine::Settings::Get("discordLink");
+  std::string link = DiscordInvitation::discordLink();
   if (link.empty()) {
     engine::LogWarning("no community invitation link is configured (setting \"discordLink\")");
     return;

@@ -13,7 +13,7 @@ class OnlineModeSelectionControllerType : public SceneController {
   engine::Ref<engine::Text> privateText, publicText;
 
   void Localize() override;
-  /// Opens the community invitation link (deployment setting "discordLink").
+  /// Opens the community invitation link (`DiscordInvitation::discordLink`), without its pop-up.
   void JoinDiscord();
   void UIButtonSFX();
 };
