@@ -1,9 +1,11 @@
 // The "PrivateOnlineMode" scene: the lobby (code, players, the owner's configuration and start),
 // the fight stage with its display (names and hearts, hand stacks, hand buttons, horns, round
-// banner, all-vs-all row), the bracket, the champion, a scrolling backdrop behind the lobby,
-// bracket and champion, the status lines over the doors and the exit dialog, all wired to the
-// PrivateOnlineController.
+// banner, all-vs-all row), the bracket, the champion, the arena always in view with a shade and
+// drifting clouds over it behind the lobby, bracket and champion, the status lines over the doors
+// and the exit dialog, all wired to the PrivateOnlineController.
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
@@ -51,8 +53,8 @@ PrivateOnlineController::Clip Sfx(const std::string& name) {
   return engine::AudioClip::Load("assets/audio/sfx/" + name + ".wav");
 }
 
-engine::Button* Call(engine::Transform* parent, const std::string& name, const std::string& art, Vec2 anchor, Vec2 pos,
-                     Vec2 size, Ref<PrivateOnlineController> c, Op op, bool click = true) {
+engine::Button* Call(engine::Transform* parent, const std::string& name, const std::string& art, Vec2 anchor,
+                     Vec2 pos, Vec2 size, Ref<PrivateOnlineController> c, Op op, bool click = true) {
   return ui::Button(parent, name, art, anchor, pos, size, [c, op, click] {
     if (!c) return;
     if (click) c->UIButtonSFX();
@@ -61,16 +63,25 @@ engine::Button* Call(engine::Transform* parent, const std::string& name, const s
 }
 
 /// A lobby or bracket slot: avatar, name and (for the lobby) the owner's crown.
-OnlinePlayerDisplayer* Slot(engine::Transform* parent, const std::string& name, Vec2 pos, float scale) {
+/// `plate` leaves a faint card where the avatar goes, so that a round not drawn yet still shows
+/// its places.
+OnlinePlayerDisplayer* Slot(engine::Transform* parent, const std::string& name, Vec2 pos, float scale,
+                            bool plate = false) {
   auto* r = ui::Rect(parent, name, {0.5f, 0.5f}, pos, Vec2{200, 230} * scale);
   auto* slot = r->gameObject()->AddComponent<OnlinePlayerDisplayer>();
-  auto* avatar = ui::Image(&r->gameObject()->transform, "Avatar", "", {0.5f, 1}, {0, -10 * scale}, Vec2{150, 150} * scale);
+  if (plate) {
+    auto* card = ui::Box(&r->gameObject()->transform, "Place", Color::White().WithAlpha(0.2f), {0.5f, 1},
+                         {0, -10 * scale}, Vec2{112, 150} * scale);
+    card->raycastTarget = false;
+  }
+  auto* avatar = ui::Image(&r->gameObject()->transform, "Avatar", "", {0.5f, 1}, {0, -10 * scale},
+                           Vec2{150, 150} * scale);
   avatar->color = slot->clearWhite;
   avatar->raycastTarget = false;
   auto* label = ui::Label(&r->gameObject()->transform, "Name", "", 40 * scale, {0.5f, 0}, {0, 8 * scale},
                           Vec2{220, 56} * scale, JankenColors::clearWhite);
-  auto* crown = ui::Image(&r->gameObject()->transform, "Owner", "assets/art/ui/crown.svg", {0.5f, 1}, {55 * scale, -10 * scale},
-                          Vec2{70, 56} * scale);
+  auto* crown = ui::Image(&r->gameObject()->transform, "Owner", "assets/art/ui/crown.svg", {0.5f, 1},
+                          {55 * scale, -10 * scale}, Vec2{70, 56} * scale);
   crown->color = slot->clearWhite;
   crown->raycastTarget = false;
   slot->avatar = Ref<engine::Image>(avatar);
@@ -79,20 +90,59 @@ OnlinePlayerDisplayer* Slot(engine::Transform* parent, const std::string& name, 
   return slot;
 }
 
-/// A value between its less and more buttons, with its caption above.
+/// The lobby's settings column: its centre, this far from the right edge.
+constexpr float kSettingsFromRight = 440;
+/// Where a rectangle of `width` anchored on the right edge goes so that it is centred on the column.
+float OnSettingsColumn(float width) {
+  return -(kSettingsFromRight - width / 2);
+}
+
+/// A value between its less and more buttons, with its caption above. The value shrinks to fit
+/// between the buttons (the kinds' names are long in some languages).
 void Setting(engine::Transform* parent, const std::string& caption, float y, Ref<engine::Text>& captionLabel,
-             Ref<engine::Text>& value, Ref<engine::GameObject>& controls, Ref<PrivateOnlineController> c, Op less, Op more) {
-  captionLabel = Ref<engine::Text>(ui::Label(parent, caption + "Label", caption, 44, {1, 0.5f}, {-410, y + 60}, {420, 60},
-                                             JankenColors::white));
-  value = Ref<engine::Text>(ui::Label(parent, caption + "Value", "", 56, {1, 0.5f}, {-440, y}, {360, 80}));
-  auto* group = ui::Rect(parent, caption + "Controls", {1, 0.5f}, {-330, y}, {580, 100});
+             Ref<engine::Text>& value, Ref<engine::GameObject>& controls, Ref<PrivateOnlineController> c,
+             Op less, Op more) {
+  captionLabel =
+      Ref<engine::Text>(ui::Label(parent, caption + "Label", caption, 44, {1, 0.5f},
+                                  {OnSettingsColumn(420), y + 60}, {420, 60}, JankenColors::white));
+  auto* v = ui::Label(parent, caption + "Value", "", 56, {1, 0.5f}, {OnSettingsColumn(360), y}, {360, 80});
+  v->wrap = false;
+  v->bestFit = true;
+  v->minSize = 28;
+  value = Ref<engine::Text>(v);
+  auto* group = ui::Rect(parent, caption + "Controls", {1, 0.5f}, {OnSettingsColumn(660), y}, {660, 100});
   controls = Ref<engine::GameObject>(group->gameObject());
   std::string lessName = caption == "Type" ? "RequestPrevType" : "RequestLess" + caption;
   std::string moreName = caption == "Type" ? "RequestNextType" : "RequestMore" + caption;
-  Call(&group->gameObject()->transform, lessName, "assets/art/ui/button_back.svg", {0, 0.5f}, {45, 0}, {90, 90}, c, less);
-  auto* next = Call(&group->gameObject()->transform, moreName, "assets/art/ui/button_back.svg", {1, 0.5f}, {-45, 0},
-                    {90, 90}, c, more);
+  Call(&group->gameObject()->transform, lessName, "assets/art/ui/button_back.svg", {0, 0.5f}, {45, 0},
+       {90, 90}, c, less);
+  auto* next = Call(&group->gameObject()->transform, moreName, "assets/art/ui/button_back.svg", {1, 0.5f},
+                    {-45, 0}, {90, 90}, c, more);
   next->transform()->localScale = {-1, 1, 1};
+}
+
+/// An axis-aligned stroke of the bracket from `a` to `b` (local to `parent`'s centre).
+void Stroke(engine::Transform* parent, Vec2 a, Vec2 b) {
+  constexpr float kWidth = 8;
+  Vec2 centre{(a.x + b.x) / 2, (a.y + b.y) / 2};
+  Vec2 size{std::fabs(b.x - a.x) + kWidth, std::fabs(b.y - a.y) + kWidth};
+  auto* line = ui::Box(parent, "Line", Color::White().WithAlpha(0.85f), {0.5f, 0.5f}, centre, size);
+  line->raycastTarget = false;
+}
+
+/// The strokes from a column of slots (two by two) to the slots of the next round: a stub from
+/// each slot, a bar joining each pair, and a stub on to the next round at the pair's middle.
+/// `side` is 1 for the left half of the bracket (strokes go right), -1 for the right half.
+void JoinPairs(engine::Transform* group, const std::vector<float>& ys, float slotHalfWidth, float toNext,
+               float side) {
+  const float bar = slotHalfWidth + 50;
+  for (size_t i = 0; i + 1 < ys.size(); i += 2) {
+    Stroke(group, {side * slotHalfWidth, ys[i]}, {side * bar, ys[i]});
+    Stroke(group, {side * slotHalfWidth, ys[i + 1]}, {side * bar, ys[i + 1]});
+    Stroke(group, {side * bar, ys[i]}, {side * bar, ys[i + 1]});
+    float middle = (ys[i] + ys[i + 1]) / 2;
+    Stroke(group, {side * bar, middle}, {side * toNext, middle});
+  }
 }
 }  // namespace
 
@@ -119,21 +169,40 @@ void BuildPrivateOnlineModeScene() {
   stage.sequenceHost = controllerGo;
   auto handles = staging::BuildStage(stage);
   if (handles.camera) handles.camera->gameObject()->transform.SetParent(nullptr);
-  if (handles.root) handles.root->transform.SetParent(&gameLayer->transform);
+  // The arena, and the floors the fighters and the champion stand on, stay in view behind the
+  // lobby, the bracket and the champion.
+  auto* arenaBackdrop = engine::GameObject::Create("ArenaBackdrop");
+  if (handles.root) {
+    for (const char* part : {"Arena", "FightersFloor", "RefereeFloor"})
+      if (auto* t = handles.root->transform.Find(part)) t->SetParent(&arenaBackdrop->transform);
+    handles.root->transform.SetParent(&gameLayer->transform);
+  }
   proc->gameLayer = Ref<engine::GameObject>(gameLayer);
   proc->referee = Ref<Referee>(handles.referee);
   proc->arena = Ref<ArenaController>(handles.arena);
   if (handles.left) proc->playerOne = Ref<engine::GameObject>(handles.left->gameObject());
   if (handles.right) proc->playerTwo = Ref<engine::GameObject>(handles.right->gameObject());
 
+  // Over the arena (not over the champion, who stands on the layer above it): a shade and slowly
+  // drifting clouds, so that the lobby and the bracket read well.
   auto* backdrop = engine::GameObject::Create("MoveBackground");
   backdrop->transform.localPosition = {0, staging::kCameraY, 0};
   auto* tiles = backdrop->AddComponent<TiledSprite>();
   tiles->sprite = engine::Sprite::Load("assets/art/arena/clouds_back.svg", 100);
-  tiles->color = Color::Hex("#7a5cc7");
+  tiles->color = Color::White().WithAlpha(0.14f);
   tiles->size = {16, 9};
-  tiles->sortingLayerName = "Background";
+  tiles->sortingLayerName = "Arena";
+  tiles->sortingOrder = 41;
   backdrop->AddComponent<MovementBackground>();
+  {
+    auto* veil = engine::GameObject::Create("Shade", &backdrop->transform);
+    auto* shade = veil->AddComponent<TiledSprite>();
+    shade->sprite = engine::Sprite::Load("assets/art/ui/white.svg", 100);
+    shade->color = Color::Hex("#2b1d2e").WithAlpha(0.5f);
+    shade->size = {16, 9};
+    shade->sortingLayerName = "Arena";
+    shade->sortingOrder = 40;
+  }
   proc->moveBackground = Ref<engine::GameObject>(backdrop);
 
   // The match display.
@@ -153,13 +222,15 @@ void BuildPrivateOnlineModeScene() {
   };
   proc->playerOneDisplayer = Ref<PlayerLivesDisplayer>(nameAndLives("PlayerOneDisplayer", {0, 1}, 40, false));
   proc->playerTwoDisplayer = Ref<PlayerLivesDisplayer>(nameAndLives("PlayerTwoDisplayer", {1, 1}, -40, true));
-  proc->playerOneStack = Ref<AttackStack>(online_parts::Stack(hud, "PlayerOneStack", {0.5f, 1}, {-540, -420}));
+  proc->playerOneStack =
+      Ref<AttackStack>(online_parts::Stack(hud, "PlayerOneStack", {0.5f, 1}, {-540, -420}));
   proc->playerTwoStack = Ref<AttackStack>(online_parts::Stack(hud, "PlayerTwoStack", {0.5f, 1}, {540, -420}));
   proc->phaseDisplayer = Ref<LevelDisplayer>(online_parts::FloorPanel(hud, "PhaseDisplayer"));
   proc->phaseDisplayer->GetDisplayer()->rectTransform()->sizeDelta = {340, 110};
   proc->phaseDisplayer->GetDisplayer()->fontSize = 56;
 
-  auto* attacks = ui::Rect(hud, "AttackOptions", {0, 0.5f}, {40, -120}, {230, 700});
+  // Clear of the exit button in the corner below and of the hearts above.
+  auto* attacks = ui::Rect(hud, "AttackOptions", {0, 0.5f}, {40, -30}, {230, 640});
   attacks->pivot = {0, 0.5f};
   const struct {
     const char* name;
@@ -170,8 +241,8 @@ void BuildPrivateOnlineModeScene() {
                   {"SelectScissors", roster::assets::kScissors, &PrivateOnlineController::SelectScissors}};
   for (int i = 0; i < 3; ++i) {
     Op op = handList[i].op;
-    online_parts::IconButton(&attacks->gameObject()->transform, handList[i].name, handList[i].art, {0.5f, 0.5f},
-                             {0, 230.f - 230.f * i}, {210, 210}, [c, op] {
+    online_parts::IconButton(&attacks->gameObject()->transform, handList[i].name, handList[i].art,
+                             {0.5f, 0.5f}, {0, 210.f - 210.f * i}, {190, 190}, [c, op] {
                                if (c) (c.get()->*op)();
                              });
   }
@@ -180,29 +251,31 @@ void BuildPrivateOnlineModeScene() {
 
   auto* spectators = ui::Rect(hud, "SpectatorOptions", {0.5f, 0}, {0, 300}, {1400, 200});
   auto horn = [&](const char* name, float x, int left) {
-    auto* b = online_parts::IconButton(&spectators->gameObject()->transform, name, "assets/art/ui/horn.svg", {0.5f, 0.5f},
-                                       {x, 0}, {180, 180}, [c, left] {
+    auto* b = online_parts::IconButton(&spectators->gameObject()->transform, name, "assets/art/ui/horn.svg",
+                                       {0.5f, 0.5f}, {x, 0}, {180, 180}, [c, left] {
                                          if (c) c->EmitHorn(left);
                                        });
     if (left != 1) b->transform.localScale = {-1, 1, 1};
     return Ref<engine::Button>(b->GetComponent<engine::Button>());
   };
-  proc->spectatorHornLeft = horn("EmitHorn:1", -560, 1);
-  proc->spectatorHornRight = horn("EmitHorn:0", 560, 0);
+  proc->spectatorHornLeft = horn("EmitHorn:1", -600, 1);
+  proc->spectatorHornRight = horn("EmitHorn:0", 600, 0);
   spectators->gameObject()->SetActive(false);
   proc->spectatorOptions = Ref<engine::GameObject>(spectators->gameObject());
 
-  auto* row = ui::Rect(hud, "PlayersDeathmatchDisplayers", {0.5f, 0}, {0, 110}, {1000, 130});
+  // Above the players line; each avatar with its lives under it.
+  auto* row = ui::Rect(hud, "PlayersDeathmatchDisplayers", {0.5f, 0}, {0, 100}, {1000, 150});
   auto* deathmatch = row->gameObject()->AddComponent<PlayersDeathmatchDisplayers>();
   deathmatch->characterPool = Ref<CharacterPool>(pool);
   {
-    auto* t = ui::Rect(&row->gameObject()->transform, "PlayerDeathmatchDisplayer", {0.5f, 0.5f}, {0, 0}, {110, 130});
+    auto* t = ui::Rect(&row->gameObject()->transform, "PlayerDeathmatchDisplayer", {0.5f, 0.5f}, {0, 0},
+                       {110, 150});
     auto* d = t->gameObject()->AddComponent<PlayerDeathmatchDisplayer>();
-    auto* avatar = ui::Image(&t->gameObject()->transform, "Avatar", "", {0.5f, 1}, {0, -50}, {100, 100});
+    auto* avatar = ui::Image(&t->gameObject()->transform, "Avatar", "", {0.5f, 1}, {0, 0}, {100, 100});
     avatar->raycastTarget = false;
     d->avatar = Ref<engine::Image>(avatar);
-    d->lifesLabel = Ref<engine::Text>(ui::Label(&t->gameObject()->transform, "Lifes", "x3", 40, {0.5f, 0}, {0, 20},
-                                                {110, 50}));
+    d->lifesLabel = Ref<engine::Text>(
+        ui::Label(&t->gameObject()->transform, "Lifes", "x3", 38, {0.5f, 0}, {0, 0}, {110, 50}));
     t->gameObject()->SetActive(false);
     deathmatch->playerDeathmatchDisplayerTemplate = Ref<engine::GameObject>(t->gameObject());
   }
@@ -235,17 +308,23 @@ void BuildPrivateOnlineModeScene() {
   auto* configCanvas = ui::Canvas("ConfigLayer", online_parts::kHudOrder);
   auto* config = &configCanvas->gameObject()->transform;
   proc->configLayer = Ref<engine::GameObject>(configCanvas->gameObject());
-  proc->roomCodeLabel = Ref<engine::Text>(ui::Label(config, "RoomCodeLabel", "Code", 44, {0, 1}, {330, -70}, {520, 60},
-                                                    JankenColors::white));
-  proc->roomCodeText = Ref<engine::Text>(ui::Label(config, "RoomCodeText", "", 84, {0, 1}, {330, -150}, {520, 110}));
-  Call(config, "ToggleCode", "assets/art/ui/button_round.svg", {0, 1}, {890, -150}, {90, 90}, c,
-       &PrivateOnlineController::ToggleCode);
-  auto* list = ui::Rect(config, "PlayersDisplayer", {0.5f, 0.5f}, {-230, -30}, {1000, 520});
+  // The code and the list share one column on the left, the settings another on the right.
+  constexpr float kListX = -280;
+  proc->roomCodeLabel = Ref<engine::Text>(
+      ui::Label(config, "RoomCodeLabel", "Code", 44, {0, 1}, {420, -70}, {520, 60}, JankenColors::white));
+  proc->roomCodeText =
+      Ref<engine::Text>(ui::Label(config, "RoomCodeText", "", 84, {0, 1}, {420, -150}, {520, 110}));
+  auto* toggle = Call(config, "ToggleCode", "assets/art/ui/button_round.svg", {0, 1}, {960, -160}, {90, 90},
+                      c, &PrivateOnlineController::ToggleCode);
+  ui::Label(&toggle->gameObject()->transform, "Mark", "?", 56, {0.5f, 0.5f}, {0, 4}, {80, 80}, ui::kInk)
+      ->raycastTarget = false;
+  auto* list = ui::Rect(config, "PlayersDisplayer", {0.5f, 0.5f}, {kListX, -30}, {960, 520});
   auto* players = list->gameObject()->AddComponent<OnlinePlayersDisplayer>();
   players->characterPool = Ref<CharacterPool>(pool);
   for (int i = 0; i < 8; ++i) {
-    Vec2 at{-375.f + 250.f * static_cast<float>(i % 4), i < 4 ? 130.f : -130.f};
-    players->playersDisplayers.emplace_back(Slot(&list->gameObject()->transform, "Slot" + std::to_string(i), at, 1));
+    Vec2 at{-360.f + 240.f * static_cast<float>(i % 4), i < 4 ? 130.f : -130.f};
+    players->playersDisplayers.emplace_back(
+        Slot(&list->gameObject()->transform, "Slot" + std::to_string(i), at, 1));
   }
   proc->playersDisplayer = Ref<OnlinePlayersDisplayer>(players);
   Setting(config, "Players", 260, proc->playersLabel, proc->maxPlayersValue, proc->maxPlayersControls, c,
@@ -254,8 +333,8 @@ void BuildPrivateOnlineModeScene() {
           &PrivateOnlineController::RequestLessTurns, &PrivateOnlineController::RequestMoreTurns);
   Setting(config, "Type", -180, proc->typeLabel, proc->typeValue, proc->typeControls, c,
           &PrivateOnlineController::RequestPrevType, &PrivateOnlineController::RequestNextType);
-  proc->startButton = Ref<engine::Button>(ui::WideButton(config, "RequestStartMatches", "Start", {1, 0}, {-330, 120},
-                                                         {460, 160}, [c] {
+  proc->startButton = Ref<engine::Button>(ui::WideButton(config, "RequestStartMatches", "Start", {1, 0},
+                                                         {OnSettingsColumn(460), 120}, {460, 160}, [c] {
                                                            if (!c) return;
                                                            c->UIButtonSFX();
                                                            c->RequestStartMatches();
@@ -264,24 +343,38 @@ void BuildPrivateOnlineModeScene() {
   for (auto* controls : {proc->maxPlayersControls.get(), proc->turnsControls.get(), proc->typeControls.get()})
     controls->SetActive(false);
 
-  // The bracket: four quarterfinal slots a side, two semifinal slots, one final slot.
+  // The bracket: four quarterfinal slots a side, two semifinal slots, one final slot, joined by
+  // strokes that go with their round's group (a room of four shows no quarterfinals). It keeps
+  // above the status line and the exit button.
   auto* phasesCanvas = ui::Canvas("PhasesLayer", online_parts::kHudOrder);
   auto* phases = phasesCanvas->gameObject()->AddComponent<OnlineTournamentDisplayer>();
   phases->characterPool = Ref<CharacterPool>(pool);
-  auto group = [&](const char* name, float x, int count, float spacing) {
-    auto* g = ui::Rect(&phasesCanvas->gameObject()->transform, name, {0.5f, 0.5f}, {x, -20}, {220, 900});
-    for (int i = 0; i < count; ++i) {
-      float y = spacing * (static_cast<float>(count - 1) / 2.f - static_cast<float>(i));
-      Slot(&g->gameObject()->transform, "Slot" + std::to_string(i), {0, y}, 0.8f);
-    }
+  constexpr float kSlotScale = 0.72f, kBracketY = 70, kQuarterSpacing = 185;
+  constexpr float kSlotHalfWidth = 100 * kSlotScale;
+  constexpr float kQuarterX = 780, kSemiX = 470, kFinalX = 170;
+  auto group = [&](const char* name, float x, int count, float spacing, float nextX) {
+    auto* g =
+        ui::Rect(&phasesCanvas->gameObject()->transform, name, {0.5f, 0.5f}, {x, kBracketY}, {220, 900});
+    std::vector<float> ys;
+    for (int i = 0; i < count; ++i)
+      ys.push_back(spacing * (static_cast<float>(count - 1) / 2.f - static_cast<float>(i)));
+    // Strokes first, so the slots are drawn over their ends.
+    float side = x < 0 ? 1.f : -1.f;
+    if (count > 1)
+      JoinPairs(&g->gameObject()->transform, ys, kSlotHalfWidth, std::fabs(nextX - x) - kSlotHalfWidth, side);
+    for (int i = 0; i < count; ++i)
+      Slot(&g->gameObject()->transform, "Slot" + std::to_string(i), {0, ys[static_cast<size_t>(i)]},
+           kSlotScale, true);
     return Ref<engine::GameObject>(g->gameObject());
   };
-  phases->quarterFinalsA = group("QuarterFinalsA", -780, 4, 210);
-  phases->semiFinalsA = group("SemiFinalsA", -470, 2, 420);
-  phases->finalA = group("FinalA", -170, 1, 0);
-  phases->finalB = group("FinalB", 170, 1, 0);
-  phases->semiFinalsB = group("SemiFinalsB", 470, 2, 420);
-  phases->quarterFinalsB = group("QuarterFinalsB", 780, 4, 210);
+  phases->quarterFinalsA = group("QuarterFinalsA", -kQuarterX, 4, kQuarterSpacing, -kSemiX);
+  phases->semiFinalsA = group("SemiFinalsA", -kSemiX, 2, 2 * kQuarterSpacing, -kFinalX);
+  phases->finalA = group("FinalA", -kFinalX, 1, 0, 0);
+  phases->finalB = group("FinalB", kFinalX, 1, 0, 0);
+  phases->semiFinalsB = group("SemiFinalsB", kSemiX, 2, 2 * kQuarterSpacing, kFinalX);
+  phases->quarterFinalsB = group("QuarterFinalsB", kQuarterX, 4, kQuarterSpacing, kSemiX);
+  ui::Label(&phasesCanvas->gameObject()->transform, "Versus", "VS", 72, {0.5f, 0.5f}, {0, kBracketY + 20},
+            {160, 100}, Color::Hex("#ffe066"));
   phasesCanvas->gameObject()->SetActive(false);
   proc->phasesLayer = Ref<OnlineTournamentDisplayer>(phases);
 
@@ -293,23 +386,34 @@ void BuildPrivateOnlineModeScene() {
   proc->champion = Ref<engine::GameObject>(championPlace);
   auto* resultsCanvas = ui::Canvas("ResultsCanvas", online_parts::kHudOrder);
   resultsCanvas->gameObject()->transform.SetParent(&resultsLayer->transform);
-  proc->championLabel = Ref<engine::Text>(ui::Label(&resultsCanvas->gameObject()->transform, "ChampionLabel",
-                                                    "The champion is", 60, {0.5f, 1}, {0, -90}, {1200, 90},
-                                                    JankenColors::white));
-  proc->championName = Ref<engine::Text>(ui::Label(&resultsCanvas->gameObject()->transform, "ChampionName", "", 110,
-                                                   {0.5f, 1}, {0, -200}, {1400, 150}, Color::Hex("#ffe066")));
+  proc->championLabel =
+      Ref<engine::Text>(ui::Label(&resultsCanvas->gameObject()->transform, "ChampionLabel", "The champion is",
+                                  60, {0.5f, 1}, {0, -90}, {1200, 90}, JankenColors::white));
+  proc->championName =
+      Ref<engine::Text>(ui::Label(&resultsCanvas->gameObject()->transform, "ChampionName", "", 110, {0.5f, 1},
+                                  {0, -200}, {1400, 150}, Color::Hex("#ffe066")));
   resultsLayer->SetActive(false);
   proc->resultsLayer = Ref<engine::GameObject>(resultsLayer);
 
   // Leaving: always at hand.
   auto* top = &ui::Canvas("ExitButtonCanvas", online_parts::kHudOrder + 5)->gameObject()->transform;
-  online_parts::IconButton(top, "ShowExitDialog", "", {0, 0}, {90, 90}, {120, 120}, [c] {
-    if (!c) return;
-    c->UIButtonSFX();
-    c->ShowExitDialog();
-  })->GetComponent<engine::Image>()->sprite = engine::Sprite::Load("assets/art/ui/button_back.svg");
+  online_parts::IconButton(top, "ShowExitDialog", "", {0, 0}, {90, 90}, {120, 120},
+                           [c] {
+                             if (!c) return;
+                             c->UIButtonSFX();
+                             c->ShowExitDialog();
+                           })
+      ->GetComponent<engine::Image>()
+      ->sprite = engine::Sprite::Load("assets/art/ui/button_back.svg");
 
-  // The status line keeps below the lobby's list.
-  online_parts::StatusLines(proc->gameMessage, proc->playersOnlineMessage, {-230, -360}, 72);
+  // The status line keeps below the lobby's list, between the exit and the start buttons, and
+  // shrinks to fit there.
+  online_parts::StatusLines(proc->gameMessage, proc->playersOnlineMessage, {kListX + 40, -360}, 64);
+  if (auto* status = proc->gameMessage.get()) {
+    status->wrap = false;
+    status->bestFit = true;
+    status->minSize = 32;
+    if (auto* r = status->rectTransform()) r->sizeDelta = {940, 64 * 1.45f};
+  }
   proc->exitTemplate = Ref<engine::GameObject>(online_parts::ExitDialogTemplate());
 }

@@ -22,6 +22,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene.h"
 #include "engine/sequence.h"
+#include "engine/systems.h"
 #include "engine/time.h"
 #include "engine/tween.h"
 #include "online/online_mode_session.h"
@@ -107,7 +108,8 @@ void OnlineTest::SetUp() {
   engine::Audio::Init(false);
   static int counter = 0;
   dataDir_ = (std::filesystem::temp_directory_path() /
-              ("online-test-" + std::to_string(engine::Platform::WallClockMillis()) + "-" + std::to_string(counter++)))
+              ("online-test-" + std::to_string(engine::Platform::WallClockMillis()) + "-" +
+               std::to_string(counter++)))
                  .string();
   std::filesystem::create_directories(dataDir_);
   engine::Platform::SetDataPath(dataDir_);
@@ -146,11 +148,19 @@ void OnlineTest::Reset() {
 void OnlineTest::Frame(float dt) {
   engine::Input::BeginFrame();
   engine::Time::Advance(dt);
-  engine::World::Get().FixedUpdateComponents();
+  // Physics in fixed steps on game time, as the frame loop runs it (fighters stand on floors).
+  static float physicsAccumulator = 0;
+  physicsAccumulator += engine::Time::deltaTime;
+  for (int steps = 0; physicsAccumulator + 1e-6f >= engine::Time::fixedDeltaTime && steps < 5; ++steps) {
+    engine::World::Get().FixedUpdateComponents();
+    engine::systems::StepPhysics(engine::Time::fixedDeltaTime);
+    physicsAccumulator -= engine::Time::fixedDeltaTime;
+  }
+  if (physicsAccumulator > engine::Time::fixedDeltaTime) physicsAccumulator = 0;
   engine::World::Get().UpdateComponents();
   engine::SequenceScheduler::Get().Tick();
   engine::Tween::Tick();
-  engine::Audio::Update(dt);
+  engine::systems::UpdateAnimationAndAudio();
   engine::World::Get().FlushDestroyed();
   engine::SceneManager::Tick();
   engine::RunBetweenFramesHooks();

@@ -47,6 +47,12 @@ TEST_F(PrivateOnlineTest, HostedTournamentOfTwoToItsChampion) {
   ASSERT_TRUE(RunUntil([] { return Proc()->isShowingChampion; }, 30));
   EXPECT_EQ(Session()->GetVictories(), 1);
   EXPECT_EQ(TextOf("ChampionName"), "Hoster");
+  // The champion stands on the arena's floor (the fight's stage is hidden behind the champion).
+  for (int i = 0; i < 60; ++i) Frame();
+  ASSERT_TRUE(Proc()->isShowingChampion);
+  EXPECT_EQ(Proc()->champion->name, "Champion");
+  EXPECT_GT(Proc()->champion->transform.position().y, -0.5f);
+  EXPECT_TRUE(Proc()->champion->activeInHierarchy());
   Proc()->Back();  // refused while the champion is on screen
   EXPECT_FALSE(Proc()->backOneTime);
   ASSERT_TRUE(RunUntil(
