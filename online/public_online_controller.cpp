@@ -1,5 +1,7 @@
 #include "online/public_online_controller.h"
 
+#include "online/game_messages_fade.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -121,22 +123,7 @@ void PublicOnlineController::UpdateCurrentFont() {
 void PublicOnlineController::ToogleGameMessagesPlease(bool show) {
   if (show == lastShowMessagesPetition) return;
   lastShowMessagesPetition = show;
-  if (show) {
-    if (gameMessage) gameMessage->gameObject()->SetActive(true);
-    if (playersOnlineMessage) playersOnlineMessage->gameObject()->SetActive(true);
-  }
-  Ref<engine::Text> status(gameMessage), players(playersOnlineMessage);
-  engine::Color from = show ? fadeColor : JankenColors::white, to = show ? JankenColors::white : fadeColor;
-  engine::Tween::Colour(this, engine::Tween::Key("FadeIn{0}", GetInstanceID()), from, to,
-                        show ? timeToFadeIn : timeToFadeOut, engine::Ease::OutQuad,
-                        [status, players, show](engine::Color c) {
-                          if (status) status->color = c;
-                          if (show && players) players->color = c;
-                        })
-      .OnComplete([status, players, show] {
-        if (status) status->gameObject()->SetActive(show);
-        if (show && players) players->gameObject()->SetActive(true);
-      });
+  online::FadeGameMessages(this, gameMessage, playersOnlineMessage, show, fadeColor, timeToFadeIn, timeToFadeOut);
 }
 
 // --- the fighters -----------------------------------------------------------------------------
