@@ -18,6 +18,7 @@
 #include "staging/fighter_setup.h"
 #include "staging/in_game_sequence.h"
 #include "staging/referee.h"
+#include "staging/roster/fighter_rig.h"
 #include "staging/shake.h"
 #include "staging/super_zandoka.h"
 
@@ -36,7 +37,9 @@ GameObject* Picture(Transform* parent, const char* name, const char* path, Vec3 
   auto* go = GameObject::Create(name, parent);
   go->transform.localPosition = at;
   auto* sr = go->AddComponent<SpriteRenderer>();
-  sr->sprite = Sprite::Load(path, 100);
+  // Rasterized for the width it is drawn at, at the fight's density (the picture's own size is a
+  // little coarser): the wall's banners and the floor fill the screen in the camera's zooms.
+  sr->sprite = roster::FightPicture(path, {size.x, 0});
   sr->size = size;
   return go;
 }

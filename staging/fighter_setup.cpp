@@ -52,11 +52,11 @@ CharacterInGameController* EquipFighter(GameObject* fighter) {
   shelf->SetActive(false);
 
   auto* c = fighter->AddComponent<CharacterInGameController>();
-  c->guuSpr = Sprite::Load(roster::assets::kRock, 100, {0.5f, 0.5f}, {70, 70});
-  c->paaSpr = Sprite::Load(roster::assets::kPaper, 100, {0.5f, 0.5f}, {70, 70});
-  c->chookiSpr = Sprite::Load(roster::assets::kScissors, 100, {0.5f, 0.5f}, {70, 70});
-  c->magicWandSpr = Sprite::Load(roster::assets::kMagicWand, 100, {0.5f, 0.5f}, {70, 70});
-  c->illuminatiSpr = Sprite::Load(roster::assets::kIlluminati, 100, {0.5f, 0.5f}, {80, 80});
+  c->guuSpr = roster::FightPicture(roster::assets::kRock, {0.7f, 0.7f});
+  c->paaSpr = roster::FightPicture(roster::assets::kPaper, {0.7f, 0.7f});
+  c->chookiSpr = roster::FightPicture(roster::assets::kScissors, {0.7f, 0.7f});
+  c->magicWandSpr = roster::FightPicture(roster::assets::kMagicWand, {0.7f, 0.7f});
+  c->illuminatiSpr = roster::FightPicture(roster::assets::kIlluminati, {0.8f, 0.8f});
   c->timeMaster = Sprite::Load(roster::assets::kTimeMasterPower, 100);
   c->magicWand = Sprite::Load(roster::assets::kMagicWandPower, 100);
   c->zandoka = Sprite::Load(roster::assets::kZandokaPower, 100);
@@ -72,8 +72,10 @@ CharacterInGameController* EquipFighter(GameObject* fighter) {
   c->paaSpriteRenderer = Part(fighter, "Torso/ArmFront/HandPaper");
   c->chokiSpriteRenderer = Part(fighter, "Torso/ArmFront/HandScissors");
   c->superZandokaColor = Color::Hex("#ffd166");
-  float h = roster::FigureHeight(c->GetIdentifier().empty() ? fighter->name : c->GetIdentifier());
-  c->superAttackPosition = {0, h + 0.55f, 0};
+  std::string id = c->GetIdentifier().empty() ? fighter->name : c->GetIdentifier();
+  float h = roster::FigureHeight(id);
+  // Over the head and whatever it wears (a tall hat would otherwise cut through the picture).
+  c->superAttackPosition = {0, roster::HeadTop(id) + 0.55f, 0};
   c->superZandokaFXPosition = {0, h * 0.45f};
   return c;
 }

@@ -46,17 +46,13 @@ const json* Character(const std::string& id) {
   return it == chars.end() ? nullptr : &*it;
 }
 
-// The fight camera shows about 160 reference pixels per world unit at rest, and closer during
-// strong hits, while the rig is drawn at 100 per unit: parts rasterized at their drawn size would
-// be magnified and soft. They are rasterized this much finer (same world size).
-constexpr float kRigRasterBoost = 1.6f;
-
+// Parts rasterized at the rig's 100 per unit would be magnified and soft at the fight camera.
 engine::Sprite PartSprite(const json& p) {
   engine::Vec2 pivot{p["pivot"][0].get<float>(), p["pivot"][1].get<float>()};
-  float ppu = Rig().value("pixelsPerUnit", 100.f) * kRigRasterBoost;
+  float ppu = Rig().value("pixelsPerUnit", 100.f) * kFightRasterBoost;
   engine::Vec2 design{};
   if (p.contains("size")) design = {p["size"][0].get<float>() * ppu, p["size"][1].get<float>() * ppu};
-  else ppu /= kRigRasterBoost;  // the SVG's own size then, at the rig's own scale
+  else ppu /= kFightRasterBoost;  // the SVG's own size then, at the rig's own scale
   return engine::Sprite::Load(p["sprite"].get<std::string>().insert(0, "assets/"), ppu, pivot, design);
 }
 
@@ -108,6 +104,16 @@ float FigureHeight(const std::string& identifier) {
   return c ? c->value("height", 2.f) : 2.f;
 }
 
+float HeadTop(const std::string& identifier) {
+  const json* c = Character(identifier);
+  float height = FigureHeight(identifier);
+  return c ? std::max(height, c->value("headTop", height)) : height;
+}
+
+engine::Sprite FightPicture(const std::string& path, engine::Vec2 worldSize, engine::Vec2 pivot) {
+  return engine::Sprite::Load(path, kFightPixelsPerUnit, pivot, worldSize * kFightPixelsPerUnit);
+}
+
 engine::GameObject* BuildFighter(const std::string& identifier, engine::Transform* parent, FighterOptions options) {
   const json* c = Character(identifier);
   if (!c) {
@@ -149,14 +155,14 @@ engine::GameObject* BuildFighter(const std::string& identifier, engine::Transfor
     auto hp = c->value("handPosition", json::array({0.8, 1.0}));
     attack->transform.localPosition = {hp[0].get<float>() + 0.25f, hp[1].get<float>() + 0.2f, 0};
     auto* asr = attack->AddComponent<engine::SpriteRenderer>();
-    asr->sprite = engine::Sprite::Load(assets::kRock, 100, {0.5f, 0.5f}, {70, 70});
+    asr->sprite = FightPicture(assets::kRock, {0.7f, 0.7f});
     asr->sortingOrder = 20;
     // The computer's next hand, above the head and whatever it wears.
-    float crown = std::max(height, c->value("headTop", height));
+    float crown = HeadTop(identifier);
     auto* pre = engine::GameObject::Create("PreAttack", &root->transform);
     pre->transform.localPosition = {0.05f, crown + 0.45f, 0};
     auto* psr = pre->AddComponent<engine::SpriteRenderer>();
-    psr->sprite = engine::Sprite::Load(assets::kRock, 100, {0.5f, 0.5f}, {80, 80});
+    psr->sprite = FightPicture(assets::kRock, {0.8f, 0.8f});
     psr->sortingOrder = 20;
     // The bar that fills while the computer is about to switch hands, under the preview.
     auto* bar = engine::GameObject::Create("ChangeAttackFillBar", &root->transform);

@@ -37,6 +37,18 @@ std::string DisplayName(const std::string& identifier);
 engine::Sprite Avatar(const std::string& identifier);
 /// The figure's height in world units (for placing things above the head).
 float FigureHeight(const std::string& identifier);
+/// The top of the figure with whatever it wears (hair, hats), never below its height: what
+/// stands above the head (the next-hand preview, the earned-power notice) starts from here.
+float HeadTop(const std::string& identifier);
+
+/// The stage is laid out at 100 design pixels per world unit, but the fight camera shows about
+/// 160 reference pixels per unit at rest, and more during its zooms on strong hits: what the fight
+/// shows up close is rasterized this much finer than its layout (same world size).
+inline constexpr float kFightRasterBoost = 1.6f;
+inline constexpr float kFightPixelsPerUnit = 100 * kFightRasterBoost;
+/// A picture `worldSize` world units big (a 0 side keeps the picture's aspect), rasterized at
+/// kFightPixelsPerUnit.
+engine::Sprite FightPicture(const std::string& path, engine::Vec2 worldSize, engine::Vec2 pivot = {0.5f, 0.5f});
 
 struct FighterOptions {
   bool judge = false;  ///< the referee's own clips (and no hand displayers): the referee and his backup

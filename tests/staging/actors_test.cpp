@@ -11,6 +11,8 @@
 #include "engine/render/text.h"
 #include "staging/change_attack_fill_bar.h"
 #include "staging/effect_templates.h"
+#include "staging/fighter_setup.h"
+#include "staging/roster/fighter_rig.h"
 
 namespace st {
 namespace {
@@ -337,6 +339,63 @@ TEST_F(StagingTest, EarnedPowerNoticeRisesAndGoes) {
   EXPECT_EQ(notice->GetComponent<SpriteRenderer>()->sprite, h.left->magicWand);
   RunSeconds(0.7f);
   EXPECT_EQ(Alive([](GameObject* o) { return o->name == "SuperPowerNotice"; }), 0);
+}
+
+// The fight camera shows about 159 reference pixels per world unit at rest, and more in its zooms:
+// a stage picture rasterized coarser than that is magnified, and soft, before any zoom. Checked on
+// every sprite of the stage, templates included, and on the hands, mask and power pictures the
+// fighters swap in. (The sky and the clouds are soft backdrops, stretched on purpose; the rig's
+// parts are rasterized by the rig and stretch with its clips.)
+TEST_F(StagingTest, StagePicturesAreRasterizedAtLeastAsFineAsTheFightCameraShowsThem) {
+  Build();
+  const float shown = Renderer::kReferenceHeight / (2 * staging::kCameraSize);
+  auto check = [&](const std::string& moment) {
+    for (auto& o : World::Get().objects()) {
+      if (o->IsDestroyed()) continue;
+      auto* sr = o->GetComponent<SpriteRenderer>();
+      if (!sr || !sr->sprite || o->GetComponent<roster::RigPart>() || o->GetComponent<roster::FighterRig>()) continue;
+      Rect drawn = sr->localBounds();
+      Vec2 scale = sr->transform()->lossyScale();
+      Vec2 pixels = sr->sprite.size();
+      float perUnit = std::min(pixels.x / (drawn.w * std::abs(scale.x)), pixels.y / (drawn.h * std::abs(scale.y)));
+      EXPECT_GE(perUnit, shown) << moment << ": " << o->name << " (" << sr->sprite.name << ")";
+    }
+  };
+  check("built");
+  for (Attacks a : {Attacks::Rock, Attacks::Paper, Attacks::Scissors, Attacks::MagicWand}) {
+    for (auto* f : {h.left, h.right}) {
+      f->ChangeState(InGameStates::Stand);
+      f->ChangeCurrentAttack(a);
+      f->ChangeState(InGameStates::Attack);  // the hand shown, and its drifting copy
+    }
+    Frames(2);
+    check("hand " + std::to_string(static_cast<int>(a)));
+  }
+  h.right->ChangeState(InGameStates::Stand);
+  h.right->Illuminati();
+  check("mask");
+  for (SuperPowers p : {SuperPowers::TimeMaster, SuperPowers::MagicWand, SuperPowers::Zandoka})
+    h.left->StartSequence(h.left->ShowGetSuperPower(p));
+  Frames(2);
+  check("notices");
+}
+
+// The earned-power notice stands over the head the way the next-hand preview does: clear of hair
+// and hats (youngman's hat stands half a unit above his height).
+TEST_F(StagingTest, TheNoticeAndThePreviewStandClearOfHairAndHats) {
+  for (const auto& id : roster::CharacterIds()) {
+    if (id == "referee") continue;
+    auto* f = staging::BuildEquippedFighter(id, nullptr);
+    ASSERT_NE(f, nullptr) << id;
+    auto* c = f->GetComponent<CharacterInGameController>();
+    const float top = roster::HeadTop(id);
+    EXPECT_GE(top, roster::FigureHeight(id)) << id;
+    auto* notice = c->superAttackTemplate->GetComponent<SpriteRenderer>();
+    EXPECT_GE(c->superAttackPosition.y + notice->localBounds().y, top) << id;
+    auto* pre = f->transform.Find("PreAttack")->gameObject()->GetComponent<SpriteRenderer>();
+    EXPECT_GE(pre->transform()->localPosition.y + pre->localBounds().y, top) << id;
+  }
+  EXPECT_GT(roster::HeadTop("youngman"), roster::FigureHeight("youngman") + 0.4f);
 }
 
 }  // namespace
