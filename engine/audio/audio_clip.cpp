@@ -91,16 +91,16 @@ std::shared_ptr<ClipData> Convert(const void* bytes, size_t size, SDL_AudioForma
 }
 
 std::shared_ptr<ClipData> LoadWav(const std::string& path, std::string& error) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wav;
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) {
+  if (!SDL_LoadWAV(path.c_str(), &wav, &buffer, &length)) {
     error = SDL_GetError();
     return nullptr;
   }
-  int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+  int frameBytes = SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels;
   int64_t frames = frameBytes > 0 ? length / frameBytes : 0;
-  auto data = Convert(buffer, length, spec.format, spec.channels, spec.freq, frames, error);
+  auto data = Convert(buffer, length, wav.format, wav.channels, wav.freq, frames, error);
   SDL_FreeWAV(buffer);
   return data;
 }
