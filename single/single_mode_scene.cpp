@@ -43,22 +43,6 @@ const Color kHeartOff{0.35f, 0.3f, 0.4f, 0.75f};
 const Color kUp = Color::Hex("#ffe066");
 const Color kDown = Color::Hex("#8ecdf5");
 
-AttackStack* MakeStack(engine::Transform* hud, const char* name, Vec2 anchor, Vec2 pos) {
-  auto* r = ui::Rect(hud, name, anchor, pos, {360, 120});
-  auto* stack = r->gameObject()->AddComponent<AttackStack>();
-  stack->guu = engine::Sprite::Load(roster::assets::kRock);
-  stack->paa = engine::Sprite::Load(roster::assets::kPaper);
-  stack->choki = engine::Sprite::Load(roster::assets::kScissors);
-  stack->magicWand = engine::Sprite::Load(roster::assets::kMagicWand);
-  for (int k = 0; k < 3; ++k) {
-    auto* slot = ui::Image(&r->gameObject()->transform, "Slot" + std::to_string(k), "", {0.5f, 0.5f},
-                           {-120.f + 120.f * k, 0}, {104, 104});
-    slot->color = stack->fadeColor;
-    slot->raycastTarget = false;
-  }
-  return stack;
-}
-
 engine::Button* HandButton(engine::Transform* parent, int attack, const char* art, float y, SingleModeController* smc) {
   Ref<SingleModeController> c(smc);
   auto* plate = ui::Button(parent, "SelectOption:" + std::to_string(attack), "assets/art/ui/button_round.svg", {0.5f, 0.5f},
@@ -239,8 +223,8 @@ void BuildSingleModeScene() {
   smc->comboDisplayer = combo;
 
   // The hand icons of each level's turns, above each fighter.
-  smc->leftStack = MakeStack(hud, "LeftStack", {0.5f, 1}, {-560, -330});
-  smc->rightStack = MakeStack(hud, "RightStack", {0.5f, 1}, {560, -330});
+  smc->leftStack = single_parts::MakeAttackStack(hud, "LeftStack", {0.5f, 1}, {-560, -330});
+  smc->rightStack = single_parts::MakeAttackStack(hud, "RightStack", {0.5f, 1}, {560, -330});
 
   // The hand buttons and the super powers.
   auto* optionsRect = ui::Full(hud, "AttackOptions");

@@ -9,6 +9,7 @@
 #include "engine/render/rect_transform.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text.h"
+#include "single/attack_stack.h"
 #include "single/score_displayer.h"
 #include "engine/prefs.h"
 #include "rules/players_preferences_controller.h"
@@ -18,6 +19,7 @@
 #include "single/tutorial.h"
 #include "single/ui_kit.h"
 #include "staging/arena_builder.h"
+#include "staging/roster/fighter_rig.h"
 
 using engine::Color;
 using engine::Vec2;
@@ -109,6 +111,22 @@ void BuildLessons(engine::Transform* hud, SingleModeController* smc, ScoreDispla
   }
   root->gameObject()->SetActive(false);
   smc->tutorial = root->gameObject();
+}
+
+AttackStack* MakeAttackStack(engine::Transform* hud, const std::string& name, engine::Vec2 anchor, engine::Vec2 pos) {
+  auto* r = ui::Rect(hud, name, anchor, pos, {360, 120});
+  auto* stack = r->gameObject()->AddComponent<AttackStack>();
+  stack->guu = engine::Sprite::Load(roster::assets::kRock);
+  stack->paa = engine::Sprite::Load(roster::assets::kPaper);
+  stack->choki = engine::Sprite::Load(roster::assets::kScissors);
+  stack->magicWand = engine::Sprite::Load(roster::assets::kMagicWand);
+  for (int k = 0; k < 3; ++k) {
+    auto* slot = ui::Image(&r->gameObject()->transform, "Slot" + std::to_string(k), "", {0.5f, 0.5f},
+                           {-120.f + 120.f * k, 0}, {104, 104});
+    slot->color = stack->fadeColor;
+    slot->raycastTarget = false;
+  }
+  return stack;
 }
 
 }  // namespace single_parts

@@ -2,12 +2,15 @@
 // game starts on it, the camera and arena backdrop, the referee figure, the super attack
 // template and the lesson panels.
 #pragma once
+#include <string>
+
 #include "engine/math.h"
 #include "engine/object.h"
 
 namespace engine {
 class Camera;
 }
+class AttackStack;
 class Referee;
 class ScoreDisplayer;
 class SingleModeController;
@@ -23,5 +26,9 @@ void Backdrop(bool keepReferee = false);
 void AddLessonBubble(engine::GameObject* referee);
 /// The tutorial root and its "Level_<floor>" panels under `hud`, wired to the controller.
 void BuildLessons(engine::Transform* hud, SingleModeController* smc, ScoreDisplayer* score, Referee* referee);
+
+/// A row of three hand slots named `name` under `hud` (the hands of a level's turns), anchored
+/// at `anchor` and placed at `pos` in canvas units.
+AttackStack* MakeAttackStack(engine::Transform* hud, const std::string& name, engine::Vec2 anchor, engine::Vec2 pos);
 
 }  // namespace single_parts

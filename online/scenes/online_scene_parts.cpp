@@ -13,6 +13,7 @@
 #include "single/attack_stack.h"
 #include "single/level_displayer.h"
 #include "single/lives_displayer.h"
+#include "single/single_scene_parts.h"
 #include "single/ui_kit.h"
 #include "staging/arena_builder.h"
 #include "staging/janken_colors.h"
@@ -120,19 +121,7 @@ LivesDisplayer* Lives(engine::Transform* hud, const std::string& name, Vec2 anch
 }
 
 AttackStack* Stack(engine::Transform* hud, const std::string& name, Vec2 anchor, Vec2 pos) {
-  auto* r = ui::Rect(hud, name, anchor, pos, {360, 120});
-  auto* stack = r->gameObject()->AddComponent<AttackStack>();
-  stack->guu = engine::Sprite::Load(roster::assets::kRock);
-  stack->paa = engine::Sprite::Load(roster::assets::kPaper);
-  stack->choki = engine::Sprite::Load(roster::assets::kScissors);
-  stack->magicWand = engine::Sprite::Load(roster::assets::kMagicWand);
-  for (int k = 0; k < 3; ++k) {
-    auto* slot = ui::Image(&r->gameObject()->transform, "Slot" + std::to_string(k), "", {0.5f, 0.5f},
-                           {-120.f + 120.f * k, 0}, {104, 104});
-    slot->color = stack->fadeColor;
-    slot->raycastTarget = false;
-  }
-  return stack;
+  return single_parts::MakeAttackStack(hud, name, anchor, pos);
 }
 
 LevelDisplayer* FloorPanel(engine::Transform* hud, const std::string& name) {
