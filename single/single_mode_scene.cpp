@@ -164,19 +164,8 @@ void BuildSingleModeScene() {
   smc->livesDisplayer = lives;
 
   // The floor panel slides down from the top edge after each verdict.
-  auto* floorImg = ui::Image(hud, "LevelDisplayer", "assets/art/hud/floor_panel_none.svg", {0.5f, 1}, {0, 20}, {360, 202});
-  floorImg->rectTransform()->pivot = {0.5f, 0};
-  floorImg->preserveAspect = false;
-  floorImg->raycastTarget = false;
-  auto* level = floorImg->gameObject()->AddComponent<LevelDisplayer>();
-  level->spriteNone = engine::Sprite::Load("assets/art/hud/floor_panel_none.svg");
-  level->spriteUp = engine::Sprite::Load("assets/art/hud/floor_panel_up.svg");
-  level->spriteDown = engine::Sprite::Load("assets/art/hud/floor_panel_down.svg");
-  level->colorUp = Color::White();
-  level->colorDown = Color::Hex("#d8ecff");
-  level->yHide = 20;
-  level->yShow = -215;
-  level->levelLabel = ui::Label(&floorImg->gameObject()->transform, "Floor", "0", 96, {0.5f, 0.5f}, {0, -4}, {300, 120});
+  auto* level = single_parts::MakeFloorPanel(hud, "LevelDisplayer");
+  auto* floorImg = level->gameObject()->GetComponent<engine::Image>();
   {
     auto* badge = ui::Image(&floorImg->gameObject()->transform, "NewRecord", "assets/art/hud/new_record.svg", {0.5f, 0},
                             {0, -70}, {240, 128});

@@ -10,6 +10,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text.h"
 #include "single/attack_stack.h"
+#include "single/level_displayer.h"
 #include "single/score_displayer.h"
 #include "engine/prefs.h"
 #include "rules/players_preferences_controller.h"
@@ -127,6 +128,23 @@ AttackStack* MakeAttackStack(engine::Transform* hud, const std::string& name, en
     slot->raycastTarget = false;
   }
   return stack;
+}
+
+LevelDisplayer* MakeFloorPanel(engine::Transform* hud, const std::string& name) {
+  auto* img = ui::Image(hud, name, "assets/art/hud/floor_panel_none.svg", {0.5f, 1}, {0, 20}, {360, 202});
+  img->rectTransform()->pivot = {0.5f, 0};
+  img->preserveAspect = false;
+  img->raycastTarget = false;
+  auto* level = img->gameObject()->AddComponent<LevelDisplayer>();
+  level->spriteNone = engine::Sprite::Load("assets/art/hud/floor_panel_none.svg");
+  level->spriteUp = engine::Sprite::Load("assets/art/hud/floor_panel_up.svg");
+  level->spriteDown = engine::Sprite::Load("assets/art/hud/floor_panel_down.svg");
+  level->colorUp = engine::Color::White();
+  level->colorDown = engine::Color::Hex("#d8ecff");
+  level->yHide = 20;
+  level->yShow = -215;
+  level->levelLabel = ui::Label(&img->gameObject()->transform, "Floor", "0", 96, {0.5f, 0.5f}, {0, -4}, {300, 120});
+  return level;
 }
 
 }  // namespace single_parts

@@ -11,6 +11,7 @@ namespace engine {
 class Camera;
 }
 class AttackStack;
+class LevelDisplayer;
 class Referee;
 class ScoreDisplayer;
 class SingleModeController;
@@ -30,5 +31,8 @@ void BuildLessons(engine::Transform* hud, SingleModeController* smc, ScoreDispla
 /// A row of three hand slots named `name` under `hud` (the hands of a level's turns), anchored
 /// at `anchor` and placed at `pos` in canvas units.
 AttackStack* MakeAttackStack(engine::Transform* hud, const std::string& name, engine::Vec2 anchor, engine::Vec2 pos);
+
+/// The floor panel named `name` that slides down from the top edge of `hud` after a verdict.
+LevelDisplayer* MakeFloorPanel(engine::Transform* hud, const std::string& name);
 
 }  // namespace single_parts

@@ -125,20 +125,7 @@ AttackStack* Stack(engine::Transform* hud, const std::string& name, Vec2 anchor,
 }
 
 LevelDisplayer* FloorPanel(engine::Transform* hud, const std::string& name) {
-  auto* img = ui::Image(hud, name, "assets/art/hud/floor_panel_none.svg", {0.5f, 1}, {0, 20}, {360, 202});
-  img->rectTransform()->pivot = {0.5f, 0};
-  img->preserveAspect = false;
-  img->raycastTarget = false;
-  auto* level = img->gameObject()->AddComponent<LevelDisplayer>();
-  level->spriteNone = engine::Sprite::Load("assets/art/hud/floor_panel_none.svg");
-  level->spriteUp = engine::Sprite::Load("assets/art/hud/floor_panel_up.svg");
-  level->spriteDown = engine::Sprite::Load("assets/art/hud/floor_panel_down.svg");
-  level->colorUp = Color::White();
-  level->colorDown = Color::Hex("#d8ecff");
-  level->yHide = 20;
-  level->yShow = -215;
-  level->levelLabel = ui::Label(&img->gameObject()->transform, "Floor", "0", 96, {0.5f, 0.5f}, {0, -4}, {300, 120});
-  return level;
+  return single_parts::MakeFloorPanel(hud, name);
 }
 
 RankingDisplayer* Ranking(engine::Transform* hud) {
