@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/app.h"
+#include "engine/atomic_file.h"
 #include "engine/log.h"
 #include "engine/net/socket_manager.h"
 #include "engine/platform.h"
@@ -101,6 +102,8 @@ int main(int argc, char** argv) {
   if (!options.dataDir.empty()) engine::Platform::SetDataPath(options.dataDir);
 
   if (dumpSave) return game::DumpSave(engine::Platform::DataPath());
+  // A write cut off by a kill leaves its temporary file; nothing will ever finish it.
+  engine::RemoveStaleTemporaryFiles(engine::Platform::DataPath());
 
   if (!engine::App::Init(options)) return 1;
   game::RegisterScenes();

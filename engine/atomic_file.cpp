@@ -1,15 +1,19 @@
 #include "engine/atomic_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "engine/log.h"
+#include "engine/platform.h"
 
 namespace engine {
 
@@ -41,6 +45,58 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   }
   return true;
 }
+
+bool KeepAside(const std::string& path, const std::string& what, const std::string& reason) {
+  namespace fs = std::filesystem;
+  char stamp[32] = "unknown-time";
+  std::time_t now = static_cast<std::time_t>(Platform::WallClockSeconds());
+  std::tm tm{};
+  if (gmtime_r(&now, &tm)) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+  std::string base = path + ".unreadable-" + stamp;
+  std::string target = base;
+  std::error_code ec;
+  for (int n = 2; fs::exists(target, ec) && n < 1000; ++n) target = base + "-" + std::to_string(n);
+  if (std::rename(path.c_str(), target.c_str()) != 0) {
+    LogError(what + " " + path + " cannot be read (" + reason + ") and cannot be moved aside (" +
+             std::strerror(errno) + "); it is left as it is and the game goes on without it");
+    return false;
+  }
+  LogError(what + " " + path + " cannot be read (" + reason + "); it is kept as " + target +
+           " and the game goes on without it");
+  return true;
+}
+
+namespace {
+// The process id of a temporary file's name "<name>.tmp-<pid>", or 0 when it is not one.
+pid_t TemporaryFileOwner(const std::string& name) {
+  auto mark = name.rfind(".tmp-");
+  if (mark == std::string::npos || mark == 0) return 0;
+  std::string digits = name.substr(mark + 5);
+  if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return static_cast<pid_t>(std::stol(digits));
+}
+}  // namespace
+
+int RemoveStaleTemporaryFiles(const std::string& dir) {
+  namespace fs = std::filesystem;
+  int removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    pid_t owner = TemporaryFileOwner(name);
+    if (owner <= 0 || !it->is_regular_file(ec)) continue;
+    // A running owner (not us: we have written nothing yet) may be between its write and rename.
+    if (owner != ::getpid() && (::kill(owner, 0) == 0 || errno == EPERM)) continue;
+    std::error_code removeError;
+    if (fs::remove(it->path(), removeError)) {
+      ++removed;
+      LogInfo("removed " + it->path().string() + ", left by a write that did not finish");
+    }
+  }
+  return removed;
+}
+
+bool IsWritableFolder(const std::string& dir) { return ::access(dir.c_str(), W_OK | X_OK) == 0; }
 
 bool ReadWholeFile(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);

@@ -1,6 +1,9 @@
 #include "engine/prefs.h"
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/atomic_file.h"
@@ -12,14 +15,19 @@ namespace {
 using nlohmann::json;
 
 json Load() {
+  const std::string path = StorePath();
   std::string text;
-  if (!ReadWholeFile(StorePath(), text)) return json::object();
+  if (!ReadWholeFile(path, text)) return json::object();
+  std::string reason;
   try {
     json doc = json::parse(text);
     if (doc.is_object()) return doc;
+    reason = "it holds no object of settings";
   } catch (const std::exception& e) {
-    LogError(std::string("preferences unreadable, starting afresh: ") + e.what());
+    reason = e.what();
   }
+  // Kept aside rather than overwritten by the next write, so the settings can still be recovered.
+  KeepAside(path, "The preferences", reason);
   return json::object();
 }
 
@@ -51,13 +59,20 @@ int GetInt(const std::string& key, int fallback) {
   json doc = Load();
   auto it = doc.find(key);
   if (it == doc.end() || !it->is_number_integer()) return fallback;
+  // A value edited beyond the int range reads as absent rather than wrapping around.
+  if (it->is_number_unsigned() ? it->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                               : (it->get<std::int64_t>() < std::numeric_limits<int>::min() ||
+                                  it->get<std::int64_t>() > std::numeric_limits<int>::max()))
+    return fallback;
   return it->get<int>();
 }
 float GetFloat(const std::string& key, float fallback) {
   json doc = Load();
   auto it = doc.find(key);
   if (it == doc.end() || !it->is_number()) return fallback;
-  return it->get<float>();
+  double value = it->get<double>();
+  if (!(std::fabs(value) <= std::numeric_limits<float>::max())) return fallback;
+  return static_cast<float>(value);
 }
 std::string GetString(const std::string& key, const std::string& fallback) {
   return Read<std::string>(key, fallback);

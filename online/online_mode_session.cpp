@@ -8,6 +8,9 @@
 #include "staging/roster/character_configuration.h"
 
 namespace {
+// Farther than any run climbs or falls; keeps the floor steps clear of overflow.
+constexpr int32_t kMaxFloor = 100000;
+
 std::string Trimmed(const std::string& text) {
   const char* space = " \t\r\n\f\v";
   auto first = text.find_first_not_of(space);
@@ -68,11 +71,12 @@ std::optional<std::string> OnlineModeSession::GetError() {
 
 void OnlineModeSession::SetResults(const nlohmann::ordered_json& args) {
   try {
-    victories = online_payload::Int(args, "victories");
-    defeats = online_payload::Int(args, "defeats");
-    ties = online_payload::Int(args, "ties");
-    level = online_payload::Int(args, "floor");
-    kos = online_payload::Int(args, "kos");
+    // Each within what the results screen and the floor steps hold.
+    victories = online_payload::Int(args, "victories", 0, INT32_MAX);
+    defeats = online_payload::Int(args, "defeats", 0, INT32_MAX);
+    ties = online_payload::Int(args, "ties", 0, INT32_MAX);
+    level = online_payload::Int(args, "floor", -kMaxFloor, kMaxFloor);
+    kos = online_payload::Int(args, "kos", 0, INT32_MAX);
   } catch (const std::exception& e) {
     engine::LogError(std::string("ENDSESSION totals: ") + e.what());
   }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "online/online_payload.h"
+#include "online/protocol/online_constants.h"
 
 namespace {
 bool RequiredBool(const nlohmann::ordered_json& d, const std::string& key) {
@@ -21,6 +22,7 @@ OnlinePlayer OnlinePlayer::CreateFromDictionary(const nlohmann::ordered_json& di
   p.identifier = online_payload::OptionalString(dictionary, "identifier");
   p.owner = RequiredBool(dictionary, "owner");
   p.enable = RequiredBool(dictionary, "enable");
-  if (dictionary.contains("lives")) p.lives = online_payload::Int(dictionary, "lives");
+  if (dictionary.contains("lives"))
+    p.lives = online_payload::Int(dictionary, "lives", 0, Zandoka::Online::Other::Private::maxLives);
   return p;
 }

@@ -116,14 +116,14 @@ void PrivateOnlineController::SocketsEvents() {
   // The manager is this controller's and goes with it, so no handler outlives the controller.
   manager->OnConnect([this] { OnConnect(); });
   manager->OnDisconnect([this](const std::string& reason) { OnDisconnect(reason); });
-  manager->On(Events::Private::JOINED, [this](const Json& a) { OnJoined(a); });
-  manager->On(Events::Private::UPDATE, [this](const Json& a) { OnUpdate(a); });
-  manager->On(Events::Private::MATCH, [this](const Json& a) { OnMatch(a); });
-  manager->On(Events::Private::RESULTS, [this](const Json& a) { OnResults(a); });
-  manager->On(Events::Private::FINISH, [this](const Json& a) { OnFinish(a); });
-  manager->On(Events::General::JKERROR, [this](const Json& a) { OnError(a); });
-  manager->On(Events::Private::UPDATEDEATHMATCH, [this](const Json& a) { OnUpdateDeathmatch(a); });
-  manager->On(Events::Private::HORN, [this](const Json& a) { OnHorn(a); });
+  manager->On(Events::Private::JOINED, online_payload::Bounded(Events::Private::JOINED, [this](const Json& a) { OnJoined(a); }));
+  manager->On(Events::Private::UPDATE, online_payload::Bounded(Events::Private::UPDATE, [this](const Json& a) { OnUpdate(a); }));
+  manager->On(Events::Private::MATCH, online_payload::Bounded(Events::Private::MATCH, [this](const Json& a) { OnMatch(a); }));
+  manager->On(Events::Private::RESULTS, online_payload::Bounded(Events::Private::RESULTS, [this](const Json& a) { OnResults(a); }));
+  manager->On(Events::Private::FINISH, online_payload::Bounded(Events::Private::FINISH, [this](const Json& a) { OnFinish(a); }));
+  manager->On(Events::General::JKERROR, online_payload::Bounded(Events::General::JKERROR, [this](const Json& a) { OnError(a); }));
+  manager->On(Events::Private::UPDATEDEATHMATCH, online_payload::Bounded(Events::Private::UPDATEDEATHMATCH, [this](const Json& a) { OnUpdateDeathmatch(a); }));
+  manager->On(Events::Private::HORN, online_payload::Bounded(Events::Private::HORN, [this](const Json& a) { OnHorn(a); }));
 }
 
 void PrivateOnlineController::OnConnect() {
@@ -189,12 +189,16 @@ void PrivateOnlineController::OnUpdate(const Json& args) {
     if (startButton) startButton->interactable = maxPlayers == count;
     for (auto* controls : {maxPlayersControls.get(), turnsControls.get(), typeControls.get()})
       if (controls) controls->SetActive(owner);
-    typeIndex = IndexOf(typeValids, online_payload::Int(args, "gameType"));
+    // The kind and the size index move together: a kind taken with a size its list refuses would
+    // leave the index pointing past the new list.
+    int newTypeIndex = IndexOf(typeValids, online_payload::Int(args, "gameType"));
+    bool tournament = typeValids[static_cast<size_t>(newTypeIndex)] == Other::Private::Type::TOURNAMENT;
+    int newMaxPlayersIndex = IndexOf(tournament ? maxTournamentPlayersValid : maxDeathmatchPlayersValid, maxPlayers);
+    typeIndex = newTypeIndex;
+    maxPlayersIndex = newMaxPlayersIndex;
     LocalizationHelper::Translate(typeValue.get(), kOnline, typeNames[static_cast<size_t>(typeIndex)]);
-    bool tournament = typeValids[static_cast<size_t>(typeIndex)] == Other::Private::Type::TOURNAMENT;
     if (playerOneDisplayer) playerOneDisplayer->Config(!tournament);
     if (playerTwoDisplayer) playerTwoDisplayer->Config(!tournament);
-    maxPlayersIndex = IndexOf(SizeList(), maxPlayers);
     if (maxPlayersValue) maxPlayersValue->text = std::to_string(SizeList()[static_cast<size_t>(maxPlayersIndex)]);
     LocalizationHelper::Translate(gameMessage.get(), kOnline,
                                   maxPlayers == count ? Messages::Private::TOURNAMENT_READY

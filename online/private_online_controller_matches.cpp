@@ -101,7 +101,9 @@ Sequence PrivateOnlineController::OnMatchCoroutine(Json data) {
     const auto& match = online_payload::At(data, "match");
     for (const auto& entry : online_payload::At(match, "players")) {
       std::string id = online_payload::OptionalString(entry, "id").value_or("");
-      int lives = entry.is_object() && entry.contains("lives") ? online_payload::Int(entry, "lives") : 0;
+      int lives = entry.is_object() && entry.contains("lives")
+                      ? online_payload::Int(entry, "lives", 0, Other::Private::maxLives)
+                      : 0;
       if (!you.empty() && id == you) {
         localId = id;
         localLives = lives;
@@ -115,7 +117,7 @@ Sequence PrivateOnlineController::OnMatchCoroutine(Json data) {
         secondLives = lives;
       }
     }
-    turns = online_payload::Int(match, "turns");
+    turns = online_payload::Int(match, "turns", 1, 3) == 1 ? 1 : 3;
   } catch (const std::exception& e) {
     // The server always sends a whole match; a broken one is staged with what was read.
     engine::LogError(std::string("MATCH: ") + e.what());

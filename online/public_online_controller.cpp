@@ -53,6 +53,8 @@ using engine::Sequence;
 
 namespace {
 constexpr const char* kOnline = Localization::tables::Online::tableName;
+// More charges than the server ever grants; counters that start here stay far from overflowing.
+constexpr int kMaxPowerStock = 99;
 
 std::string IdentifierOf(const engine::GameObject* fighter) {
   if (!fighter) return "";
@@ -222,12 +224,12 @@ void PublicOnlineController::SocketsEvents() {
   // after the controller has gone.
   manager->OnConnect([this] { OnConnect(); });
   manager->OnDisconnect([this](const std::string& reason) { OnDisconnect(reason); });
-  manager->On(Events::Public::UPDATEPLAYERS, [this](const Json& a) { OnUpdatePlayers(a); });
-  manager->On(Events::Public::UPDATERANKING, [this](const Json& a) { OnUpdateRanking(a); });
-  manager->On(Events::Public::MATCHING, [this](const Json& a) { OnMatching(a); });
-  manager->On(Events::Public::OPEN, [this](const Json& a) { OnOpen(a); });
-  manager->On(Events::Public::RESULTS, [this](const Json& a) { OnResults(a); });
-  manager->On(Events::Public::ENDSESSION, [this](const Json& a) { OnEndSession(a); });
+  manager->On(Events::Public::UPDATEPLAYERS, online_payload::Bounded(Events::Public::UPDATEPLAYERS, [this](const Json& a) { OnUpdatePlayers(a); }));
+  manager->On(Events::Public::UPDATERANKING, online_payload::Bounded(Events::Public::UPDATERANKING, [this](const Json& a) { OnUpdateRanking(a); }));
+  manager->On(Events::Public::MATCHING, online_payload::Bounded(Events::Public::MATCHING, [this](const Json& a) { OnMatching(a); }));
+  manager->On(Events::Public::OPEN, online_payload::Bounded(Events::Public::OPEN, [this](const Json& a) { OnOpen(a); }));
+  manager->On(Events::Public::RESULTS, online_payload::Bounded(Events::Public::RESULTS, [this](const Json& a) { OnResults(a); }));
+  manager->On(Events::Public::ENDSESSION, online_payload::Bounded(Events::Public::ENDSESSION, [this](const Json& a) { OnEndSession(a); }));
 }
 
 void PublicOnlineController::OnConnect() {
@@ -250,7 +252,7 @@ void PublicOnlineController::OnDisconnect(const std::string& /*reason*/) {
 void PublicOnlineController::OnUpdatePlayers(const Json& args) {
   int players = 0;
   try {
-    players = online_payload::Int(args, "players");
+    players = online_payload::Int(args, "players", 0, INT32_MAX);
     LocalizationHelper::FormatTranslate(playersOnlineMessage.get(), kOnline,
                                         Localization::tables::Online::Keys::playersOnline,
                                         {LocalizationArgument("Players", std::to_string(players))});
@@ -263,8 +265,8 @@ void PublicOnlineController::OnUpdatePlayers(const Json& args) {
 void PublicOnlineController::OnUpdateRanking(const Json& args) {
   int ranking = 0, total = 0;
   try {
-    ranking = online_payload::Int(args, "ranking");
-    total = online_payload::Int(args, "total");
+    ranking = online_payload::Int(args, "ranking", 0, INT32_MAX);
+    total = online_payload::Int(args, "total", 0, INT32_MAX);
   } catch (const std::exception& e) {
     engine::LogError(std::string("UPDATERANKING: ") + e.what());
     return;
@@ -303,17 +305,20 @@ Sequence PublicOnlineController::OpenDoors(Json args) {
   std::string opponentIdentifier = IdentifierOf(opponent.get());
   try {
     room = online_payload::String(args, "room");
-    turns = online_payload::Int(args, "turns");
+    // One or three turns; anything else is staged as the nearest of the two.
+    turns = online_payload::Int(args, "turns", 1, 3) == 1 ? 1 : 3;
     currentTurn = 0;
     const std::string you = manager ? manager->Id() : std::string();
     const auto& players = online_payload::At(args, "players");
     if (!players.is_array()) throw std::runtime_error("\"players\" is not a list");
+    if (players.size() > 2) throw std::runtime_error("a public game has two players, not " + std::to_string(players.size()));
     for (const auto& entry : players) {
       if (online_payload::String(entry, "id") != you) {
         if (opponentName) opponentName->text = online_payload::String(entry, "name");
         if (opponentLiveDisplayer) {
-          opponentLiveDisplayer->SetLives(online_payload::Int(entry, "lives"));
-          opponentLiveDisplayer->SetCharge(Other::Public::streakGoal, online_payload::Int(entry, "streak"));
+          opponentLiveDisplayer->SetLives(online_payload::Int(entry, "lives", 0, Other::Public::maxLives));
+          opponentLiveDisplayer->SetCharge(Other::Public::streakGoal,
+                                           online_payload::Int(entry, "streak", 0, Other::Public::streakGoal));
         }
         if (auto identifier = online_payload::OptionalString(entry, "identifier")) {
           SetOpponent(*identifier);
@@ -321,13 +326,14 @@ Sequence PublicOnlineController::OpenDoors(Json args) {
         }
       } else {
         if (playerLiveDisplayer) {
-          playerLiveDisplayer->SetLives(online_payload::Int(entry, "lives"));
-          playerLiveDisplayer->SetCharge(Other::Public::streakGoal, online_payload::Int(entry, "streak"));
+          playerLiveDisplayer->SetLives(online_payload::Int(entry, "lives", 0, Other::Public::maxLives));
+          playerLiveDisplayer->SetCharge(Other::Public::streakGoal,
+                                         online_payload::Int(entry, "streak", 0, Other::Public::streakGoal));
         }
         const auto& powers = online_payload::At(args, "superPowers");
         if (session) {
-          session->SetMagicWand(online_payload::Int(powers, "magicWand"));
-          session->SetZandoka(online_payload::Int(powers, "zandoka"));
+          session->SetMagicWand(online_payload::Int(powers, "magicWand", 0, kMaxPowerStock));
+          session->SetZandoka(online_payload::Int(powers, "zandoka", 0, kMaxPowerStock));
         }
       }
     }

@@ -1,5 +1,6 @@
 #include "rules/game_controller.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -59,24 +60,25 @@ GameController::FileState GameController::ReadSaveFile(const std::string& path, 
 }
 
 bool GameController::SetAside(const std::string& path, const std::string& reason) {
-  char stamp[32] = "unknown-time";
-  std::time_t now = static_cast<std::time_t>(engine::Platform::WallClockSeconds());
-  std::tm tm{};
-  if (gmtime_r(&now, &tm)) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-  std::string base = path + ".unreadable-" + stamp;
-  std::string target = base;
-  std::error_code ec;
-  for (int n = 2; fs::exists(target, ec) && n < 1000; ++n) target = base + "-" + std::to_string(n);
-  if (std::rename(path.c_str(), target.c_str()) != 0) {
-    engine::LogError("The saved game " + path + " cannot be read (" + reason +
-                     ") and cannot be moved aside (" + std::strerror(errno) +
-                     "); it is left as it is and the game goes on with a fresh record");
-    return false;
-  }
-  engine::LogError("The saved game " + path + " cannot be read (" + reason + "); it is kept as " + target +
-                   " and the game goes on with a fresh record");
-  return true;
+  return engine::KeepAside(path, "The saved game", reason);
 }
+
+namespace {
+// A saved game may have been edited by hand or by a tool; its numbers enter the game within the
+// ranges the rules work in, so that no sum or product on them can overflow later.
+constexpr int32_t kMaxCoins = 999'999'999;
+constexpr int32_t kMaxDifficultyLevel = 9;
+constexpr int32_t kMaxRecord = 999'999'999;
+
+::Save Clamped(::Save save) {
+  save.coins = std::clamp(save.coins, 0, kMaxCoins);
+  save.difficultyLevel = std::clamp(save.difficultyLevel, 0, kMaxDifficultyLevel);
+  save.levelRecord = std::clamp(save.levelRecord, -kMaxRecord, kMaxRecord);
+  save.comboRecord = std::clamp(save.comboRecord, 0, kMaxRecord);
+  save.scoreRecord = std::clamp(save.scoreRecord, -kMaxRecord, kMaxRecord);
+  return save;
+}
+}  // namespace
 
 ::Save GameController::Load() {
   const std::string path = SavePath();
@@ -84,7 +86,7 @@ bool GameController::SetAside(const std::string& path, const std::string& reason
   std::string error;
   switch (ReadSaveFile(path, save, error)) {
     case FileState::Read:
-      return save;
+      return Clamped(std::move(save));
     case FileState::Missing:
       return ::Save{};
     case FileState::Unreadable:

@@ -5,6 +5,11 @@
 
 namespace engine::net::wire {
 
+namespace {
+// More attachments than any real packet carries; the client skips them one by one.
+constexpr std::int64_t kMaxAttachments = 1000;
+}  // namespace
+
 std::string Url::hostHeader() const {
   std::string h = host.find(':') != std::string::npos ? "[" + host + "]" : host;
   bool defaultPort = (tls && port == "443") || (!tls && port == "80");
@@ -118,8 +123,27 @@ std::vector<std::string_view> SplitPayload(std::string_view body) {
   return packets;
 }
 
+nlohmann::ordered_json ParseJsonBounded(std::string_view text, int maxDepth, std::string& error) {
+  // The parser itself is iterative; the callback refuses to keep anything nested too deep, so the
+  // result never holds a tree deeper than the limit.
+  bool tooDeep = false;
+  auto guard = [&](int depth, nlohmann::ordered_json::parse_event_t event, nlohmann::ordered_json&) {
+    using Event = nlohmann::ordered_json::parse_event_t;
+    if ((event == Event::object_start || event == Event::array_start) && depth >= maxDepth) tooDeep = true;
+    return !tooDeep;
+  };
+  auto doc = nlohmann::ordered_json::parse(text, guard, false);
+  if (tooDeep) {
+    error = "JSON nested deeper than " + std::to_string(maxDepth) + " levels";
+    return nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
+  }
+  if (doc.is_discarded()) error = "payload is not valid JSON";
+  return doc;
+}
+
 std::optional<Handshake> ParseHandshake(std::string_view json, std::string& error) {
-  auto doc = nlohmann::json::parse(json, nullptr, false);
+  std::string ignored;
+  auto doc = ParseJsonBounded(json, kMaxJsonDepth, ignored);
   if (doc.is_discarded() || !doc.is_object()) {
     error = "open packet is not a JSON object";
     return std::nullopt;
@@ -178,6 +202,10 @@ std::optional<SioPacket> ParseSioPacket(std::string_view text, std::string& erro
       return std::nullopt;
     }
     ++i;
+    if (n > kMaxAttachments) {
+      error = "binary packet with too many attachments";
+      return std::nullopt;
+    }
     p.attachments = static_cast<int>(n);
   }
   if (i < text.size() && text[i] == '/') {
@@ -198,11 +226,8 @@ std::optional<SioPacket> ParseSioPacket(std::string_view text, std::string& erro
   }
   std::string_view json = text.substr(i);
   if (!json.empty()) {
-    p.data = nlohmann::ordered_json::parse(json, nullptr, false);
-    if (p.data.is_discarded()) {
-      error = "payload is not valid JSON";
-      return std::nullopt;
-    }
+    p.data = ParseJsonBounded(json, kMaxJsonDepth, error);
+    if (p.data.is_discarded()) return std::nullopt;
   }
   switch (p.type) {
     case SioType::Connect:

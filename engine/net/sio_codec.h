@@ -76,6 +76,14 @@ struct SioPacket {
   nlohmann::ordered_json data;         // null when the packet has none
 };
 
+/// Deepest nesting of arrays and objects accepted in a packet. The game's payloads need a handful of
+/// levels; far deeper ones are refused before anything recursive (copies, dumps) can touch them.
+constexpr int kMaxJsonDepth = 32;
+
+/// Parses JSON text, refusing nesting deeper than `maxDepth`. Discarded (is_discarded()) on invalid
+/// or too deep input, with `error` set.
+nlohmann::ordered_json ParseJsonBounded(std::string_view text, int maxDepth, std::string& error);
+
 /// Parses the text of an Engine.IO message as a Socket.IO packet and checks that its data fits the
 /// type (a connect carries an object with a string "sid", an event a non-empty array that starts
 /// with the event's name). Empty with `error` set otherwise.

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/atomic_file.h"
 #include "engine/platform.h"
@@ -54,4 +56,63 @@ TEST(Prefs, AtomicWriteReplacesWholeFile) {
   EXPECT_FALSE(WriteFileAtomically(dir + "/no/such/dir/f", "x"));
   ASSERT_TRUE(ReadWholeFile(path, back));
   EXPECT_EQ(back.size(), 7u);
+}
+
+TEST(Prefs, AnUnreadableStoreIsKeptAsideAndNotOverwritten) {
+  namespace fs = std::filesystem;
+  const std::pair<const char*, const char*> broken[] = {
+      {"truncated", "{\"Language\": \"j"},
+      {"not an object", "[\"ja\"]"},
+      {"not JSON", "\xff\xfe garbage"},
+  };
+  for (const auto& [what, bytes] : broken) {
+    std::string dir = FreshDir("aside");
+    std::ofstream(Prefs::StorePath(), std::ios::binary) << bytes;
+    EXPECT_EQ(Prefs::GetString("Language", "en"), "en") << what;
+    Prefs::SetInt("TutorialLevel_0", 1);
+    EXPECT_EQ(Prefs::GetInt("TutorialLevel_0"), 1) << what;
+    int kept = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      if (entry.path().filename().string().rfind("prefs.json.unreadable-", 0) != 0) continue;
+      ++kept;
+      std::string aside;
+      ASSERT_TRUE(ReadWholeFile(entry.path().string(), aside));
+      EXPECT_EQ(aside, bytes) << what;
+    }
+    EXPECT_EQ(kept, 1) << what;
+  }
+}
+
+TEST(Prefs, NumbersBeyondTheirTypeReadAsAbsent) {
+  FreshDir("range");
+  std::ofstream(Prefs::StorePath()) << R"({"a": 4294967296, "b": -2147483649, "c": 18446744073709551615,
+                                         "d": 1e300, "e": -1e39, "f": 2147483647, "g": 3.5})";
+  EXPECT_EQ(Prefs::GetInt("a", 7), 7);
+  EXPECT_EQ(Prefs::GetInt("b", 7), 7);
+  EXPECT_EQ(Prefs::GetInt("c", 7), 7);
+  EXPECT_EQ(Prefs::GetInt("f", 7), 2147483647);
+  EXPECT_FLOAT_EQ(Prefs::GetFloat("d", 0.5f), 0.5f);
+  EXPECT_FLOAT_EQ(Prefs::GetFloat("e", 0.5f), 0.5f);
+  EXPECT_FLOAT_EQ(Prefs::GetFloat("g", 0.5f), 3.5f);
+}
+
+TEST(Prefs, StaleTemporaryFilesOfDeadWritersAreRemovedAtStart) {
+  namespace fs = std::filesystem;
+  std::string dir = FreshDir("stale");
+  // A process id that is certainly not running any more: a child that has ended and been reaped.
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string dead = std::to_string(child), alive = std::to_string(::getppid());
+  for (const std::string& name : {"zndk.save.tmp-" + dead, "prefs.json.tmp-" + dead, "prefs.json.tmp-" + alive,
+                                  std::string("notes.tmp-abc"), std::string("zndk.save")})
+    std::ofstream(dir + "/" + name) << "x";
+  EXPECT_EQ(RemoveStaleTemporaryFiles(dir), 2);
+  EXPECT_FALSE(fs::exists(dir + "/zndk.save.tmp-" + dead));
+  EXPECT_FALSE(fs::exists(dir + "/prefs.json.tmp-" + dead));
+  EXPECT_TRUE(fs::exists(dir + "/prefs.json.tmp-" + alive)) << "a running writer's file stays";
+  EXPECT_TRUE(fs::exists(dir + "/notes.tmp-abc"));
+  EXPECT_TRUE(fs::exists(dir + "/zndk.save"));
+  EXPECT_EQ(RemoveStaleTemporaryFiles(dir + "/missing"), 0);
 }

@@ -111,11 +111,34 @@ TEST(Wire, SocketIoPacketsParse) {
 
 TEST(Wire, MalformedSocketIoPacketsAreRefused) {
   for (const char* bad : {"", "7", "x", "2", "2{}", "2[]", "2[1]", R"(2["a")", R"(2["a"]])", "0", R"(0{"sid":1})",
-                          "0[]", "5[\"a\"]", "5x-[\"a\"]", "3[]", "31", R"(2/admin)", "2\xff\xfe"}) {
+                          "0[]", "5[\"a\"]", "5x-[\"a\"]", "5999999999-[\"a\"]", "3[]", "31", R"(2/admin)", "2\xff\xfe"}) {
     std::string error;
     EXPECT_FALSE(wire::ParseSioPacket(bad, error)) << wire::Excerpt(bad);
     EXPECT_FALSE(error.empty()) << wire::Excerpt(bad);
   }
+}
+
+TEST(Wire, DeeplyNestedPayloadsAreRefusedWithoutRecursion) {
+  auto nested = [](int levels, char open, char close) {
+    return "2[\"X\"," + std::string(static_cast<size_t>(levels), open) + std::string(static_cast<size_t>(levels), close) + "]";
+  };
+  std::string error;
+  // The event array is one level, so the payload itself may nest one less than the limit.
+  EXPECT_TRUE(wire::ParseSioPacket(nested(wire::kMaxJsonDepth - 1, '[', ']'), error)) << error;
+  for (int levels : {wire::kMaxJsonDepth, 60000, 500000}) {
+    error.clear();
+    EXPECT_FALSE(wire::ParseSioPacket(nested(levels, '[', ']'), error)) << levels;
+    EXPECT_NE(error.find("deeper"), std::string::npos) << error;
+  }
+  // Objects count the same as arrays, and an unterminated deep document is refused as well.
+  std::string objects = "2[\"X\",";
+  for (int i = 0; i < 60000; ++i) objects += "{\"a\":";
+  objects += "1";
+  for (int i = 0; i < 60000; ++i) objects += "}";
+  objects += "]";
+  EXPECT_FALSE(wire::ParseSioPacket(objects, error));
+  EXPECT_FALSE(wire::ParseSioPacket("2[\"X\"," + std::string(100000, '['), error));
+  EXPECT_FALSE(wire::ParseHandshake(std::string(100000, '[') + std::string(100000, ']'), error));
 }
 
 TEST(Wire, EventsEncodeWithKeysInInsertionOrder) {

@@ -54,6 +54,24 @@ TEST_F(GameControllerTest, SingleMemberWritesKeepEverythingElse) {
   EXPECT_EQ(GameController::Load().coins, 120);
 }
 
+TEST_F(GameControllerTest, TamperedNumbersLoadWithinTheirRanges) {
+  // Written straight through the codec, as an editing tool would.
+  const struct {
+    Save stored;
+    Save loaded;
+  } cases[] = {
+      {Save{INT32_MIN, "", INT32_MAX, INT32_MIN, INT32_MIN, INT32_MIN, 2, {"boylee"}},
+       Save{0, "", 9, -999'999'999, 0, -999'999'999, 2, {"boylee"}}},
+      {Save{INT32_MAX, "", INT32_MIN, INT32_MAX, INT32_MAX, INT32_MAX, 0, {}},
+       Save{999'999'999, "", 0, 999'999'999, 999'999'999, 999'999'999, 0, {}}},
+      {Save{42, "Ann", 5, 12, 3, 700, 1, {"girlsan"}}, Save{42, "Ann", 5, 12, 3, 700, 1, {"girlsan"}}},
+  };
+  for (const auto& c : cases) {
+    WriteRaw(SaveCodec::Encode(c.stored));
+    EXPECT_EQ(GameController::Load(), c.loaded) << c.stored.coins;
+  }
+}
+
 TEST_F(GameControllerTest, AStoreLeavesNoTemporaryFileBehind) {
   GameController::Save(5);
   GameController::Save(6);

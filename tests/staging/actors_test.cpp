@@ -157,9 +157,10 @@ TEST_F(StagingTest, TheOpponentsMagicWandDropsTheHandCopyWithASpin) {
   EXPECT_LT(falling->transform.position().y, y0 - 0.3f);
   EXPECT_NE(falling->GetComponent<Rigidbody2D>()->angularVelocity(), 0.f);
   RunSeconds(0.9f);
-  EXPECT_FALSE(falling->IsDestroyed());  // still fading: 2 s from the drop
+  Ref<GameObject> drop(falling);  // the copy is freed once it has faded: watch it through a handle
+  EXPECT_TRUE(drop && !drop->IsDestroyed());  // still fading: 2 s from the drop
   RunSeconds(0.7f);
-  EXPECT_TRUE(falling->IsDestroyed() || falling->GetComponent<SpriteRenderer>()->color.a < 1e-3f);
+  EXPECT_TRUE(!drop || drop->IsDestroyed() || drop->GetComponent<SpriteRenderer>()->color.a < 1e-3f);
   EXPECT_FALSE(h.left->attackHasGravity || h.right->attackHasGravity);
 }
 
@@ -295,9 +296,9 @@ TEST_F(StagingTest, ShakeKeepsItsFirstPositionAndStopsCleanly) {
   EXPECT_EQ(h.camera->transform()->localPosition, home);
   EXPECT_EQ(s->customMagnitude, 0.f);
   // A second Shake removes itself.
-  auto* extra = GameObject::Create("Shake2")->AddComponent<Shake>();
+  Ref<Shake> extra(GameObject::Create("Shake2")->AddComponent<Shake>());
   Frames(1);
-  EXPECT_TRUE(extra->gameObject()->IsDestroyed() || Shake::_this != extra);
+  EXPECT_TRUE(!extra || extra->gameObject()->IsDestroyed() || Shake::_this != extra.get());
   EXPECT_EQ(Shake::Find(), s);
 }
 
@@ -313,10 +314,11 @@ TEST_F(StagingTest, EffectsRemoveThemselvesAfterThreeTimesTheirDuration) {
   EXPECT_EQ(d->dustSystem()->startSpeed.min, 3.f);
   EXPECT_EQ(d->dustSystem()->shapeScale.x, -1.f);
   d->Play();
+  Ref<GameObject> effect(fx);  // freed once it has removed itself
   RunSeconds(1.4f);
-  EXPECT_FALSE(fx->IsDestroyed());
+  EXPECT_TRUE(effect && !effect->IsDestroyed());
   RunSeconds(0.2f);
-  EXPECT_TRUE(fx->IsDestroyed() || Alive([fx](GameObject* o) { return o == fx; }) == 0);
+  EXPECT_TRUE(!effect || effect->IsDestroyed());
   // A burst that picks between two colours keeps white as the other.
   GameObject* charge = Instantiate(staging::MakeChargeTemplate(nullptr));
   auto* g = charge->GetComponent<GeneralParticle>();
