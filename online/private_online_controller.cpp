@@ -349,8 +349,9 @@ Sequence PrivateOnlineController::CloseDoors() {
 Sequence PrivateOnlineController::OpenDoors() {
   while (closingDoors) co_await NextFrame();
   openingDoors = true;
-  if (auto* doors = TransitionDoors::_this) co_await doors->Open();
-  doorsEverOpened_ = true;
+  auto* doors = TransitionDoors::_this;
+  if (doors) co_await doors->Open();
+  if (!doors || doors->isOpen) doorsEverOpened_ = true;  // not when a close turned them round
   openingDoors = false;
 }
 

@@ -346,7 +346,10 @@ Sequence PublicOnlineController::OpenDoors(Json args) {
   if (player) player->transform.SetPosition(playerInitialPosition);
   if (levelDisplayer) levelDisplayer->Hide();
   ToogleGameMessagesPlease(false);
-  if (auto* doors = TransitionDoors::_this) co_await doors->Open();
+  auto* doors = TransitionDoors::_this;
+  if (doors) co_await doors->Open();
+  // A close asked for meanwhile (leaving, the connection lost) turns the doors round: no game here.
+  if (doors && !doors->isOpen) co_return;
   doorsEverOpened_ = true;
   if (turns == 3 && referee) co_await referee->Announcement(LevelType::Triple::announcement);
 }

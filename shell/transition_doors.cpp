@@ -105,33 +105,56 @@ void TransitionDoors::ShowDoors(bool show) {
     if (door) door->gameObject()->SetActive(show);
 }
 
+// Only the latest request moves the doors: a close asked for while they open (or the reverse)
+// turns them round where they stand. The request it replaced then waits for the doors to come to
+// rest and ends, so whoever awaits it never waits longer than the motion that won.
+bool TransitionDoors::Superseded(unsigned request) const { return request != request_; }
+
+engine::Sequence TransitionDoors::AwaitRest() {
+  while (moving_ > 0) co_await engine::NextFrame();
+}
+
 engine::Sequence TransitionDoors::Close() {
   Running running(this, &TransitionDoors::closing_);
-  isOpen = lastIsOpen = false;
-  ShowDoors(true);
-  shell::RestartScreenShake();
-  if (auto* source = audioSource.get(); source && doorsSFX) source->PlayOneShot(doorsSFX);
-  while (Vec2::Distance(leftPos_, leftDoorClosed) > minDistance) {
-    float step = distance / timeInSeconds * engine::Time::deltaTime;
-    Place(Vec2::MoveTowards(leftPos_, leftDoorClosed, step), Vec2::MoveTowards(rightPos_, rightDoorClosed, step));
-    co_await engine::NextFrame();
+  const unsigned request = ++request_;
+  {
+    Running moving(this, &TransitionDoors::moving_);
+    isOpen = lastIsOpen = false;
+    ShowDoors(true);
+    shell::RestartScreenShake();
+    if (auto* source = audioSource.get(); source && doorsSFX) source->PlayOneShot(doorsSFX);
+    while (!Superseded(request) && Vec2::Distance(leftPos_, leftDoorClosed) > minDistance) {
+      float step = distance / timeInSeconds * engine::Time::deltaTime;
+      Place(Vec2::MoveTowards(leftPos_, leftDoorClosed, step), Vec2::MoveTowards(rightPos_, rightDoorClosed, step));
+      co_await engine::NextFrame();
+    }
+    if (!Superseded(request)) Place(leftDoorClosed, rightDoorClosed);
   }
-  Place(leftDoorClosed, rightDoorClosed);
+  if (Superseded(request)) co_await AwaitRest();
 }
 
 engine::Sequence TransitionDoors::Open() {
   Running running(this, &TransitionDoors::opening_);
-  isOpen = lastIsOpen = true;
-  shell::RestartScreenShake();
-  co_await engine::Wait(timeClosed);
-  if (auto* source = audioSource.get(); source && bellSFX) source->PlayOneShot(bellSFX);
-  while (Vec2::Distance(leftPos_, leftDoorOpen) > minDistance) {
-    float step = distance / timeInSeconds * engine::Time::deltaTime;
-    Place(Vec2::MoveTowards(leftPos_, leftDoorOpen, step), Vec2::MoveTowards(rightPos_, rightDoorOpen, step));
-    co_await engine::NextFrame();
+  const unsigned request = ++request_;
+  {
+    Running moving(this, &TransitionDoors::moving_);
+    isOpen = lastIsOpen = true;
+    shell::RestartScreenShake();
+    for (float waited = 0; !Superseded(request) && waited < timeClosed; waited += engine::Time::deltaTime)
+      co_await engine::NextFrame();
+    if (!Superseded(request))
+      if (auto* source = audioSource.get(); source && bellSFX) source->PlayOneShot(bellSFX);
+    while (!Superseded(request) && Vec2::Distance(leftPos_, leftDoorOpen) > minDistance) {
+      float step = distance / timeInSeconds * engine::Time::deltaTime;
+      Place(Vec2::MoveTowards(leftPos_, leftDoorOpen, step), Vec2::MoveTowards(rightPos_, rightDoorOpen, step));
+      co_await engine::NextFrame();
+    }
+    if (!Superseded(request)) {
+      Place(leftDoorOpen, rightDoorOpen);
+      shell::StopScreenShake();
+      ShowDoors(false);
+      SceneLoaderManager::TransitionReady();
+    }
   }
-  Place(leftDoorOpen, rightDoorOpen);
-  shell::StopScreenShake();
-  ShowDoors(false);
-  SceneLoaderManager::TransitionReady();
+  if (Superseded(request)) co_await AwaitRest();
 }

@@ -46,9 +46,11 @@ class TransitionDoors : public engine::Component {
   void FixedUpdate() override;
   void OnDestroy() override;
 
-  /// Shuts the doors (sound, shake); ends with both exactly closed.
+  /// Shuts the doors (sound, shake); ends with both exactly closed. A later Open turns them round:
+  /// this then ends once the doors are at rest, open (read `isOpen` after awaiting it).
   engine::Sequence Close();
   /// Waits shut, rings, opens; ends with both exactly open and hidden, and the transition over.
+  /// A later Close turns them round: this then ends once the doors are at rest, shut.
   engine::Sequence Open();
 
   /// Targets from the present screen size; the doors themselves are not moved.
@@ -67,7 +69,11 @@ class TransitionDoors : public engine::Component {
   engine::Vec2 ScreenSize() const;
   void Place(engine::Vec2 left, engine::Vec2 right);
   void ShowDoors(bool show);
+  bool Superseded(unsigned request) const;
+  engine::Sequence AwaitRest();
   engine::Vec2 leftPos_, rightPos_;
   int opening_ = 0, closing_ = 0;
+  int moving_ = 0;         // requests still moving the doors (at most the latest one)
+  unsigned request_ = 0;   // the latest Open or Close; only it moves the doors
   bool duplicate_ = false;
 };

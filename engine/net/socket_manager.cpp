@@ -14,7 +14,9 @@
 #include <random>
 #include <stdexcept>
 #include <thread>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/frame_hooks.h"
 #include "engine/log.h"
@@ -52,9 +54,11 @@ std::atomic<int> liveIoThreads{0};
 
 // What the io thread hands to the main thread, in arrival order.
 struct Delivery {
-  enum class Kind { Connect, Disconnect, Event } kind;
+  enum class Kind { Connect, Disconnect, Event, Dropped } kind;
   std::string text;  // socket id, disconnect reason or event name
   nlohmann::ordered_json payload;
+  bool recovered = false;  // Connect: the server restored the previous session
+  std::uint64_t epoch = 0; // Connect: the session count after it; Dropped: how many messages
 };
 
 // The only state both threads touch.
@@ -122,8 +126,14 @@ class Core final : public io::EioSession::Listener {
     }
   }
 
-  void Emit(std::string packet) {
+  // `epoch` is the server session the main thread knew of when the message was made; a message
+  // for a session that has since ended without recovery is dropped, never sent into a new one.
+  void Emit(std::string packet, std::uint64_t epoch) {
     if (closing_ || kicked_) return;
+    if (epoch != epoch_) {
+      mailbox_->Push({Delivery::Kind::Dropped, "", {}, false, 1});
+      return;
+    }
     if (connected_ && session_)
       session_->SendMessage(std::move(packet));
     else
@@ -150,7 +160,18 @@ class Core final : public io::EioSession::Listener {
 
   // --- EioSession::Listener ---
 
-  void OnOpen() override { session_->SendMessage("0"); }  // join the default namespace
+  // Joins the default namespace. With a session the server can restore, the connect packet names
+  // it and the offset of the last event seen, so the server sends the missed ones after its ack.
+  void OnOpen() override {
+    if (!pid_) {
+      session_->SendMessage("0");
+      return;
+    }
+    nlohmann::ordered_json auth = nlohmann::ordered_json::object();
+    auth["pid"] = *pid_;
+    if (offset_) auth["offset"] = *offset_;
+    session_->SendMessage("0" + auth.dump());
+  }
 
   void OnTransport(const char* name) override {
     mailbox_->transport = std::string_view(name) == "websocket" ? 2 : 1;
@@ -177,9 +198,31 @@ class Core final : public io::EioSession::Listener {
         attempts_ = 0;
         connectTimer_.cancel();
         std::string sid = packet->data["sid"].get<std::string>();
-        LogInfo("socket.io: connected as " + sid);
-        mailbox_->Push({Delivery::Kind::Connect, std::move(sid), {}});
-        for (auto& p : pending_) session_->SendMessage(std::move(p));
+        const auto& pid = packet->data.contains("pid") ? packet->data["pid"] : nlohmann::ordered_json();
+        bool recovered = pid_ && pid.is_string() && pid.get<std::string>() == *pid_;
+        // A new server session after an earlier one: what was meant for the old one is void.
+        bool newSession = !recovered && everConnected_;
+        if (!recovered) offset_.reset();
+        if (newSession) ++epoch_;
+        if (pid.is_string())
+          pid_ = pid.get<std::string>();
+        else
+          pid_.reset();  // the server keeps no sessions
+        everConnected_ = true;
+        LogInfo("socket.io: connected as " + sid + (recovered ? " (session recovered)" : ""));
+        mailbox_->Push({Delivery::Kind::Connect, std::move(sid), {}, recovered, epoch_});
+        if (recovered)
+          for (auto& event : early_) mailbox_->Push(std::move(event));
+        else if (!early_.empty())
+          LogWarning("socket.io: dropped events sent before a connection that restored nothing");
+        early_.clear();
+        if (newSession && !pending_.empty()) {
+          LogWarning("socket.io: dropped " + std::to_string(pending_.size()) +
+                     " message(s) made for a session the server no longer has");
+          mailbox_->Push({Delivery::Kind::Dropped, "", {}, false, pending_.size()});
+        } else {
+          for (auto& p : pending_) session_->SendMessage(std::move(p));
+        }
         pending_.clear();
         return;
       }
@@ -196,14 +239,26 @@ class Core final : public io::EioSession::Listener {
         mailbox_->transport = 0;
         return;
       case wire::SioType::Event: {
-        if (!connected_) {
+        // A server restoring a session sends the missed events before its connect ack; they are
+        // held and delivered right after the connection, as the standard client does.
+        if (!connected_ && (!pid_ || early_.size() >= kMaxEarlyEvents)) {
           LogWarning("socket.io: dropped an event that came before the connection: " + wire::Excerpt(text));
           return;
         }
         auto& array = packet->data;
+        // With sessions on, the server appends each event's offset as its last argument; it is
+        // remembered for the next connect packet and not shown to the handlers.
+        if (pid_ && array.size() > 1 && array.back().is_string()) {
+          offset_ = array.back().get<std::string>();
+          array.erase(array.size() - 1);
+        }
         std::string name = array[0].get<std::string>();
         nlohmann::ordered_json payload = array.size() > 1 ? std::move(array[1]) : nlohmann::ordered_json();
-        mailbox_->Push({Delivery::Kind::Event, std::move(name), std::move(payload)});
+        Delivery event{Delivery::Kind::Event, std::move(name), std::move(payload)};
+        if (connected_)
+          mailbox_->Push(std::move(event));
+        else
+          early_.push_back(std::move(event));
         return;
       }
       case wire::SioType::ConnectError: {
@@ -252,9 +307,11 @@ class Core final : public io::EioSession::Listener {
 
  private:
   static constexpr std::chrono::milliseconds kLeaveDeadline{1000};
+  static constexpr size_t kMaxEarlyEvents = 10000;  // missed events held for one restoring connection
 
   void Attempt() {
     if (closing_ || kicked_) return;
+    early_.clear();
     session_ = std::make_shared<io::EioSession>(io_, tls_.get(), *url_, options_.upgrade, *this);
     session_->Start();
     connectTimer_.expires_after(std::chrono::milliseconds(options_.timeoutMs));
@@ -299,6 +356,11 @@ class Core final : public io::EioSession::Listener {
   asio::steady_timer connectTimer_;
   std::mt19937 random_;
   std::deque<std::string> pending_;  // emitted while disconnected
+  std::vector<Delivery> early_;      // events of a restoring connection that came before its ack
+  std::optional<std::string> pid_;     // the server's private session id, while it keeps sessions
+  std::optional<std::string> offset_;  // the last event's offset in that session
+  std::uint64_t epoch_ = 0;            // server sessions begun after the first
+  bool everConnected_ = false;
   int attempts_ = 0;
   int skipAttachments_ = 0;
   bool connected_ = false;
@@ -317,8 +379,11 @@ struct SocketManager::Front {
   DisconnectHandler onDisconnect;
   std::unordered_map<std::string, EventHandler> handlers;
   std::function<void(const std::string&, const nlohmann::ordered_json&)> onAny;
+  std::function<void(int)> onDropped;
   std::string id;
+  std::uint64_t epoch = 0;
   bool connected = false;
+  bool recovered = false;
   bool left = false;       // Disconnect() was called
   bool destroyed = false;  // the manager is gone; deliver nothing more
   bool delivering = false;
@@ -351,6 +416,8 @@ struct SocketManager::Front {
           case Delivery::Kind::Connect:
             id = d.text;
             connected = true;
+            recovered = d.recovered;
+            epoch = d.epoch;
             if (auto h = onConnect) h();
             break;
           case Delivery::Kind::Disconnect:
@@ -365,6 +432,9 @@ struct SocketManager::Front {
             } else if (auto any = onAny) {
               any(d.text, d.payload);
             }
+            break;
+          case Delivery::Kind::Dropped:
+            if (auto h = onDropped) h(static_cast<int>(d.epoch));
             break;
         }
       } catch (const std::exception& e) {
@@ -416,6 +486,8 @@ void SocketManager::On(std::string event, EventHandler handler) {
   front_->handlers[std::move(event)] = std::move(handler);
 }
 
+void SocketManager::OnDropped(std::function<void(int count)> handler) { front_->onDropped = std::move(handler); }
+
 void SocketManager::OnAny(
     std::function<void(const std::string& event, const nlohmann::ordered_json& payload)> handler) {
   front_->onAny = std::move(handler);
@@ -430,7 +502,9 @@ void SocketManager::Emit(std::string_view event, const nlohmann::ordered_json& p
     LogError("socket.io: cannot send '" + std::string(event) + "': " + e.what());
     return;
   }
-  asio::post(front_->core->io(), [c = front_->core.get(), p = std::move(packet)]() mutable { c->Emit(std::move(p)); });
+  asio::post(front_->core->io(), [c = front_->core.get(), p = std::move(packet), e = front_->epoch]() mutable {
+    c->Emit(std::move(p), e);
+  });
 }
 
 void SocketManager::Emit(std::string_view event) {
@@ -442,11 +516,14 @@ void SocketManager::Emit(std::string_view event) {
     LogError("socket.io: cannot send '" + std::string(event) + "': " + e.what());
     return;
   }
-  asio::post(front_->core->io(), [c = front_->core.get(), p = std::move(packet)]() mutable { c->Emit(std::move(p)); });
+  asio::post(front_->core->io(), [c = front_->core.get(), p = std::move(packet), e = front_->epoch]() mutable {
+    c->Emit(std::move(p), e);
+  });
 }
 
 const std::string& SocketManager::Id() const { return front_->id; }
 bool SocketManager::IsConnected() const { return front_->connected; }
+bool SocketManager::Recovered() const { return front_->recovered; }
 
 std::string SocketManager::TransportName() const {
   switch (front_->mailbox->transport.load()) {

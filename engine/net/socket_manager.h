@@ -1,6 +1,10 @@
 // Socket.IO client (Engine.IO 4, Socket.IO 5) for the game's online scenes: one connection to the
 // default namespace of a `socket.io` 4 server.
 //
+// When the server keeps sessions (socket.io's connection state recovery), a reconnection names the
+// lost session and the last event seen; the server then restores the same socket id and sends the
+// events missed meanwhile, in order. `Recovered()` tells which happened.
+//
 // The network runs on a background thread owned by the manager; handlers run on the main thread,
 // between frames, in the order the server's packets arrived. Every public member is main-thread only.
 #pragma once
@@ -44,7 +48,8 @@ class SocketManager {
   SocketManager(const SocketManager&) = delete;
   SocketManager& operator=(const SocketManager&) = delete;
 
-  /// Raised on every successful connection, reconnections included; `Id()` is set by then.
+  /// Raised on every successful connection, reconnections included; `Id()` and `Recovered()` are
+  /// set by then.
   void OnConnect(ConnectHandler handler);
   /// Raised when a connection is lost ("transport close", "ping timeout", "transport error"), when
   /// the server drops this client ("io server disconnect"; no reconnection follows, as with the
@@ -53,12 +58,16 @@ class SocketManager {
   /// The handler of a named server event, replacing an earlier one. It gets the event's first
   /// argument (keys in the server's order), or null when the event had none.
   void On(std::string event, EventHandler handler);
+  /// Raised when messages were thrown away because the server session they were made for ended
+  /// without being recovered (they are never sent into a new session). `count` messages each time.
+  void OnDropped(std::function<void(int count)> handler);
   /// Gets every named event that has no handler of its own (for tools and logs).
   void OnAny(std::function<void(const std::string& event, const nlohmann::ordered_json& payload)> handler);
 
   /// Sends `event` with one argument; object keys keep their insertion order. While disconnected
-  /// the message waits and goes out on the next connection. A payload that cannot be encoded
-  /// (invalid UTF-8) is logged and not sent.
+  /// the message waits: it goes out on the first connection, or on a reconnection that recovers
+  /// the session it was made in; otherwise it is dropped (see `OnDropped`). A payload that cannot
+  /// be encoded (invalid UTF-8) is logged and not sent.
   void Emit(std::string_view event, const nlohmann::ordered_json& payload);
   /// Sends `event` with no argument.
   void Emit(std::string_view event);
@@ -66,6 +75,9 @@ class SocketManager {
   /// This client's socket id as of the last delivered connect event; empty while disconnected.
   const std::string& Id() const;
   bool IsConnected() const;
+  /// Whether the last delivered connection restored the session before it (same socket id, the
+  /// missed events follow). False on a first connection and when the server could not restore it.
+  bool Recovered() const;
   /// "polling" or "websocket" while a transport is open, else "". Read from the network thread's
   /// current state, so it may run ahead of the delivered events.
   std::string TransportName() const;

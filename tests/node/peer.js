@@ -2,7 +2,9 @@
 // "LISTENING <port>" once it accepts connections.
 //
 //   node peer.js [--port N] [--transports polling,websocket] [--ping-interval MS] [--ping-timeout MS]
-//                [--max-payload BYTES] [--tls CERT KEY]
+//                [--max-payload BYTES] [--tls CERT KEY] [--recovery MS]
+//
+// --recovery turns on socket.io's connection state recovery, keeping lost sessions for MS.
 "use strict";
 const fs = require("fs");
 const http = require("http");
@@ -20,15 +22,23 @@ const pingInterval = Number(option("--ping-interval", "25000"));
 const pingTimeout = Number(option("--ping-timeout", "20000"));
 const maxHttpBufferSize = Number(option("--max-payload", "1000000"));
 const tlsAt = args.indexOf("--tls");
+const recoveryMs = Number(option("--recovery", "0"));
 
 const httpServer =
   tlsAt >= 0
     ? https.createServer({ cert: fs.readFileSync(args[tlsAt + 1]), key: fs.readFileSync(args[tlsAt + 2]) })
     : http.createServer();
-const io = new Server(httpServer, { transports, pingInterval, pingTimeout, maxHttpBufferSize });
+const io = new Server(httpServer, {
+  transports,
+  pingInterval,
+  pingTimeout,
+  maxHttpBufferSize,
+  ...(recoveryMs > 0 ? { connectionStateRecovery: { maxDisconnectionDuration: recoveryMs } } : {}),
+});
 
 let connections = 0;
 let lastDisconnect = null;
+const notes = [];
 
 io.on("connection", (socket) => {
   connections += 1;
@@ -74,6 +84,20 @@ io.on("connection", (socket) => {
     socket.emit("AFTER_MALFORMED", { ok: true });
   });
   socket.on("PING", (payload) => socket.emit("PONG", payload));
+  // What the server knows of this connection: a restored session keeps its id.
+  socket.on("SESSION", () => socket.emit("SESSION", { id: socket.id, recovered: socket.recovered, connections }));
+  // Cuts the transport as a dropped network would, then sends `count` events the client misses.
+  socket.on("DROP", ({ count } = {}) => {
+    const id = socket.id;
+    socket.conn.close();
+    setTimeout(() => {
+      for (let i = 0; i < (count || 0); i += 1) io.to(id).emit("MISSED", { i });
+      io.to(id).emit("MISSED_DONE", { count: count || 0 });
+    }, 50);
+  });
+  // Messages the client sent, in order, for checking what went out after a drop.
+  socket.on("NOTE", (payload) => notes.push(payload));
+  socket.on("NOTES", () => socket.emit("NOTES", { notes }));
 });
 
 httpServer.listen(port, "127.0.0.1", () => {
