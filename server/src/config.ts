@@ -28,6 +28,11 @@ export interface Config {
   emptyRoomTtlMs: number;
   /** Coalescing window of the players-online count broadcast. */
   playersBroadcastMs: number;
+  /**
+   * How long a dropped connection keeps its socket id, rooms, missed events and game state
+   * (public run, room seat, match) for the client to resume.
+   */
+  graceMs: number;
 
   /** Largest message a socket may send, in bytes. */
   maxMessageBytes: number;
@@ -96,6 +101,7 @@ export function readConfig(env: NodeJS.ProcessEnv = process.env): Config {
     idleGamesLimit: int(env, "JANKEN_IDLE_GAMES", 3, 1, 1000),
     emptyRoomTtlMs: int(env, "JANKEN_EMPTY_ROOM_TTL_MS", 60_000, 0, hour),
     playersBroadcastMs: int(env, "JANKEN_PLAYERS_BROADCAST_MS", 250, 0, 60_000),
+    graceMs: int(env, "JANKEN_GRACE_MS", 60_000, 100, hour),
     maxMessageBytes: int(env, "JANKEN_MAX_MESSAGE_BYTES", 4096, 256, 1_000_000),
     ratePerSec: num(env, "JANKEN_RATE_PER_SEC", 20, 0.1, 100_000),
     rateBurst: int(env, "JANKEN_RATE_BURST", 40, 1, 100_000),

@@ -22,6 +22,8 @@ interface RoomPlayer {
   lives: number;
   lastHorn: number;
   matchesPlayed: number;
+  /** The connection dropped and may come back: the seat is kept and its matches' clock stands still. */
+  away: boolean;
 }
 
 interface BracketMatch {
@@ -34,6 +36,10 @@ interface Match {
   hands: [number[], number[]];
   sent: [boolean, boolean];
   timer: NodeJS.Timeout | undefined;
+  /** When the hand clock runs out, while it runs. */
+  deadline: number;
+  /** Time left on the hand clock while a fighter is away. */
+  pausedLeft: number | undefined;
   /** Rounds in a row that ran out without a hand from either fighter. */
   idleRounds: number;
   over: boolean;
@@ -179,6 +185,29 @@ export class PrivateRooms {
     if (wait && wait.pending.delete(player.id) && wait.pending.size === 0) this.releaseReady(run);
   }
 
+  /** The player's connection dropped: the seat waits for it, and so does its match's hand clock. */
+  away(peerId: string): void {
+    const room = this.members.get(peerId);
+    const player = room?.players.find((p) => p.id === peerId);
+    if (!room || !player || player.away) return;
+    player.away = true;
+    const match = room.run?.match;
+    if (match && !match.over && match.fighters.includes(player)) this.pauseClock(match);
+    this.log.info("room.away", { room: room.code, player: peerId });
+  }
+
+  /** The player's connection was resumed: the seat is taken again where it stood. */
+  back(peerId: string): void {
+    const room = this.members.get(peerId);
+    const player = room?.players.find((p) => p.id === peerId);
+    if (!room || !player || !player.away) return;
+    player.away = false;
+    const run = room.run;
+    const match = run?.match;
+    if (run && match && !match.over) this.resumeClock(room, run, match);
+    this.log.info("room.back", { room: room.code, player: peerId });
+  }
+
   dispose(): void {
     for (const room of this.rooms.values()) {
       this.endRun(room);
@@ -212,7 +241,7 @@ export class PrivateRooms {
     room.emptyTimer = undefined;
     room.players.push({
       peer, id: peer.id, name: setup.name, character: setup.character, enable: true, lives: 0, lastHorn: -Infinity,
-      matchesPlayed: 0,
+      matchesPlayed: 0, away: false,
     });
     if (room.ownerId === undefined) room.ownerId = peer.id;
     this.members.set(peer.id, room);
@@ -415,7 +444,8 @@ export class PrivateRooms {
 
   private startMatch(room: Room, run: Run, fighters: [RoomPlayer, RoomPlayer], bracket: BracketMatch | undefined): void {
     const match: Match = {
-      fighters, hands: [[], []], sent: [false, false], timer: undefined, idleRounds: 0, over: false, bracket,
+      fighters, hands: [[], []], sent: [false, false], timer: undefined, deadline: 0, pausedLeft: undefined,
+      idleRounds: 0, over: false, bracket,
     };
     run.match = match;
     for (const f of fighters) f.matchesPlayed += 1;
@@ -443,10 +473,26 @@ export class PrivateRooms {
   private startRound(room: Room, run: Run, match: Match): void {
     match.hands = [[], []];
     match.sent = [false, false];
-    match.timer = this.clock.setTimeout(
-      () => this.guard("room.hand_timeout", () => this.handTimeout(room, run, match)),
-      this.config.handTimeoutMs,
-    );
+    if (match.timer) clearTimeout(match.timer);
+    match.timer = undefined;
+    match.pausedLeft = this.config.handTimeoutMs;
+    this.resumeClock(room, run, match);
+  }
+
+  private pauseClock(match: Match): void {
+    if (!match.timer) return;
+    clearTimeout(match.timer);
+    match.timer = undefined;
+    match.pausedLeft = Math.max(0, match.deadline - this.clock.now());
+  }
+
+  /** Restarts a stopped hand clock with the time it had left, once both fighters are here. */
+  private resumeClock(room: Room, run: Run, match: Match): void {
+    const left = match.pausedLeft;
+    if (left === undefined || match.fighters.some((f) => f.away)) return;
+    match.pausedLeft = undefined;
+    match.deadline = this.clock.now() + left;
+    match.timer = this.clock.setTimeout(() => this.guard("room.hand_timeout", () => this.handTimeout(room, run, match)), left);
   }
 
   private attack(room: Room, player: RoomPlayer, hand: number): void {

@@ -31,6 +31,8 @@ interface PublicPlayer {
   game: PublicGame | undefined;
   /** Games in a row that ran out without a single hand from this player. */
   idleGames: number;
+  /** The connection dropped and may come back: not paired, and its game's hand clock stands still. */
+  away: boolean;
 }
 
 /** One side of a game: a player, or the computer (no player). */
@@ -51,6 +53,10 @@ interface PublicGame {
   turns: number;
   seats: [Seat, Seat];
   handTimer: NodeJS.Timeout | undefined;
+  /** When the hand clock runs out, while it runs. */
+  deadline: number;
+  /** Time left on the hand clock while a player of the game is away. */
+  pausedLeft: number | undefined;
   superTimer: NodeJS.Timeout | undefined;
   over: boolean;
 }
@@ -118,6 +124,7 @@ export class PublicArena {
       lives: maxLives, streak: 0, floor: 0, magicWand: 1, zandoka: 1,
       victories: 0, defeats: 0, ties: 0, kos: 0,
       state: "waiting", waitingSince: this.clock.now(), cpuTimer: undefined, game: undefined, idleGames: 0,
+      away: false,
     };
     this.players.set(peer.id, player);
     this.stand(player, 1);
@@ -174,6 +181,29 @@ export class PublicArena {
     if (player) this.removePlayer(player, "disconnected");
   }
 
+  /** The player's connection dropped: its run waits for it, and so does its game's hand clock. */
+  away(peerId: string): void {
+    const player = this.players.get(peerId);
+    if (!player || player.away) return;
+    player.away = true;
+    if (player.cpuTimer) clearTimeout(player.cpuTimer);
+    player.cpuTimer = undefined;
+    const game = player.game;
+    if (game && !game.over) this.pauseClock(game);
+    this.log.info("public.away", { player: peerId, state: player.state });
+  }
+
+  /** The player's connection was resumed: the run goes on where it stood. */
+  back(peerId: string): void {
+    const player = this.players.get(peerId);
+    if (!player || !player.away) return;
+    player.away = false;
+    const game = player.game;
+    if (player.state === "waiting") this.waitForRival(player);
+    else if (game && !game.over) this.resumeClock(game);
+    this.log.info("public.back", { player: peerId, state: player.state });
+  }
+
   dispose(): void {
     for (const game of this.games.values()) this.stopTimers(game);
     for (const player of this.players.values()) if (player.cpuTimer) clearTimeout(player.cpuTimer);
@@ -191,7 +221,14 @@ export class PublicArena {
     player.game = undefined;
     player.waitingSince = this.clock.now();
     player.peer.emit(Events.MATCHING);
+    this.waitForRival(player);
+  }
+
+  /** Starts the wait for a computer opponent and schedules a pairing pass. */
+  private waitForRival(player: PublicPlayer): void {
     if (player.cpuTimer) clearTimeout(player.cpuTimer);
+    player.cpuTimer = undefined;
+    if (player.away) return;
     player.cpuTimer = this.clock.setTimeout(
       () => this.guard("public.cpu_wait", () => this.pairWithCpu(player)),
       this.config.cpuWaitMs,
@@ -205,7 +242,7 @@ export class PublicArena {
   private pairWaiting(): void {
     this.pairTimer = undefined;
     const waiting = [...this.players.values()]
-      .filter((p) => p.state === "waiting")
+      .filter((p) => p.state === "waiting" && !p.away)
       .sort((a, b) => a.floor - b.floor || a.waitingSince - b.waitingSince);
     while (waiting.length >= 2) {
       let best = 0;
@@ -229,7 +266,7 @@ export class PublicArena {
 
   private pairWithCpu(player: PublicPlayer): void {
     player.cpuTimer = undefined;
-    if (this.players.get(player.id) !== player || player.state !== "waiting") return;
+    if (this.players.get(player.id) !== player || player.state !== "waiting" || player.away) return;
     this.cpuCounter += 1;
     const character = this.rng.pick(Characters);
     const cpu: Seat = {
@@ -258,7 +295,8 @@ export class PublicArena {
   private open(a: Seat, b: Seat): void {
     const turns = this.rng.next() < this.config.tripleChance ? 3 : 1;
     const game: PublicGame = {
-      room: newGameRoomName(), turns, seats: [a, b], handTimer: undefined, superTimer: undefined, over: false,
+      room: newGameRoomName(), turns, seats: [a, b], handTimer: undefined, deadline: 0, pausedLeft: undefined,
+      superTimer: undefined, over: false,
     };
     this.games.set(game.room, game);
     for (const seat of game.seats) {
@@ -302,10 +340,25 @@ export class PublicArena {
         seat.sentAnything = false;
       }
     }
-    game.handTimer = this.clock.setTimeout(
-      () => this.guard("public.hand_timeout", () => this.handTimeout(game)),
-      this.config.handTimeoutMs,
-    );
+    if (game.handTimer) clearTimeout(game.handTimer);
+    game.handTimer = undefined;
+    game.pausedLeft = this.config.handTimeoutMs;
+    if (!game.seats.some((s) => s.player?.away)) this.resumeClock(game);
+  }
+
+  private pauseClock(game: PublicGame): void {
+    if (!game.handTimer) return;
+    clearTimeout(game.handTimer);
+    game.handTimer = undefined;
+    game.pausedLeft = Math.max(0, game.deadline - this.clock.now());
+  }
+
+  private resumeClock(game: PublicGame): void {
+    const left = game.pausedLeft;
+    if (left === undefined || game.seats.some((s) => s.player?.away)) return;
+    game.pausedLeft = undefined;
+    game.deadline = this.clock.now() + left;
+    game.handTimer = this.clock.setTimeout(() => this.guard("public.hand_timeout", () => this.handTimeout(game)), left);
   }
 
   private handTimeout(game: PublicGame): void {
@@ -457,6 +510,7 @@ export class PublicArena {
     if (game.handTimer) clearTimeout(game.handTimer);
     if (game.superTimer) clearTimeout(game.superTimer);
     game.handTimer = undefined;
+    game.pausedLeft = undefined;
     game.superTimer = undefined;
   }
 

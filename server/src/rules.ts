@@ -15,6 +15,7 @@ export const Events = {
   MATCH: "MATCH",
   FINISH: "FINISH",
   HORN: "HORN",
+  SESSIONLOST: "SESSIONLOST",
 } as const;
 
 /** Values of "type" in the messages a client sends to its private room. */
@@ -32,6 +33,7 @@ export const ErrorCodes = {
   UNKNOW: "UNKNOW",
   ROOM_FULL: "ROOM_FULL",
   ROOM_NO_EXISTS: "ROOM_NO_EXISTS",
+  SESSION_LOST: "SESSION_LOST",
 } as const;
 
 export const Rock = 0;

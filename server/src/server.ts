@@ -10,10 +10,24 @@ import { systemClock, type Clock, type Guard } from "./peer";
 import { PrivateRooms } from "./private";
 import { PublicArena } from "./public";
 import { Rng } from "./random";
-import { ConnectionType, Events } from "./rules";
+import { ConnectionType, ErrorCodes, Events } from "./rules";
 import { parseSetup } from "./validate";
 
 const PUBLIC_CHANNEL = "public";
+
+/**
+ * Disconnect reasons after which Socket.IO keeps the session for recovery: the transport was lost,
+ * not closed on purpose by either side. Any other reason is a deliberate leave.
+ */
+const DROPPED_REASONS: ReadonlySet<string> = new Set([
+  "transport error", "transport close", "forced close", "ping timeout", "server shutting down", "forced server close",
+]);
+
+/**
+ * Our hold on a dropped player outlasts Socket.IO's own by this much, so that a connection that
+ * Socket.IO still recovers always finds its game state.
+ */
+const HOLD_MARGIN_MS = 2000;
 
 /** Token bucket: `ratePerSec` messages a second on average, `burst` at once. */
 export class RateLimiter {
@@ -79,7 +93,14 @@ export function createJankenServer(config: Config, log: Logger, clock: Clock = s
     transports: ["polling", "websocket"],
     maxHttpBufferSize: config.maxMessageBytes,
     serveClient: false,
+    // A dropped client that reconnects within the grace period gets its socket id, its rooms and
+    // the events it missed back; the game state is keyed by that id and waits for it.
+    connectionStateRecovery: { maxDisconnectionDuration: config.graceMs, skipMiddlewares: false },
   });
+  /** Players whose connection dropped, with the timer that ends their hold. */
+  const held = new Map<string, NodeJS.Timeout>();
+  /** Connections that asked to resume a session the server no longer has. */
+  const lostSessions = new WeakSet<Socket>();
 
   const rng = new Rng(config.seed);
   const publicArena = new PublicArena(config, rng, log, clock, guard, {
@@ -88,8 +109,22 @@ export function createJankenServer(config: Config, log: Logger, clock: Clock = s
   });
   const privateRooms = new PrivateRooms(config, rng, log, clock, guard);
 
+  const leaveGame = (id: string): void => {
+    publicArena.disconnect(id);
+    privateRooms.leave(id);
+  };
+
+  const sessionLost = (socket: Socket): void => {
+    socket.emit(Events.SESSIONLOST, { code: ErrorCodes.SESSION_LOST });
+  };
+
   const onEvent = (socket: Socket, event: string, payload: unknown): void => {
     if (event === Events.SETUP) {
+      // No silent fresh start for a client that believes it is resuming: it must open a new connection.
+      if (lostSessions.has(socket)) {
+        sessionLost(socket);
+        return;
+      }
       if (publicArena.has(socket.id) || privateRooms.has(socket.id)) return;
       const setup = parseSetup(payload, config.maxNameLength);
       if (!setup) {
@@ -113,7 +148,21 @@ export function createJankenServer(config: Config, log: Logger, clock: Clock = s
   };
 
   io.on("connection", (socket) => {
-    log.debug("socket.connect", { socket: socket.id, transport: socket.conn.transport.name });
+    log.debug("socket.connect", { socket: socket.id, transport: socket.conn.transport.name, recovered: socket.recovered });
+    if (socket.recovered) {
+      const hold = held.get(socket.id);
+      if (hold) clearTimeout(hold);
+      held.delete(socket.id);
+      guard("resume", () => {
+        publicArena.back(socket.id);
+        privateRooms.back(socket.id);
+      });
+      log.info("session.resumed", { socket: socket.id });
+    } else if (typeof (socket.handshake.auth as Record<string, unknown> | undefined)?.pid === "string") {
+      lostSessions.add(socket);
+      log.info("session.lost", { socket: socket.id });
+      sessionLost(socket);
+    }
     const limiter = new RateLimiter(config.ratePerSec, config.rateBurst, clock.now());
     let dropped = 0;
     socket.use((packet, next) => {
@@ -136,11 +185,28 @@ export function createJankenServer(config: Config, log: Logger, clock: Clock = s
       guard(`event ${event.slice(0, 32)}`, () => onEvent(socket, event, payload));
     });
     socket.on("disconnect", (reason) => {
-      guard("disconnect", () => {
-        publicArena.disconnect(socket.id);
-        privateRooms.leave(socket.id);
-      });
-      log.debug("socket.disconnect", { socket: socket.id, reason });
+      const id = socket.id;
+      const inGame = publicArena.has(id) || privateRooms.has(id);
+      if (closing !== undefined) return;
+      if (inGame && DROPPED_REASONS.has(reason)) {
+        guard("away", () => {
+          publicArena.away(id);
+          privateRooms.away(id);
+        });
+        const previous = held.get(id);
+        if (previous) clearTimeout(previous);
+        held.set(
+          id,
+          clock.setTimeout(() => {
+            held.delete(id);
+            log.info("session.expired", { socket: id });
+            guard("expire", () => leaveGame(id));
+          }, config.graceMs + HOLD_MARGIN_MS),
+        );
+      } else {
+        guard("disconnect", () => leaveGame(id));
+      }
+      log.debug("socket.disconnect", { socket: id, reason, held: held.has(id) });
     });
     socket.on("error", (error) => log.warn("socket.error", { socket: socket.id, error }));
   });
@@ -166,6 +232,8 @@ export function createJankenServer(config: Config, log: Logger, clock: Clock = s
       }),
     close: () => {
       closing ??= new Promise<void>((resolve) => {
+        for (const hold of held.values()) clearTimeout(hold);
+        held.clear();
         publicArena.dispose();
         privateRooms.dispose();
         io.close(() => {

@@ -74,6 +74,25 @@ export class TestClient {
     return client;
   }
 
+  /**
+   * A client with socket.io-client's default options: it reconnects by itself and asks the server
+   * to recover its session.
+   */
+  static async resumable(url: string, label = "client"): Promise<TestClient> {
+    const socket = connect(url);
+    const client = new TestClient(socket, label);
+    await new Promise<void>((resolve, reject) => {
+      socket.once("connect", () => resolve());
+      socket.once("connect_error", reject);
+    });
+    return client;
+  }
+
+  /** Resolves at the next successful (re)connection. */
+  reconnected(): Promise<void> {
+    return new Promise<void>((resolve) => this.socket.once("connect", () => resolve()));
+  }
+
   get id(): string {
     return this.socket.id as string;
   }
@@ -141,6 +160,17 @@ export class TestClient {
 
   close(): void {
     this.socket.close();
+  }
+}
+
+/** Waits until the server has logged an event that matches. */
+export async function logged(srv: Running, event: string, fields: Record<string, unknown> = {}, timeoutMs = 5000): Promise<void> {
+  const deadline = Date.now() + timeoutMs;
+  const matches = (l: Record<string, unknown>): boolean =>
+    l.event === event && Object.entries(fields).every(([k, v]) => l[k] === v);
+  while (!srv.logs.some(matches)) {
+    if (Date.now() > deadline) throw new Error(`no log ${event} ${JSON.stringify(fields)} within ${timeoutMs} ms`);
+    await sleep(10);
   }
 }
 
