@@ -1,7 +1,7 @@
 #include "shell/kept_objects.h"
 
 #include "engine/audio/audio_source.h"
-#include "shell/audio_source_sfx.h"
+#include "staging/audio_source_sfx.h"
 #include "shell/font_manager.h"
 #include "shell/google_play_games_controller.h"
 #include "shell/localization_settings.h"

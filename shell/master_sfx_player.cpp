@@ -1,6 +1,6 @@
 #include "shell/master_sfx_player.h"
 
-#include "shell/audio_source_sfx.h"
+#include "staging/audio_source_sfx.h"
 
 void MasterSFXPlayer::Awake() {
   if (_player && _player != this) {

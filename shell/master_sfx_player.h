@@ -7,7 +7,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/object.h"
 // The three audio classes travel together: whoever plays effects usually sets volumes and pitch.
-#include "shell/audio_source_sfx.h"
+#include "staging/audio_source_sfx.h"
 #include "shell/master_audio_player.h"
 #if __has_include("staging/staging_hooks.h")
 #include "staging/staging_hooks.h"

@@ -5,7 +5,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
-#include "shell/audio_source_sfx.h"
+#include "staging/audio_source_sfx.h"
 #include "shell/follow_graphic_alpha.h"
 #include "shell/kept_objects.h"
 #include "shell/localization.h"

@@ -4,7 +4,7 @@
 
 #include "engine/prefs.h"
 #include "rules/players_preferences_controller.h"
-#include "shell/audio_source_sfx.h"
+#include "staging/audio_source_sfx.h"
 #include "shell/font_manager.h"
 #include "shell/master_audio_player.h"
 #include "shell/master_sfx_player.h"

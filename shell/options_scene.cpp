@@ -1,10 +1,11 @@
 // The options scene: two volume sliders, the control side, vibration and the five flags.
 #include "engine/audio/audio_source.h"
 #include "engine/render/camera.h"
-#include "shell/audio_source_sfx.h"
+#include "staging/audio_source_sfx.h"
 #include "shell/kept_objects.h"
 #include "shell/language_controller.h"
 #include "shell/localization.h"
+#include "shell/master_audio_player.h"
 #include "shell/localize_string_event.h"
 #include "shell/options_controller.h"
 #include "shell/scene_loader_manager.h"
@@ -35,10 +36,12 @@ engine::Text* Heading(engine::Transform* parent, const std::string& name, Vec2 p
   return t;
 }
 
-engine::Slider* MakeSlider(engine::Transform* parent, const std::string& name, Vec2 pos,
+engine::Slider* MakeSlider(engine::Transform* parent, const std::string& name, Vec2 pos, float maxValue,
                            std::function<void()> changed) {
   auto* track = ui::MakeImage(name, parent, "assets/art/ui/slider_track.svg", {0.5f, 0.5f}, pos, {720, 72});
   auto* slider = track->gameObject()->AddComponent<engine::Slider>();
+  // The whole travel is heard: the track ends where the stored volume stops.
+  slider->maxValue = maxValue;
   auto* fillArea = ui::MakeStretched("Fill Area", track->transform());
   fillArea->Stretch(8);
   auto* fill = ui::MakeImage("Fill", fillArea->transform(), "assets/art/ui/slider_fill.svg", {0, 0}, {0, 0}, {0, 0});
@@ -113,7 +116,7 @@ void BuildOptionsScene() {
   Bind(music->gameObject(), Keys::music, [self](const std::string& s) {
     if (self) self->UpdateMusicString(s);
   });
-  options->musicSlider = engine::Ref<engine::Slider>(MakeSlider(t, "ChangeMusicVolume", {controlX, 300}, [self] {
+  options->musicSlider = engine::Ref<engine::Slider>(MakeSlider(t, "ChangeMusicVolume", {controlX, 300}, MasterAudioPlayer::maxMusicVolume, [self] {
     if (self) self->ChangeMusicVolume();
   }));
   auto* sfx = Heading(t, "SfxLabel", {labelX, 170});
@@ -121,7 +124,7 @@ void BuildOptionsScene() {
   Bind(sfx->gameObject(), Keys::sfx, [self](const std::string& s) {
     if (self) self->UpdatSFXString(s);
   });
-  options->sfxSlider = engine::Ref<engine::Slider>(MakeSlider(t, "ChangeSFXVolume", {controlX, 170}, [self] {
+  options->sfxSlider = engine::Ref<engine::Slider>(MakeSlider(t, "ChangeSFXVolume", {controlX, 170}, MasterAudioPlayer::maxSfxVolume, [self] {
     if (self) self->ChangeSFXVolume();
   }));
 

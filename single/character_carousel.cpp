@@ -2,7 +2,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/render/sprite_renderer.h"
-#include "shell/audio_source_sfx.h"
+#include "staging/audio_source_sfx.h"
 #include "single/pj_displayer.h"
 #include "single/shared_roster.h"
 #include "staging/arena_ornaments.h"

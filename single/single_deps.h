@@ -1,7 +1,7 @@
 // The staging and shell classes the single-player screens stand on, in one place.
 #pragma once
 
-#include "shell/audio_source_sfx.h"
+#include "staging/audio_source_sfx.h"
 #include "shell/font_manager.h"
 #include "shell/google_play_games_controller.h"
 #include "shell/localization.h"

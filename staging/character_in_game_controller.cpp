@@ -6,6 +6,7 @@
 #include "engine/render/text.h"
 #include "engine/tween.h"
 #include "rules/characters.h"
+#include "staging/audio_source_sfx.h"
 #include "staging/change_attack_fill_bar.h"
 #include "staging/particle_effects.h"
 #include "staging/roster/character_configuration.h"
@@ -109,7 +110,7 @@ void CharacterInGameController::ChangeState(InGameStates newState) {
     case InGameStates::Stand:
       FindDisplayers();
       if (preAttack_) ShowPreAttack(!control);
-      if (auto* keeper = staging::FindInterface<EffectsVolumeKeeper>(gameObject())) keeper->UpdateVolume();
+      RestoreVoice();
       break;
     case InGameStates::Attack:
       FindDisplayers();
@@ -279,6 +280,14 @@ void CharacterInGameController::GoneAudioSource() {
   });
 }
 
+void CharacterInGameController::RestoreVoice() {
+  auto* src = audio_.get();
+  if (!src) return;
+  // A fade still running would take the voice away again.
+  Tween::Stop(Tween::Key("ReduceVolume{0}", src->GetInstanceID()));
+  if (auto* keeper = GetComponent<AudioSourceSFX>()) keeper->UpdateVolume();
+}
+
 void CharacterInGameController::Disappear() {
   isDisappeared = true;
   if (auto* b = body_.get()) b->color = Color::White().WithAlpha(0);
@@ -287,6 +296,8 @@ void CharacterInGameController::Disappear() {
 void CharacterInGameController::Reappear() {
   isDisappeared = false;
   if (auto* b = body_.get()) b->color = Color::White();
+  // Vanishing faded the voice out; a fighter that is back speaks again.
+  RestoreVoice();
 }
 
 void CharacterInGameController::OnCollisionEnter2D(const Collision2D& collision) { CreateDust(collision.velocity.y); }

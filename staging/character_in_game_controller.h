@@ -89,7 +89,7 @@ class CharacterInGameController : public engine::Component, public engine::Colli
   void ShowHandAttack();
   void HideHandAttack();
   void ShowAttackDisplayer();
-  /// Fades the voice out over 0.2 s; the next Stand brings it back.
+  /// Fades the voice out over 0.2 s; the next Stand or Reappear brings it back.
   void GoneAudioSource();
 
   engine::SpriteRenderer* body() const { return body_.get(); }
@@ -113,6 +113,8 @@ class CharacterInGameController : public engine::Component, public engine::Colli
   engine::Sequence CloneAttackDisplayer();
   engine::Sequence SuperZandokaCharge(float timeToPrepare);
   void PlayEffect(const Ref<engine::GameObject>& templ);
+  /// The voice back at the stored effect volume, ending a fade-out.
+  void RestoreVoice();
 
   Ref<engine::Animator> animator_;
   Ref<engine::AudioSource> audio_;

@@ -6,6 +6,7 @@
 #include "engine/physics/physics2d.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text.h"
+#include "staging/audio_source_sfx.h"
 #include "staging/change_attack_fill_bar.h"
 #include "staging/character_in_game_controller.h"
 #include "staging/effect_templates.h"
@@ -43,6 +44,8 @@ CharacterInGameController* EquipFighter(GameObject* fighter) {
   if (!fighter) return nullptr;
   if (auto* c = fighter->GetComponent<CharacterInGameController>()) return c;
   if (!fighter->GetComponent<AudioSource>()) fighter->AddComponent<AudioSource>()->playOnAwake = false;
+  // The voices follow the effect volume (and the time master's pitch, which finds sources by this).
+  if (!fighter->GetComponent<AudioSourceSFX>()) fighter->AddComponent<AudioSourceSFX>();
   if (!fighter->GetComponent<Rigidbody2D>()) StandOnFloor(fighter, layers::kFighters, layers::kFightersFloor);
   if (auto* bar = fighter->transform.Find("ChangeAttackFillBar"))
     if (!bar->gameObject()->GetComponent<ChangeAttackFillBar>()) bar->gameObject()->AddComponent<ChangeAttackFillBar>();
@@ -109,6 +112,7 @@ Referee* BuildReferee(Transform* parent, Transform* stage) {
   constexpr int kRefereeOrder = -14;
   judge->GetComponent<SpriteRenderer>()->sortingOrder = kRefereeOrder;
   judge->AddComponent<AudioSource>()->playOnAwake = false;
+  judge->AddComponent<AudioSourceSFX>();
   StandOnFloor(judge, layers::kReferee, layers::kRefereeFloor);
 
   // The backup figure stands just behind, invisible until the referee character fights. Not a

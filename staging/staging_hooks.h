@@ -27,13 +27,6 @@ class StagingMatchController {
   virtual bool DestroyIlluminati() { return true; }
 };
 
-/// Implemented by the shell's `AudioSourceSFX`: keeps its object's sound source at the effects volume.
-class EffectsVolumeKeeper {
- public:
-  virtual ~EffectsVolumeKeeper() = default;
-  virtual void UpdateVolume() = 0;
-};
-
 /// Implemented by the shell's `MasterSFXPlayer`, which registers itself as `instance` while it lives.
 class SharedEffectsPlayer {
  public:

@@ -12,7 +12,7 @@
 #include "online/online_mode_session.h"
 #include "online/online_scenes.h"
 #include "online/scenes/online_scene_parts.h"
-#include "shell/audio_source_sfx.h"
+#include "staging/audio_source_sfx.h"
 #include "shell/scene_loader_manager.h"
 #include "single/character_carousel.h"
 #include "single/pj_displayer.h"

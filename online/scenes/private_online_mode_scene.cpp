@@ -24,7 +24,7 @@
 #include "online/players_deathmatch_displayers.h"
 #include "online/private_online_controller.h"
 #include "online/scenes/online_scene_parts.h"
-#include "shell/audio_source_sfx.h"
+#include "staging/audio_source_sfx.h"
 #include "shell/scene_loader_manager.h"
 #include "single/attack_stack.h"
 #include "single/level_displayer.h"

@@ -11,7 +11,7 @@
 #include "online/online_scenes.h"
 #include "online/public_online_controller.h"
 #include "online/scenes/online_scene_parts.h"
-#include "shell/audio_source_sfx.h"
+#include "staging/audio_source_sfx.h"
 #include "shell/scene_loader_manager.h"
 #include "single/attack_options.h"
 #include "single/shared_roster.h"

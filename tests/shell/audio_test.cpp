@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "engine/audio/audio_source.h"
-#include "shell/audio_source_sfx.h"
+#include "staging/audio_source_sfx.h"
 #include "shell/master_audio_player.h"
 #include "shell/master_sfx_player.h"
 #include "shell_fixture.h"

@@ -42,21 +42,20 @@ TEST_F(OptionsSceneTest, OddStoredValuesAreNormalised) {
 TEST_F(OptionsSceneTest, VolumesAreCappedAndTheTestSoundPlaysOnceAfterTheDrag) {
   Open();
   struct Case {
-    float slider, music, sfx;
+    float slider, stored;
   };
-  const Case cases[] = {{1.f, 0.4f, 0.4f}, {0.3f, 0.3f, 0.3f}, {0.f, 0.f, 0.f}, {0.41f, 0.4f, 0.4f}};
+  const Case cases[] = {{1.f, 0.4f}, {0.3f, 0.3f}, {0.f, 0.f}, {0.41f, 0.4f}};
   for (auto& c : cases) {
     options->musicSlider->SetValue(c.slider);
     options->sfxSlider->SetValue(c.slider);
-    EXPECT_FLOAT_EQ(engine::Prefs::GetFloat("MUSIC_MASTER_VOLUME"), c.music) << c.slider;
-    EXPECT_FLOAT_EQ(engine::Prefs::GetFloat("SFX_MASTER_VOLUME"), c.sfx) << c.slider;
-    EXPECT_FLOAT_EQ(options->musicSlider->value(), c.slider) << "the slider itself is not moved";
+    EXPECT_FLOAT_EQ(engine::Prefs::GetFloat("MUSIC_MASTER_VOLUME"), c.stored) << c.slider;
+    EXPECT_FLOAT_EQ(engine::Prefs::GetFloat("SFX_MASTER_VOLUME"), c.stored) << c.slider;
   }
   EXPECT_FLOAT_EQ(MasterAudioPlayer::_player->audioSourceA->volume, 0.4f);
   // A drag from 0 to 1: many changes, one frame apart.
   int before = options->testSoundsPlayed;
   for (int i = 0; i <= 20; ++i) {
-    options->sfxSlider->SetValue(i / 20.f);
+    options->sfxSlider->SetValue(0.4f * i / 20.f);
     Frame(0.02f);
   }
   EXPECT_EQ(options->testSoundsPlayed, before) << "no test sound while dragging";
@@ -65,6 +64,33 @@ TEST_F(OptionsSceneTest, VolumesAreCappedAndTheTestSoundPlaysOnceAfterTheDrag) {
   EXPECT_FLOAT_EQ(engine::Prefs::GetFloat("SFX_MASTER_VOLUME"), 0.4f);
   auto* doorsSource = TransitionDoors::_this->GetComponent<engine::AudioSource>();
   EXPECT_FLOAT_EQ(doorsSource->volume, 0.4f) << "the doors follow the effect volume";
+}
+
+TEST_F(OptionsSceneTest, TheWholeTravelOfAVolumeSliderIsHeard) {
+  Open();
+  ASSERT_TRUE(RunUntil(Settled)) << "the doors open on the options";
+  for (auto* slider : {options->musicSlider.get(), options->sfxSlider.get()}) {
+    const char* key = slider == options->musicSlider.get() ? "MUSIC_MASTER_VOLUME" : "SFX_MASTER_VOLUME";
+    SCOPED_TRACE(key);
+    engine::Vec2 c[4];
+    ASSERT_TRUE(slider->handleRect->parentRect()->GetScreenCorners(c));
+    auto along = [&](float t) { return c[0] + (c[1] - c[0]) * t + (c[3] - c[0]) * 0.5f; };
+    // A finger laid on the track's start and dragged to its end, a tenth at a time.
+    engine::Input::PointerDown(along(0));
+    Frame();
+    float last = engine::Prefs::GetFloat(key, -1);
+    EXPECT_NEAR(last, 0.f, 1e-4);
+    for (int i = 1; i <= 10; ++i) {
+      engine::Input::PointerMove(along(i / 10.f));
+      Frame();
+      float now = engine::Prefs::GetFloat(key, -1);
+      EXPECT_GT(now, last) << "a tenth of the travel that changed nothing, at " << i;
+      EXPECT_NEAR(now, 0.4f * i / 10.f, 1e-3);
+      last = now;
+    }
+    engine::Input::PointerUp(along(1));
+    Frame();
+  }
 }
 
 TEST_F(OptionsSceneTest, JapaneseSwitchesTheHeadingsToTheJapaneseFont) {

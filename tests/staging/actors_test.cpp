@@ -235,6 +235,40 @@ TEST_F(StagingTest, AnInvisibleFightersAttackVoiceFadesOut) {
   EXPECT_EQ(h.left->GetState(), InGameStates::Attack);  // visibility never touches the state
 }
 
+TEST_F(StagingTest, FightersAndTheRefereeSpeakAtTheStoredEffectVolume) {
+  Prefs::SetFloat(StoredPreferences::SFX_MASTER_VOLUME, 0.f);
+  Build();
+  for (auto* f : {h.left, h.right}) EXPECT_FLOAT_EQ(f->audioSource()->volume, 0.f) << f->GetIdentifier();
+  auto* refereeSource = h.referee->GetComponent<AudioSource>();
+  EXPECT_FLOAT_EQ(refereeSource->volume, 0.f) << "the referee";
+  // A change in the options reaches them at the next stand-up.
+  Prefs::SetFloat(StoredPreferences::SFX_MASTER_VOLUME, 0.3f);
+  h.left->ChangeState(InGameStates::Stand);
+  EXPECT_FLOAT_EQ(h.left->audioSource()->volume, 0.3f);
+}
+
+TEST_F(StagingTest, TheLoserOfAStrongHitGetsItsVoiceBack) {
+  // Between levels the single mode stands the fighters up; the online match brings its
+  // player's fighter back without standing it up.
+  for (bool standUp : {true, false}) {
+    SCOPED_TRACE(standUp ? "stood up" : "brought back");
+    Prefs::SetFloat(StoredPreferences::SFX_MASTER_VOLUME, 0.3f);
+    Build();
+    Run(director, director->PlayLevel({staging::TurnPlan{Attacks::Rock, Attacks::Scissors, InGameStates::Win}},
+                                      InGameStates::Win, true));
+    ASSERT_TRUE(h.right->isDisappeared);
+    ASSERT_NEAR(h.right->audioSource()->volume, 0.f, 1e-4) << "the vanished loser's shout faded out";
+    if (standUp)
+      director->ResetStage();
+    else
+      h.right->Reappear();
+    RunSeconds(0.5f);
+    EXPECT_FLOAT_EQ(h.right->audioSource()->volume, 0.3f);
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(StagingTest, LandingsRaiseDust) {
   Build();
   RunSeconds(0.5f);

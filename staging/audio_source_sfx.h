@@ -1,29 +1,18 @@
-// Keeps an effects sound source (fighters, doors...) at the player's stored effect volume.
+// Keeps an effects sound source (fighters, referee, doors...) at the player's stored effect volume.
+// It sits with the fight staging, the lowest layer whose objects play effects, so the fighters
+// carry it and the shell's screens use the same one.
 #pragma once
 #include "engine/audio/audio_source.h"
 #include "engine/object.h"
-#if __has_include("staging/staging_hooks.h")
-#include "staging/staging_hooks.h"
-#define SHELL_HAVE_STAGING_HOOKS 1
-#endif
 
-class AudioSourceSFX : public engine::Component
-#ifdef SHELL_HAVE_STAGING_HOOKS
-    ,
-                       public EffectsVolumeKeeper  // the fighters keep their voices at the effect volume
-#endif
-{
+class AudioSourceSFX : public engine::Component {
  public:
   ENGINE_CLONEABLE(AudioSourceSFX)
   engine::Ref<engine::AudioSource> audioSource;  ///< the object's own, found on first use
 
   void Start() override { UpdateVolume(); }
   /// The source's volume becomes the stored effect volume; nothing without a source.
-  void UpdateVolume()
-#ifdef SHELL_HAVE_STAGING_HOOKS
-      override
-#endif
-      ;
+  void UpdateVolume();
   /// The source's pitch (the time master slows effects down with the game).
   void ChangePitch(float pitch);
 
