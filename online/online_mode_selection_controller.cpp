@@ -9,7 +9,7 @@
 #include "shell/localization_helper.h"
 #include "shell/master_sfx_player.h"
 #include "shell/scene_loader_manager.h"
-#include "single/pj_displayer.h"
+#include "widgets/pj_displayer.h"
 
 void OnlineModeSelectionController::Start() {
   SceneController::Start();

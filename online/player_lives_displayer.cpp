@@ -2,7 +2,7 @@
 
 #include "engine/render/rect_transform.h"
 #include "engine/render/text.h"
-#include "single/lives_displayer.h"
+#include "widgets/lives_displayer.h"
 
 void PlayerLivesDisplayer::Config(bool showLives) {
   auto* label = playerName.get();

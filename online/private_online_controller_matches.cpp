@@ -21,8 +21,6 @@
 #include "shell/analytics.h"
 #include "shell/localization.h"
 #include "shell/localization_helper.h"
-#include "single/attack_stack.h"
-#include "single/level_displayer.h"
 #include "staging/arena_controller.h"
 #include "staging/character_in_game_controller.h"
 #include "staging/fighter_setup.h"
@@ -31,6 +29,8 @@
 #include "staging/referee.h"
 #include "staging/roster/character_configuration.h"
 #include "staging/roster/character_pool.h"
+#include "widgets/attack_stack.h"
+#include "widgets/level_displayer.h"
 
 using namespace Zandoka::Online;
 using engine::NextFrame;

@@ -34,18 +34,18 @@
 #include "shell/master_sfx_player.h"
 #include "shell/scene_loader_manager.h"
 #include "shell/transition_doors.h"
-#include "single/attack_options.h"
-#include "single/attack_stack.h"
-#include "single/level_displayer.h"
-#include "single/lives_displayer.h"
 #include "staging/arena_controller.h"
 #include "staging/character_in_game_controller.h"
+#include "staging/fighter_setup.h"
 #include "staging/in_game_sequence.h"
 #include "staging/referee.h"
 #include "staging/roster/character_configuration.h"
-#include "staging/fighter_setup.h"
 #include "staging/roster/character_pool.h"
 #include "staging/super_zandoka.h"
+#include "widgets/attack_options.h"
+#include "widgets/attack_stack.h"
+#include "widgets/level_displayer.h"
+#include "widgets/lives_displayer.h"
 
 using namespace Zandoka::Online;
 using engine::NextFrame;
@@ -92,7 +92,7 @@ void PublicOnlineController::Start() {
   if (attackOptions) {
     attackOptions->ReadyToUseSuperPowers();
     Ref<PublicOnlineController> self(this);
-    attackOptions->puoc = [self] {
+    attackOptions->performZandoka = [self] {
       if (self) self->EmitZandoka();
     };
   }

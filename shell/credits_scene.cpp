@@ -1,6 +1,11 @@
 // The credits scene: a list that scrolls inside its card, and the two invitations.
+#include "engine/render/button.h"
 #include "engine/render/camera.h"
+#include "engine/render/canvas.h"
+#include "engine/render/image.h"
 #include "engine/render/rect_mask_2d.h"
+#include "engine/render/rect_transform.h"
+#include "engine/render/text.h"
 #include "shell/credits_controller.h"
 #include "shell/invitation_builders.h"
 #include "shell/kept_objects.h"
@@ -42,22 +47,22 @@ void BuildCreditsScene() {
     if (self) self->UIButtonSFX();
   };
 
-  auto* canvas = ui::MakeCanvas("CreditsCanvas", 0);
+  auto* canvas = ui::Canvas("CreditsCanvas", 0);
   // The list's window: a card below the row of buttons; the names show only inside it.
-  auto* view = ui::MakeImage("CreditsList", canvas->transform(), "", {0.5f, 0.5f}, {0, -70}, {1300, 840},
-                             Color(0, 0, 0, 0.18f));
+  auto* view = ui::Stretch(ui::Image(canvas->transform(), "CreditsList", "", {0.5f, 0.5f}, {0, -70}, {1300, 840},
+                                     Color(0, 0, 0, 0.18f)));
   view->gameObject()->AddComponent<engine::RectMask2D>();
   auto* scroll = view->gameObject()->AddComponent<ScrollRect>();
   // Slow to stop on its own, so the first push carries the whole list past; a touch changes it.
   scroll->decelerationRate = 0.985f;
-  auto* content = ui::MakeRect("Content", view->transform(), {0.5f, 1}, {0, 0}, {1300, 100});
+  auto* content = ui::Rect(view->transform(), "Content", {0.5f, 1}, {0, 0}, {1300, 100});
   scroll->content = engine::Ref<engine::RectTransform>(content);
   credits->scrollRect = engine::Ref<ScrollRect>(scroll);
   credits->speed = 150;
 
   float y = -120;
   auto heading = [&](const std::string& name) {
-    auto* t = ui::MakeText(name, content->transform(), "", {0.5f, 1}, {0, y}, {1200, 90}, 64, ui::kGold);
+    auto* t = ui::PlainText(content->transform(), name, "", 64, {0.5f, 1}, {0, y}, {1200, 90}, ui::kGold);
     t->outlineWidth = 5;
     t->outlineColor = ui::kInk;
     t->raycastTarget = false;
@@ -65,7 +70,7 @@ void BuildCreditsScene() {
     return t;
   };
   auto line = [&](const std::string& text) {
-    auto* t = ui::MakeText("Name", content->transform(), text, {0.5f, 1}, {0, y}, {1200, 64}, 46, ui::kMint);
+    auto* t = ui::PlainText(content->transform(), "Name", text, 46, {0.5f, 1}, {0, y}, {1200, 64}, ui::kMint);
     t->raycastTarget = false;
     y -= 64;
   };
@@ -94,8 +99,8 @@ void BuildCreditsScene() {
                                  "Niels Lohmann, for JSON for Modern C++",
                                  "Our families, for all the rock-paper-scissors"};
   float thanksHeight = 64.f * static_cast<float>(credits->specialThanksNames.size() + 1);
-  auto* value = ui::MakeText("SpecialThanksValue", content->transform(), "", {0.5f, 1}, {0, y - thanksHeight / 2 + 32},
-                             {1200, thanksHeight}, 46, ui::kMint);
+  auto* value = ui::PlainText(content->transform(), "SpecialThanksValue", "", 46, {0.5f, 1},
+                              {0, y - thanksHeight / 2 + 32}, {1200, thanksHeight}, ui::kMint);
   value->bestFit = false;
   value->lineSpacing = 1.0f;
   value->alignment = engine::TextAnchor::UpperCenter;
@@ -106,25 +111,18 @@ void BuildCreditsScene() {
   content->pivot = {0.5f, 1};
   content->SetAnchoredPosition({0, 0});
 
-  ui::MakeButton("Back", canvas->transform(), "assets/art/ui/button_back.svg", {0, 1}, {110, -100}, {150, 150},
-                 [nav, click] {
-                   click();
-                   if (nav) nav->Back();
-                 });
+  ui::Stretch(ui::Button(canvas->transform(), "Back", "assets/art/ui/button_back.svg", {0, 1}, {110, -100},
+                         {150, 150}, [nav, click] { click(); if (nav) nav->Back(); }));
   // The invitations: the community chat and the survey.
-  auto* community = ui::MakeButton("ShowDiscordInvitation", canvas->transform(), "assets/art/ui/button_round.svg",
-                                   {1, 1}, {-110, -100}, {150, 150}, [click] {
-                                     click();
-                                     MakeDiscordInvitation();
-                                   });
-  ui::MakeImage("Icon", community->transform(), "assets/art/ui/horn.svg", {0.5f, 0.5f}, {0, 0}, {100, 100})
+  auto* community = ui::Stretch(ui::Button(canvas->transform(), "ShowDiscordInvitation",
+                                           "assets/art/ui/button_round.svg", {1, 1}, {-110, -100}, {150, 150},
+                                           [click] { click(); MakeDiscordInvitation(); }));
+  ui::Stretch(ui::Image(community->transform(), "Icon", "assets/art/ui/horn.svg", {0.5f, 0.5f}, {0, 0}, {100, 100}))
       ->raycastTarget = false;
-  auto* survey = ui::MakeButton("ShowSurveyInvitation", canvas->transform(), "assets/art/ui/button_round.svg",
-                                {1, 1}, {-280, -100}, {150, 150}, [click] {
-                                  click();
-                                  MakeGoogleFormsInvitation(false);
-                                });
-  ui::MakeImage("Icon", survey->transform(), "assets/art/particles/star.svg", {0.5f, 0.5f}, {0, 0}, {90, 90})
+  auto* survey = ui::Stretch(ui::Button(canvas->transform(), "ShowSurveyInvitation", "assets/art/ui/button_round.svg",
+                                        {1, 1}, {-280, -100}, {150, 150},
+                                        [click] { click(); MakeGoogleFormsInvitation(false); }));
+  ui::Stretch(ui::Image(survey->transform(), "Icon", "assets/art/particles/star.svg", {0.5f, 0.5f}, {0, 0}, {90, 90}))
       ->raycastTarget = false;
 }
 

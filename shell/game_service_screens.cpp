@@ -2,7 +2,11 @@
 
 #include <vector>
 
+#include "engine/render/button.h"
 #include "engine/render/canvas.h"
+#include "engine/render/image.h"
+#include "engine/render/rect_transform.h"
+#include "engine/render/text.h"
 #include "shell/font_manager.h"
 #include "shell/local_game_service.h"
 #include "shell/localization.h"
@@ -47,14 +51,14 @@ void Close(engine::GameObject* root) {
 
 /// A full-screen layer that dims the scene, swallows its taps and holds a panel.
 engine::RectTransform* MakeLayer(const std::string& name, Vec2 panelSize, std::function<void()> onClose) {
-  auto* canvas = ui::MakeCanvas(name, kScreensOrder + static_cast<int>(Open().size()));
+  auto* canvas = ui::Canvas(name, kScreensOrder + static_cast<int>(Open().size()));
   canvas->gameObject()->tag = "Untagged";
   engine::DontDestroyOnLoad(canvas->gameObject());
-  auto* dim = ui::MakeImage("Backdrop", canvas->transform(), "", {0.5f, 0.5f}, {0, 0}, {1920, 1080},
-                            Color(0, 0, 0, 0.72f));
+  auto* dim = ui::Stretch(ui::Image(canvas->transform(), "Backdrop", "", {0.5f, 0.5f}, {0, 0}, {1920, 1080},
+                                    Color(0, 0, 0, 0.72f)));
   dim->GetComponent<engine::RectTransform>()->Stretch(-20);
-  auto* panel = ui::MakeImage("Panel", canvas->transform(), "assets/art/ui/panel.svg", {0.5f, 0.5f}, {0, 0},
-                              panelSize);
+  auto* panel = ui::Stretch(ui::Image(canvas->transform(), "Panel", "assets/art/ui/panel.svg", {0.5f, 0.5f}, {0, 0},
+                                      panelSize));
   panel->type = engine::ImageType::Sliced;
   panel->border = {40, 40, 40, 40};
   Open().push_back({engine::Ref<engine::GameObject>(canvas->gameObject()), std::move(onClose)});
@@ -63,7 +67,7 @@ engine::RectTransform* MakeLayer(const std::string& name, Vec2 panelSize, std::f
 
 engine::Text* Heading(engine::Transform* parent, const std::string& text, Vec2 anchor, Vec2 pos, Vec2 size,
                       float fontSize, Color color = ui::kInk) {
-  auto* t = ui::MakeText("Heading", parent, text, anchor, pos, size, fontSize, color);
+  auto* t = ui::PlainText(parent, "Heading", text, fontSize, anchor, pos, size, color);
   t->font = FontManager::GetCPFont();
   return t;
 }
@@ -71,7 +75,7 @@ engine::Text* Heading(engine::Transform* parent, const std::string& text, Vec2 a
 engine::Text* Plain(engine::Transform* parent, const std::string& name, const std::string& text, Vec2 anchor,
                     Vec2 pos, Vec2 size, float fontSize, Color color = ui::kInk,
                     engine::TextAnchor align = engine::TextAnchor::MiddleLeft) {
-  auto* t = ui::MakeText(name, parent, text, anchor, pos, size, fontSize, color);
+  auto* t = ui::PlainText(parent, name, text, fontSize, anchor, pos, size, color);
   t->font = FontManager::GetCPFontPlain();
   t->alignment = align;
   return t;
@@ -79,12 +83,9 @@ engine::Text* Plain(engine::Transform* parent, const std::string& name, const st
 
 engine::Button* CloseButton(engine::RectTransform* panel, engine::GameObject* root) {
   engine::Ref<engine::GameObject> r(root);
-  auto* b = ui::MakeButton("CloseGameServiceScreen", panel->transform(), "assets/art/ui/button_wide.svg",
-                           {0.5f, 0}, {0, 30}, {360, 110}, [r] {
-                             Click();
-                             Close(r.get());
-                           });
-  ui::AddCaption(b, T("Close"), 48)->font = FontManager::GetCPFont();
+  auto* b = ui::Stretch(ui::Button(panel->transform(), "CloseGameServiceScreen", "assets/art/ui/button_wide.svg",
+                                   {0.5f, 0}, {0, 30}, {360, 110}, [r] { Click(); Close(r.get()); }));
+  ui::Caption(b, T("Close"), 48)->font = FontManager::GetCPFont();
   return b;
 }
 
@@ -104,22 +105,16 @@ void GameServiceScreens::ShowSignInPrompt(std::function<void(bool)> answer) {
         engine::TextAnchor::MiddleCenter);
   Plain(panel->transform(), "Profile", T("Profile", {LocalGameService::PlayerName()}), {0.5f, 1}, {0, -320},
         {960, 70}, 40, Color::Hex("#5a4a6a"), engine::TextAnchor::MiddleCenter);
-  auto* yes = ui::MakeButton("SignIn", panel->transform(), "assets/art/ui/button_wide.svg", {0.5f, 0}, {-230, 50},
-                             {400, 120}, [root, reply] {
-                               Click();
-                               Close(root.get());
-                               reply(true);
-                             },
-                             Color(0.22f, 0.89f, 0.5f));
-  ui::AddCaption(yes, T("Sign in"), 48)->font = FontManager::GetCPFont();
-  auto* no = ui::MakeButton("NotNow", panel->transform(), "assets/art/ui/button_wide.svg", {0.5f, 0}, {230, 50},
-                            {400, 120}, [root, reply] {
-                              Click();
-                              Close(root.get());
-                              reply(false);
-                            },
-                            Color(1, 0.33f, 0.13f));
-  ui::AddCaption(no, T("Not now"), 48)->font = FontManager::GetCPFont();
+  auto* yes = ui::Stretch(ui::Button(panel->transform(), "SignIn", "assets/art/ui/button_wide.svg", {0.5f, 0},
+                                     {-230, 50}, {400, 120},
+                                     [root, reply] { Click(); Close(root.get()); reply(true); },
+                                     Color(0.22f, 0.89f, 0.5f)));
+  ui::Caption(yes, T("Sign in"), 48)->font = FontManager::GetCPFont();
+  auto* no = ui::Stretch(ui::Button(panel->transform(), "NotNow", "assets/art/ui/button_wide.svg", {0.5f, 0},
+                                    {230, 50}, {400, 120},
+                                    [root, reply] { Click(); Close(root.get()); reply(false); },
+                                    Color(1, 0.33f, 0.13f)));
+  ui::Caption(no, T("Not now"), 48)->font = FontManager::GetCPFont();
 }
 
 void GameServiceScreens::ShowAchievements() {
@@ -139,11 +134,11 @@ void GameServiceScreens::ShowAchievements() {
     bool done = LocalGameService::AchievementProgress(list[i].id) >= 100;
     float x = (i / perColumn == 0) ? 40.f : 940.f;
     float y = -120.f - 57.f * static_cast<float>(i % perColumn);
-    auto* row = ui::MakeRect("Achievement:" + list[i].gameId, panel->transform(), {0, 1}, {x, y}, {860, 54});
+    auto* row = ui::Rect(panel->transform(), "Achievement:" + list[i].gameId, {0, 1}, {x, y}, {860, 54});
     row->pivot = {0, 1};
     row->SetAnchoredPosition({x, y});
-    auto* icon = ui::MakeImage("Icon", row->transform(), "assets/art/particles/star.svg", {0, 0.5f}, {27, 0},
-                               {46, 46}, done ? ui::kGold : Color(0.6f, 0.6f, 0.6f, 0.6f));
+    auto* icon = ui::Stretch(ui::Image(row->transform(), "Icon", "assets/art/particles/star.svg", {0, 0.5f}, {27, 0},
+                                       {46, 46}, done ? ui::kGold : Color(0.6f, 0.6f, 0.6f, 0.6f)));
     icon->grayscaleAmount = done ? 0 : 1;
     Plain(row->transform(), "Title", T(list[i].gameId + ".title"), {0, 0.5f}, {76, 11}, {780, 32}, 28,
           done ? ui::kInk : Color::Hex("#7a6a8a"));
@@ -161,7 +156,7 @@ void GameServiceScreens::ShowLeaderboards() {
   std::string player = LocalGameService::PlayerName();
   for (size_t i = 0; i < list.size(); ++i) {
     float y = -170.f - 115.f * static_cast<float>(i);
-    auto* row = ui::MakeRect("Leaderboard:" + list[i].gameId, panel->transform(), {0.5f, 1}, {0, y}, {1360, 105});
+    auto* row = ui::Rect(panel->transform(), "Leaderboard:" + list[i].gameId, {0.5f, 1}, {0, y}, {1360, 105});
     auto* bg = row->gameObject()->AddComponent<engine::Image>();
     bg->color = i % 2 ? Color(1, 1, 1, 0.25f) : Color(0.56f, 0.83f, 1.f, 0.25f);
     Plain(row->transform(), "Title", T(list[i].gameId + ".title"), {0, 0.5f}, {40, 18}, {760, 50}, 38);

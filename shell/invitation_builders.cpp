@@ -1,5 +1,10 @@
 #include "shell/invitation_builders.h"
 
+#include "engine/render/button.h"
+#include "engine/render/canvas.h"
+#include "engine/render/image.h"
+#include "engine/render/rect_transform.h"
+#include "engine/render/text.h"
 #include "shell/follow_graphic_alpha.h"
 #include "shell/font_manager.h"
 #include "shell/localization.h"
@@ -24,36 +29,32 @@ void Click() {
 template <class Popup>
 Popup* Build(const std::string& name, const char* titleKey, const char* descriptionKey, const char* joinKey,
              const std::string& logoArt, const std::string& joinName, std::function<void(Popup*)> accept) {
-  auto* canvas = ui::MakeCanvas(name, 900);
+  auto* canvas = ui::Canvas(name, 900);
   canvas->gameObject()->tag = "Untagged";
   auto* popup = canvas->gameObject()->AddComponent<Popup>();
   engine::Ref<Popup> self(popup);
-  auto* bg = ui::MakeImage("Background", canvas->transform(), "", {0.5f, 0.5f}, {0, 0}, {1920, 1080}, Color::Clear());
+  auto* bg = ui::Stretch(ui::Image(canvas->transform(), "Background", "", {0.5f, 0.5f}, {0, 0}, {1920, 1080},
+                                   Color::Clear()));
   bg->GetComponent<engine::RectTransform>()->Stretch(-20);
-  auto* card = ui::MakeRect("Card", canvas->transform(), {0.5f, 0.5f}, {0, 0}, {1100, 760});
-  auto* logo = ui::MakeImage("Logo", card->transform(), logoArt, {0.5f, 1}, {0, -40}, {520, 200}, Color(1, 1, 1, 0));
+  auto* card = ui::Rect(canvas->transform(), "Card", {0.5f, 0.5f}, {0, 0}, {1100, 760});
+  auto* logo = ui::Stretch(ui::Image(card->transform(), "Logo", logoArt, {0.5f, 1}, {0, -40}, {520, 200},
+                                     Color(1, 1, 1, 0)));
   logo->preserveAspect = true;
-  auto* title = ui::MakeText("Title", logo->transform(), T(titleKey), {0.5f, 0}, {0, -60}, {1000, 90}, 64,
-                             Color(1, 1, 1, 0));
+  auto* title = ui::PlainText(logo->transform(), "Title", T(titleKey), 64, {0.5f, 0}, {0, -60}, {1000, 90},
+                              Color(1, 1, 1, 0));
   title->font = FontManager::GetCPFont();
-  auto* text = ui::MakeText("Description", card->transform(), T(descriptionKey), {0.5f, 0.5f}, {0, -40}, {980, 220},
-                            42, Color(1, 1, 1, 0));
+  auto* text = ui::PlainText(card->transform(), "Description", T(descriptionKey), 42, {0.5f, 0.5f}, {0, -40},
+                             {980, 220}, Color(1, 1, 1, 0));
   text->font = FontManager::GetCPFontPlain();
-  auto* join = ui::MakeButton(joinName, card->transform(), "assets/art/ui/button_wide.svg", {0.5f, 0}, {-250, 40},
-                              {440, 130}, [self, accept] {
-                                Click();
-                                if (self) accept(self.get());
-                              },
-                              Color::Clear());
-  auto* joinText = ui::AddCaption(join, T(joinKey), 50);
+  auto* join = ui::Stretch(ui::Button(card->transform(), joinName, "assets/art/ui/button_wide.svg", {0.5f, 0},
+                                      {-250, 40}, {440, 130},
+                                      [self, accept] { Click(); if (self) accept(self.get()); }, Color::Clear()));
+  auto* joinText = ui::Caption(join, T(joinKey), 50);
   joinText->color = Color(1, 1, 1, 0);
-  auto* cancel = ui::MakeButton("Cancel", card->transform(), "assets/art/ui/button_wide.svg", {0.5f, 0}, {250, 40},
-                                {440, 130}, [self] {
-                                  Click();
-                                  if (self) self->Cancel();
-                                },
-                                Color::Clear());
-  auto* cancelText = ui::AddCaption(cancel, T("Cancel"), 50);
+  auto* cancel = ui::Stretch(ui::Button(card->transform(), "Cancel", "assets/art/ui/button_wide.svg", {0.5f, 0},
+                                        {250, 40}, {440, 130}, [self] { Click(); if (self) self->Cancel(); },
+                                        Color::Clear()));
+  auto* cancelText = ui::Caption(cancel, T("Cancel"), 50);
   cancelText->color = Color(1, 1, 1, 0);
   popup->background = engine::Ref<engine::GameObject>(bg->gameObject());
   popup->logo = engine::Ref<engine::GameObject>(logo->gameObject());

@@ -1,7 +1,11 @@
 #include "shell/kept_objects.h"
 
 #include "engine/audio/audio_source.h"
-#include "staging/audio_source_sfx.h"
+#include "engine/render/button.h"
+#include "engine/render/canvas.h"
+#include "engine/render/image.h"
+#include "engine/render/rect_transform.h"
+#include "engine/render/text.h"
 #include "shell/font_manager.h"
 #include "shell/google_play_games_controller.h"
 #include "shell/localization_settings.h"
@@ -9,6 +13,7 @@
 #include "shell/master_sfx_player.h"
 #include "shell/transition_doors.h"
 #include "shell/ui_kit.h"
+#include "staging/audio_source_sfx.h"
 #if __has_include("staging/staging_hooks.h")
 #include "staging/staging_hooks.h"
 #define SHELL_HAVE_STAGING_HOOKS 1
@@ -28,16 +33,16 @@ engine::AudioSource* QuietSource(engine::GameObject* go) {
 
 void MakeDoors() {
   // Above every scene's canvases, the service screens excepted.
-  auto* canvas = ui::MakeCanvas("TransitionDoors", 1000);
+  auto* canvas = ui::Canvas("TransitionDoors", 1000);
   auto* go = canvas->gameObject();
   go->tag = "Untagged";  // the doors must not be shaken as a scene canvas
   QuietSource(go);
   go->AddComponent<AudioSourceSFX>();
-  auto* left = ui::MakeImage("LeftDoor", canvas->transform(), "assets/art/doors/door_left.svg", {0, 0}, {0, 0},
-                             {968, 1096});
+  auto* left = ui::Stretch(ui::Image(canvas->transform(), "LeftDoor", "assets/art/doors/door_left.svg", {0, 0},
+                                     {0, 0}, {968, 1096}));
   left->GetComponent<engine::RectTransform>()->pivot = {1, 0.5f};
-  auto* right = ui::MakeImage("RightDoor", canvas->transform(), "assets/art/doors/door_right.svg", {0, 0}, {0, 0},
-                              {968, 1096});
+  auto* right = ui::Stretch(ui::Image(canvas->transform(), "RightDoor", "assets/art/doors/door_right.svg", {0, 0},
+                                      {0, 0}, {968, 1096}));
   right->GetComponent<engine::RectTransform>()->pivot = {0, 0.5f};
   // The shut doors swallow taps: nothing behind them can be pressed mid-transition.
   auto* doors = go->AddComponent<TransitionDoors>();

@@ -3,9 +3,13 @@
 #include <sstream>
 
 #include "engine/audio/audio_source.h"
+#include "engine/render/button.h"
 #include "engine/render/camera.h"
+#include "engine/render/canvas.h"
+#include "engine/render/image.h"
+#include "engine/render/rect_transform.h"
 #include "engine/render/sprite_renderer.h"
-#include "staging/audio_source_sfx.h"
+#include "engine/render/text.h"
 #include "shell/follow_graphic_alpha.h"
 #include "shell/kept_objects.h"
 #include "shell/localization.h"
@@ -14,6 +18,7 @@
 #include "shell/scene_loader_manager.h"
 #include "shell/shell_scene_builders.h"
 #include "shell/ui_kit.h"
+#include "staging/audio_source_sfx.h"
 
 namespace shell {
 namespace {
@@ -42,9 +47,9 @@ std::string SunburstSvg() {
 engine::Button* MenuButton(engine::Transform* parent, MenuController* menu, const std::string& name,
                            const char* captionKey, Vec2 pos, Vec2 size, const std::string& sprite,
                            std::function<void()> action, float fontSize = 64) {
-  auto* b = ui::MakeButton(name, parent, sprite, {0.5f, 0.5f}, pos, size, std::move(action), Color::Clear());
+  auto* b = ui::Stretch(ui::Button(parent, name, sprite, {0.5f, 0.5f}, pos, size, std::move(action), Color::Clear()));
   if (captionKey) {
-    auto* caption = ui::AddCaption(b, captionKey, fontSize);
+    auto* caption = ui::Caption(b, captionKey, fontSize);
     caption->gameObject()->AddComponent<FollowGraphicAlpha>()->source =
         engine::Ref<engine::Graphic>(b->GetComponent<engine::Image>());
     caption->color.a = 0;
@@ -54,7 +59,7 @@ engine::Button* MenuButton(engine::Transform* parent, MenuController* menu, cons
 }
 
 engine::Image* IconOnButton(engine::Button* b, const std::string& sprite, Vec2 size) {
-  auto* icon = ui::MakeImage("Icon", b->transform(), sprite, {0.5f, 0.5f}, {0, 4}, size, Color::Clear());
+  auto* icon = ui::Stretch(ui::Image(b->transform(), "Icon", sprite, {0.5f, 0.5f}, {0, 4}, size, Color::Clear()));
   icon->raycastTarget = false;
   icon->gameObject()->AddComponent<FollowGraphicAlpha>()->source =
       engine::Ref<engine::Graphic>(b->GetComponent<engine::Image>());
@@ -91,10 +96,10 @@ void BuildMenuScene() {
     if (self) self->UIButtonSFX();
   };
 
-  auto* canvas = ui::MakeCanvas("MenuCanvas", 0);
+  auto* canvas = ui::Canvas("MenuCanvas", 0);
 
   // The logo: three pieces stacked, the caption under them.
-  auto* logoRect = ui::MakeRect("Logo", canvas->transform(), {0.5f, 0.5f}, {-400, 40}, {760, 900});
+  auto* logoRect = ui::Rect(canvas->transform(), "Logo", {0.5f, 0.5f}, {-400, 40}, {760, 900});
   auto* logoObject = logoRect->gameObject();
   auto* logoSource = logoObject->AddComponent<engine::AudioSource>();
   logoSource->playOnAwake = false;
@@ -106,10 +111,10 @@ void BuildMenuScene() {
   const Vec2 piecePos[] = {{-40, 300}, {40, 90}, {0, -120}};
   engine::Ref<engine::Button>* slots[] = {&logo->pieceOne, &logo->pieceTwo, &logo->pieceThree};
   for (int i = 0; i < 3; ++i) {
-    auto* rect = ui::MakeRect("OnPieceTapped:" + std::to_string(i), logoRect->transform(), {0.5f, 0.5f}, piecePos[i],
-                              pieceSize[i]);
-    auto* image = ui::MakeImage("Image", rect->transform(), pieceArt[i], {0.5f, 0.5f}, {0, 0}, pieceSize[i],
-                                Color::Clear());
+    auto* rect = ui::Rect(logoRect->transform(), "OnPieceTapped:" + std::to_string(i), {0.5f, 0.5f}, piecePos[i],
+                          pieceSize[i]);
+    auto* image = ui::Stretch(ui::Image(rect->transform(), "Image", pieceArt[i], {0.5f, 0.5f}, {0, 0}, pieceSize[i],
+                                        Color::Clear()));
     auto* button = rect->gameObject()->AddComponent<engine::Button>();
     button->targetGraphic = engine::Ref<engine::Graphic>(image);
     auto* source = rect->gameObject()->AddComponent<engine::AudioSource>();
@@ -117,9 +122,9 @@ void BuildMenuScene() {
     rect->gameObject()->AddComponent<AudioSourceSFX>();
     *slots[i] = engine::Ref<engine::Button>(button);
   }
-  logo->japaneseImage = engine::Ref<engine::Image>(ui::MakeImage(
-      "Caption", logoRect->transform(), "assets/art/logo/caption.svg", {0.5f, 0.5f}, {0, -330}, {608, 160},
-      Color::Clear()));
+  logo->japaneseImage = engine::Ref<engine::Image>(ui::Stretch(ui::Image(logoRect->transform(), "Caption",
+                                                                         "assets/art/logo/caption.svg", {0.5f, 0.5f},
+                                                                         {0, -330}, {608, 160}, Color::Clear())));
   logo->japaneseImage->raycastTarget = false;
   auto clip = [](const std::string& name) { return engine::AudioClip::Load("assets/audio/logo/" + name + ".wav"); };
   for (const char* instrument : {"piano", "marimba", "chiptune"}) {
@@ -135,7 +140,7 @@ void BuildMenuScene() {
   menu->logo = engine::Ref<LogoMusicBox>(logo);
 
   // The buttons: the container's direct children appear together.
-  auto* container = ui::MakeRect("Buttons", canvas->transform(), {0.5f, 0.5f}, {480, 0}, {700, 1000});
+  auto* container = ui::Rect(canvas->transform(), "Buttons", {0.5f, 0.5f}, {480, 0}, {700, 1000});
   menu->buttonsContainer = engine::Ref<engine::GameObject>(container->gameObject());
   const std::string wide = "assets/art/ui/button_wide.svg", round = "assets/art/ui/button_round.svg";
   MenuButton(container->transform(), menu, "SingleModeSelection", Keys::singlePlayer, {0, 250}, {600, 200}, wide,
@@ -165,25 +170,21 @@ void BuildMenuScene() {
   IconOnButton(leaderboards, "assets/art/ui/crown.svg", {96, 84});
 
   // Credits stand apart, in the corner.
-  auto* credits = ui::MakeButton("Credits", canvas->transform(), wide, {0, 0}, {30, 30}, {330, 110},
-                                 [nav, click] {
-                                   click();
-                                   if (nav) nav->Credits();
-                                 },
-                                 Color::Clear());
+  auto* credits = ui::Stretch(ui::Button(canvas->transform(), "Credits", wide, {0, 0}, {30, 30}, {330, 110},
+                                         [nav, click] { click(); if (nav) nav->Credits(); }, Color::Clear()));
   credits->GetComponent<engine::RectTransform>()->pivot = {0, 0};
   credits->GetComponent<engine::RectTransform>()->SetAnchoredPosition({30, 30});
-  auto* creditsCaption = ui::AddCaption(credits, Keys::credits, 44);
+  auto* creditsCaption = ui::Caption(credits, Keys::credits, 44);
   creditsCaption->gameObject()->AddComponent<FollowGraphicAlpha>()->source =
       engine::Ref<engine::Graphic>(credits->GetComponent<engine::Image>());
   menu->captions.push_back({engine::Ref<engine::Text>(creditsCaption), Keys::credits});
   menu->creditsButton = engine::Ref<engine::Image>(credits->GetComponent<engine::Image>());
 
   // The flash covers everything of the scene.
-  auto* flashCanvas = ui::MakeCanvas("FlashCanvas", 500);
+  auto* flashCanvas = ui::Canvas("FlashCanvas", 500);
   flashCanvas->gameObject()->tag = "Untagged";
-  auto* white = ui::MakeImage("WhiteScreen", flashCanvas->transform(), "", {0.5f, 0.5f}, {0, 0}, {1920, 1080},
-                              Color(1, 1, 1, 0));
+  auto* white = ui::Stretch(ui::Image(flashCanvas->transform(), "WhiteScreen", "", {0.5f, 0.5f}, {0, 0}, {1920, 1080},
+                                      Color(1, 1, 1, 0)));
   white->GetComponent<engine::RectTransform>()->Stretch(-20);
   white->raycastTarget = false;
   white->gameObject()->SetActive(false);

@@ -1,16 +1,21 @@
 // The options scene: two volume sliders, the control side, vibration and the five flags.
 #include "engine/audio/audio_source.h"
+#include "engine/render/button.h"
 #include "engine/render/camera.h"
-#include "staging/audio_source_sfx.h"
+#include "engine/render/canvas.h"
+#include "engine/render/image.h"
+#include "engine/render/rect_transform.h"
+#include "engine/render/text.h"
 #include "shell/kept_objects.h"
 #include "shell/language_controller.h"
 #include "shell/localization.h"
-#include "shell/master_audio_player.h"
 #include "shell/localize_string_event.h"
+#include "shell/master_audio_player.h"
 #include "shell/options_controller.h"
 #include "shell/scene_loader_manager.h"
 #include "shell/shell_scene_builders.h"
 #include "shell/ui_kit.h"
+#include "staging/audio_source_sfx.h"
 
 namespace shell {
 namespace {
@@ -29,7 +34,7 @@ void Bind(engine::GameObject* on, const char* key, std::function<void(const std:
 }
 
 engine::Text* Heading(engine::Transform* parent, const std::string& name, Vec2 pos) {
-  auto* t = ui::MakeText(name, parent, "", {0.5f, 0.5f}, pos, {620, 100}, 60, ui::kMint);
+  auto* t = ui::PlainText(parent, name, "", 60, {0.5f, 0.5f}, pos, {620, 100}, ui::kMint);
   t->alignment = engine::TextAnchor::MiddleRight;
   t->outlineWidth = 5;
   t->outlineColor = ui::kInk;
@@ -38,18 +43,20 @@ engine::Text* Heading(engine::Transform* parent, const std::string& name, Vec2 p
 
 engine::Slider* MakeSlider(engine::Transform* parent, const std::string& name, Vec2 pos, float maxValue,
                            std::function<void()> changed) {
-  auto* track = ui::MakeImage(name, parent, "assets/art/ui/slider_track.svg", {0.5f, 0.5f}, pos, {720, 72});
+  auto* track = ui::Stretch(ui::Image(parent, name, "assets/art/ui/slider_track.svg", {0.5f, 0.5f}, pos, {720, 72}));
   auto* slider = track->gameObject()->AddComponent<engine::Slider>();
   // The whole travel is heard: the track ends where the stored volume stops.
   slider->maxValue = maxValue;
-  auto* fillArea = ui::MakeStretched("Fill Area", track->transform());
+  auto* fillArea = ui::Full(track->transform(), "Fill Area");
   fillArea->Stretch(8);
-  auto* fill = ui::MakeImage("Fill", fillArea->transform(), "assets/art/ui/slider_fill.svg", {0, 0}, {0, 0}, {0, 0});
+  auto* fill = ui::Stretch(ui::Image(fillArea->transform(), "Fill", "assets/art/ui/slider_fill.svg", {0, 0}, {0, 0},
+                                     {0, 0}));
   fill->raycastTarget = false;
   fill->GetComponent<engine::RectTransform>()->Stretch();
-  auto* handleArea = ui::MakeStretched("Handle Area", track->transform());
+  auto* handleArea = ui::Full(track->transform(), "Handle Area");
   auto* handle =
-      ui::MakeImage("Handle", handleArea->transform(), "assets/art/ui/slider_knob.svg", {0, 0}, {0, 0}, {96, 0});
+      ui::Stretch(ui::Image(handleArea->transform(), "Handle", "assets/art/ui/slider_knob.svg", {0, 0}, {0, 0},
+                            {96, 0}));
   handle->raycastTarget = false;
   slider->fillRect = engine::Ref<engine::RectTransform>(fill->GetComponent<engine::RectTransform>());
   slider->handleRect = engine::Ref<engine::RectTransform>(handle->GetComponent<engine::RectTransform>());
@@ -84,15 +91,15 @@ void BuildOptionsScene() {
     if (self) self->UIButtonSFX();
   };
 
-  auto* canvas = ui::MakeCanvas("OptionsCanvas", 0);
-  auto* panel = ui::MakeImage("Panel", canvas->transform(), "assets/art/ui/panel.svg", {0.5f, 0.5f}, {0, -20},
-                              {1640, 960});
+  auto* canvas = ui::Canvas("OptionsCanvas", 0);
+  auto* panel = ui::Stretch(ui::Image(canvas->transform(), "Panel", "assets/art/ui/panel.svg", {0.5f, 0.5f}, {0, -20},
+                                      {1640, 960}));
   panel->type = engine::ImageType::Sliced;
   panel->border = {40, 40, 40, 40};
   panel->color = Color(1, 1, 1, 0.22f);
   panel->raycastTarget = false;
 
-  auto* title = ui::MakeText("Title", canvas->transform(), "", {0.5f, 1}, {0, -70}, {900, 120}, 84, ui::kGold);
+  auto* title = ui::PlainText(canvas->transform(), "Title", "", 84, {0.5f, 1}, {0, -70}, {900, 120}, ui::kGold);
   title->outlineWidth = 6;
   title->outlineColor = ui::kInk;
   auto* titleBinding = title->gameObject()->AddComponent<LocalizeStringEvent>();
@@ -100,11 +107,8 @@ void BuildOptionsScene() {
   titleBinding->key = Keys::title;
   titleBinding->target = engine::Ref<engine::Text>(title);
 
-  auto* back = ui::MakeButton("Back", canvas->transform(), "assets/art/ui/button_back.svg", {0, 1}, {110, -100},
-                              {150, 150}, [nav, click] {
-                                click();
-                                if (nav) nav->Back();
-                              });
+  auto* back = ui::Stretch(ui::Button(canvas->transform(), "Back", "assets/art/ui/button_back.svg", {0, 1},
+                                      {110, -100}, {150, 150}, [nav, click] { click(); if (nav) nav->Back(); }));
   (void)back;
 
   const float labelX = -430, controlX = 330;
@@ -142,14 +146,14 @@ void BuildOptionsScene() {
     Bind(h->gameObject(), headingKey, [self, setHeading](const std::string& s) {
       if (self) (self.get()->*setHeading)(s);
     });
-    auto* l = ui::MakeButton(leftName, t, "assets/art/ui/button_wide.svg", {0.5f, 0.5f}, {controlX - 190, headingPos.y},
-                             {340, 110}, std::move(leftAction));
-    auto* r = ui::MakeButton(rightName, t, "assets/art/ui/button_wide.svg", {0.5f, 0.5f},
-                             {controlX + 190, headingPos.y}, {340, 110}, std::move(rightAction));
+    auto* l = ui::Stretch(ui::Button(t, leftName, "assets/art/ui/button_wide.svg", {0.5f, 0.5f},
+                                     {controlX - 190, headingPos.y}, {340, 110}, std::move(leftAction)));
+    auto* r = ui::Stretch(ui::Button(t, rightName, "assets/art/ui/button_wide.svg", {0.5f, 0.5f},
+                                     {controlX + 190, headingPos.y}, {340, 110}, std::move(rightAction)));
     leftImage = engine::Ref<engine::Image>(l->GetComponent<engine::Image>());
     rightImage = engine::Ref<engine::Image>(r->GetComponent<engine::Image>());
-    auto* lt = ui::AddCaption(l, "", 46);
-    auto* rt = ui::AddCaption(r, "", 46);
+    auto* lt = ui::Caption(l, "", 46);
+    auto* rt = ui::Caption(r, "", 46);
     leftLabel = engine::Ref<engine::Text>(lt);
     rightLabel = engine::Ref<engine::Text>(rt);
     Bind(lt->gameObject(), leftKey, [self, setLeft](const std::string& s) {
@@ -203,11 +207,10 @@ void BuildOptionsScene() {
                                                                       {"pt-BR", &languages->ptBrButton}};
   for (int i = 0; i < 5; ++i) {
     std::string code = codes[i].first;
-    auto* flag = ui::MakeButton("OnFlagClicked:" + code, &flags->transform, "assets/art/flags/" + code + ".svg",
-                                {0.5f, 0.5f}, {controlX - 300 + 150.f * i, -220}, {128, 88}, [lang, click, code] {
-                                  click();
-                                  if (lang) lang->OnFlagClicked(code);
-                                });
+    auto* flag = ui::Stretch(ui::Button(&flags->transform, "OnFlagClicked:" + code,
+                                        "assets/art/flags/" + code + ".svg", {0.5f, 0.5f},
+                                        {controlX - 300 + 150.f * i, -220}, {128, 88},
+                                        [lang, click, code] { click(); if (lang) lang->OnFlagClicked(code); }));
     flag->GetComponent<engine::Image>()->preserveAspect = true;
     *codes[i].second = engine::Ref<engine::Image>(flag->GetComponent<engine::Image>());
   }

@@ -1,46 +1,71 @@
 #include "shell/ui_kit.h"
 
+#include "engine/render/button.h"
+#include "engine/render/canvas.h"
+#include "engine/render/image.h"
+#include "engine/render/rect_transform.h"
+#include "engine/render/text.h"
+#include "shell/font_manager.h"
+
 namespace ui {
 
 using engine::Vec2;
 
-engine::Canvas* MakeCanvas(const std::string& name, int sortingOrder) {
+engine::Canvas* Canvas(const std::string& name, int order) {
   auto* go = engine::GameObject::Create(name);
   go->tag = "Canvas";
   go->AddComponent<engine::RectTransform>();
-  auto* canvas = go->AddComponent<engine::Canvas>();
-  canvas->sortingOrder = sortingOrder;
-  return canvas;
+  auto* c = go->AddComponent<engine::Canvas>();
+  c->sortingOrder = order;
+  return c;
 }
 
-engine::RectTransform* MakeRect(const std::string& name, engine::Transform* parent, Vec2 anchor, Vec2 position,
-                                Vec2 size) {
+engine::RectTransform* Rect(engine::Transform* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
   auto* go = engine::GameObject::Create(name, parent);
-  auto* rt = go->AddComponent<engine::RectTransform>();
-  rt->Set(anchor, anchor, anchor, position, size);
-  return rt;
+  auto* r = go->AddComponent<engine::RectTransform>();
+  r->Set(anchor, anchor, anchor, pos, size);
+  return r;
 }
 
-engine::RectTransform* MakeStretched(const std::string& name, engine::Transform* parent) {
+engine::RectTransform* Full(engine::Transform* parent, const std::string& name) {
   auto* go = engine::GameObject::Create(name, parent);
-  auto* rt = go->AddComponent<engine::RectTransform>();
-  rt->Stretch();
-  return rt;
+  auto* r = go->AddComponent<engine::RectTransform>();
+  r->Stretch();
+  return r;
 }
 
-engine::Image* MakeImage(const std::string& name, engine::Transform* parent, const std::string& spritePath,
-                         Vec2 anchor, Vec2 position, Vec2 size, engine::Color color) {
-  auto* rt = MakeRect(name, parent, anchor, position, size);
-  auto* image = rt->gameObject()->AddComponent<engine::Image>();
-  if (!spritePath.empty()) image->sprite = engine::Sprite::Load(spritePath);
-  image->color = color;
-  return image;
+engine::Image* Image(engine::Transform* parent, const std::string& name, const std::string& art, Vec2 anchor, Vec2 pos,
+                     Vec2 size, engine::Color color) {
+  auto* r = Rect(parent, name, anchor, pos, size);
+  auto* img = r->gameObject()->AddComponent<engine::Image>();
+  if (!art.empty()) img->sprite = engine::Sprite::Load(art);
+  img->preserveAspect = true;
+  img->color = color;
+  return img;
 }
 
-engine::Text* MakeText(const std::string& name, engine::Transform* parent, const std::string& text, Vec2 anchor,
-                       Vec2 position, Vec2 size, float fontSize, engine::Color color) {
-  auto* rt = MakeRect(name, parent, anchor, position, size);
-  auto* t = rt->gameObject()->AddComponent<engine::Text>();
+engine::Image* Stretch(engine::Image* element) {
+  element->preserveAspect = false;
+  return element;
+}
+
+engine::Button* Stretch(engine::Button* element) {
+  if (auto* img = element->GetComponent<engine::Image>()) img->preserveAspect = false;
+  return element;
+}
+
+engine::Image* Box(engine::Transform* parent, const std::string& name, engine::Color color, Vec2 anchor, Vec2 pos,
+                   Vec2 size) {
+  auto* r = Rect(parent, name, anchor, pos, size);
+  auto* img = r->gameObject()->AddComponent<engine::Image>();
+  img->color = color;
+  return img;
+}
+
+engine::Text* PlainText(engine::Transform* parent, const std::string& name, const std::string& text, float fontSize,
+                        Vec2 anchor, Vec2 pos, Vec2 size, engine::Color color) {
+  auto* r = Rect(parent, name, anchor, pos, size);
+  auto* t = r->gameObject()->AddComponent<engine::Text>();
   t->text = text;
   t->fontSize = fontSize;
   t->color = color;
@@ -50,17 +75,36 @@ engine::Text* MakeText(const std::string& name, engine::Transform* parent, const
   return t;
 }
 
-engine::Button* MakeButton(const std::string& name, engine::Transform* parent, const std::string& spritePath,
-                           Vec2 anchor, Vec2 position, Vec2 size, std::function<void()> onClick,
-                           engine::Color color) {
-  auto* image = MakeImage(name, parent, spritePath, anchor, position, size, color);
-  auto* button = image->gameObject()->AddComponent<engine::Button>();
-  if (onClick) button->onClick.AddListener(std::move(onClick));
-  return button;
+engine::Text* Label(engine::Transform* parent, const std::string& name, const std::string& text, float fontSize,
+                    Vec2 anchor, Vec2 pos, Vec2 size, engine::Color color) {
+  auto* t = PlainText(parent, name, text, fontSize, anchor, pos, size, color);
+  t->font = FontManager::GetCPFont();
+  t->outlineWidth = fontSize / 12;
+  t->outlineColor = kInk;
+  t->minSize = fontSize / 2;
+  return t;
 }
 
-engine::Text* AddCaption(engine::Component* on, const std::string& text, float fontSize, engine::Color color) {
-  auto* rt = MakeStretched("Text", on->transform());
+engine::Button* Button(engine::Transform* parent, const std::string& name, const std::string& art, Vec2 anchor,
+                       Vec2 pos, Vec2 size, std::function<void()> onClick, engine::Color color) {
+  auto* img = Image(parent, name, art, anchor, pos, size, color);
+  auto* b = img->gameObject()->AddComponent<engine::Button>();
+  if (onClick) b->onClick.AddListener(std::move(onClick));
+  return b;
+}
+
+engine::Button* WideButton(engine::Transform* parent, const std::string& name, const std::string& caption,
+                           Vec2 anchor, Vec2 pos, Vec2 size, std::function<void()> onClick, engine::Text** label) {
+  auto* b = Button(parent, name, "assets/art/ui/button_wide.svg", anchor, pos, size, std::move(onClick));
+  b->gameObject()->GetComponent<engine::Image>()->preserveAspect = false;
+  auto* t = Label(&b->gameObject()->transform, "Label", caption, size.y * 0.42f, {0.5f, 0.5f}, {0, 6},
+                  {size.x * 0.85f, size.y * 0.7f});
+  if (label) *label = t;
+  return b;
+}
+
+engine::Text* Caption(engine::Component* on, const std::string& text, float fontSize, engine::Color color) {
+  auto* rt = Full(on->transform(), "Text");
   rt->Stretch(12);
   auto* t = rt->gameObject()->AddComponent<engine::Text>();
   t->text = text;

@@ -4,7 +4,7 @@
 #include "engine/render/rect_transform.h"
 #include "engine/render/text.h"
 #include "engine/tween.h"
-#include "single/single_deps.h"
+#include "widgets/screen_deps.h"
 
 using engine::Color;
 using engine::Ease;

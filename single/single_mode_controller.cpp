@@ -9,8 +9,8 @@
 #include <cstdio>
 
 #include "engine/app.h"
-#include "engine/log.h"
 #include "engine/audio/audio_source.h"
+#include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/random.h"
 #include "engine/time.h"
@@ -18,13 +18,13 @@
 #include "rules/single_mode_difficulty.h"
 #include "rules/single_mode_session.h"
 #include "rules/unlocked_characters.h"
-#include "single/attack_options.h"
-#include "single/attack_stack.h"
+#include "shell/analytics.h"
 #include "single/combo_displayer.h"
-#include "single/level_displayer.h"
 #include "single/score_displayer.h"
 #include "single/tutorial.h"
-#include "shell/analytics.h"
+#include "widgets/attack_options.h"
+#include "widgets/attack_stack.h"
+#include "widgets/level_displayer.h"
 
 using engine::Ref;
 

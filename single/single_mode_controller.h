@@ -15,7 +15,7 @@
 #include "rules/attacks.h"
 #include "rules/duel.h"
 #include "rules/single_mode_links.h"
-#include "single/single_deps.h"
+#include "widgets/screen_deps.h"
 
 namespace engine {
 class AudioSource;

@@ -16,17 +16,17 @@
 #include "rules/players_preferences_controller.h"
 #include "rules/single_mode_difficulty.h"
 #include "rules/single_mode_session.h"
-#include "single/attack_options.h"
-#include "single/attack_stack.h"
 #include "single/coins_displayer.h"
 #include "single/combo_displayer.h"
-#include "single/level_displayer.h"
-#include "single/lives_displayer.h"
 #include "single/score_displayer.h"
 #include "single/single_mode_controller.h"
 #include "single/tutorial.h"
 #include "staging/fighter_setup.h"
 #include "staging/roster/character_pool.h"
+#include "widgets/attack_options.h"
+#include "widgets/attack_stack.h"
+#include "widgets/level_displayer.h"
+#include "widgets/lives_displayer.h"
 
 void SingleModeController::Start() {
   SceneController::Start();

@@ -2,7 +2,7 @@
 // reports, a new-record mark, and Retry or Home.
 #pragma once
 #include "engine/object.h"
-#include "single/single_deps.h"
+#include "widgets/screen_deps.h"
 
 namespace engine {
 class Image;

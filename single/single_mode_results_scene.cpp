@@ -5,10 +5,10 @@
 #include "engine/render/image.h"
 #include "engine/render/rect_transform.h"
 #include "engine/render/text.h"
+#include "shell/ui_kit.h"
 #include "single/single_mode_results.h"
 #include "single/single_scene_parts.h"
 #include "single/single_scenes.h"
-#include "single/ui_kit.h"
 
 using engine::Color;
 using engine::Ref;

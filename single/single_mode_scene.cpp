@@ -12,23 +12,24 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text.h"
 #include "rules/single_mode_difficulty.h"
-#include "single/attack_options.h"
-#include "single/attack_stack.h"
+#include "shell/ui_kit.h"
 #include "single/coins_displayer.h"
 #include "single/combo_displayer.h"
-#include "single/level_displayer.h"
-#include "single/lives_displayer.h"
 #include "single/score_displayer.h"
-#include "single/shared_roster.h"
 #include "single/single_mode_controller.h"
-#include "single/single_scenes.h"
 #include "single/single_scene_parts.h"
+#include "single/single_scenes.h"
 #include "single/tutorial.h"
-#include "single/ui_kit.h"
-#include "staging/roster/character_pool.h"
 #include "staging/arena_builder.h"
 #include "staging/fighter_setup.h"
+#include "staging/roster/character_pool.h"
 #include "staging/roster/fighter_rig.h"
+#include "widgets/attack_options.h"
+#include "widgets/attack_stack.h"
+#include "widgets/hud_builders.h"
+#include "widgets/level_displayer.h"
+#include "widgets/lives_displayer.h"
+#include "widgets/shared_roster.h"
 
 using engine::Color;
 using engine::Ref;
@@ -164,7 +165,7 @@ void BuildSingleModeScene() {
   smc->livesDisplayer = lives;
 
   // The floor panel slides down from the top edge after each verdict.
-  auto* level = single_parts::MakeFloorPanel(hud, "LevelDisplayer");
+  auto* level = widgets::MakeFloorPanel(hud, "LevelDisplayer");
   auto* floorImg = level->gameObject()->GetComponent<engine::Image>();
   {
     auto* badge = ui::Image(&floorImg->gameObject()->transform, "NewRecord", "assets/art/hud/new_record.svg", {0.5f, 0},
@@ -212,8 +213,8 @@ void BuildSingleModeScene() {
   smc->comboDisplayer = combo;
 
   // The hand icons of each level's turns, above each fighter.
-  smc->leftStack = single_parts::MakeAttackStack(hud, "LeftStack", {0.5f, 1}, {-560, -330});
-  smc->rightStack = single_parts::MakeAttackStack(hud, "RightStack", {0.5f, 1}, {560, -330});
+  smc->leftStack = widgets::MakeAttackStack(hud, "LeftStack", {0.5f, 1}, {-560, -330});
+  smc->rightStack = widgets::MakeAttackStack(hud, "RightStack", {0.5f, 1}, {560, -330});
 
   // The hand buttons and the super powers.
   auto* optionsRect = ui::Full(hud, "AttackOptions");
@@ -222,7 +223,11 @@ void BuildSingleModeScene() {
   optionsSource->playOnAwake = false;
   optionsRect->gameObject()->AddComponent<AudioSourceSFX>();
   options->spendSuperPowerFail = Sfx("power_refused");
-  options->smc = smc;
+  engine::Ref<SingleModeController> match(smc);
+  options->canTakePicks = [match] { return match && match->CanTakePicks(); };
+  options->performZandoka = [match] {
+    if (match) match->PerformZandoka();
+  };
   auto* hands = ui::Rect(&optionsRect->gameObject()->transform, "Attacks", {0, 0.5f}, {40, -120}, {230, 700});
   hands->pivot = {0, 0.5f};
   options->attacksContainer = hands;

@@ -1,6 +1,6 @@
 #include "single/single_mode_selection_controller.h"
 
-#include "single/pj_displayer.h"
+#include "widgets/pj_displayer.h"
 
 void SingleModeSelectionController::Update() {
   SceneController::Update();

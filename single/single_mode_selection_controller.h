@@ -1,6 +1,6 @@
 // The character selection scene's controller: Play starts a climb with an unlocked fighter.
 #pragma once
-#include "single/single_deps.h"
+#include "widgets/screen_deps.h"
 
 class PJDisplayer;
 namespace engine {

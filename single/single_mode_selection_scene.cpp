@@ -8,15 +8,15 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text.h"
 #include "rules/single_mode_session.h"
-#include "single/character_carousel.h"
-#include "single/pj_displayer.h"
-#include "staging/arena_ornaments.h"
-#include "single/shared_roster.h"
-#include "staging/roster/character_pool.h"
+#include "shell/ui_kit.h"
 #include "single/single_mode_selection_controller.h"
 #include "single/single_scene_parts.h"
 #include "single/single_scenes.h"
-#include "single/ui_kit.h"
+#include "staging/arena_ornaments.h"
+#include "staging/roster/character_pool.h"
+#include "widgets/character_carousel.h"
+#include "widgets/pj_displayer.h"
+#include "widgets/shared_roster.h"
 
 using engine::Color;
 using engine::Ref;
@@ -27,7 +27,7 @@ void BuildSingleModeSelectionScene() {
   engine::GameObject::Create("SingleModeSession")->AddComponent<SingleModeSession>();
   engine::GameObject::Create("SceneLoaderManager")->AddComponent<SceneLoaderManager>();
 
-  PJDisplayer* displayer = single_parts::BuildCharacterCarousel();
+  PJDisplayer* displayer = widgets::BuildCharacterCarousel();
 
   auto* controller = engine::GameObject::Create("SingleModeSelectionController")->AddComponent<SingleModeSelectionController>();
   controller->displayer = displayer;

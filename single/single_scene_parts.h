@@ -10,8 +10,6 @@
 namespace engine {
 class Camera;
 }
-class AttackStack;
-class LevelDisplayer;
 class Referee;
 class ScoreDisplayer;
 class SingleModeController;
@@ -27,12 +25,5 @@ void Backdrop(bool keepReferee = false);
 void AddLessonBubble(engine::GameObject* referee);
 /// The tutorial root and its "Level_<floor>" panels under `hud`, wired to the controller.
 void BuildLessons(engine::Transform* hud, SingleModeController* smc, ScoreDisplayer* score, Referee* referee);
-
-/// A row of three hand slots named `name` under `hud` (the hands of a level's turns), anchored
-/// at `anchor` and placed at `pos` in canvas units.
-AttackStack* MakeAttackStack(engine::Transform* hud, const std::string& name, engine::Vec2 anchor, engine::Vec2 pos);
-
-/// The floor panel named `name` that slides down from the top edge of `hud` after a verdict.
-LevelDisplayer* MakeFloorPanel(engine::Transform* hud, const std::string& name);
 
 }  // namespace single_parts

@@ -8,8 +8,8 @@
 #include "engine/render/text.h"
 #include "engine/tween.h"
 #include "single/score_displayer.h"
-#include "single/single_deps.h"
 #include "single/single_mode_controller.h"
+#include "widgets/screen_deps.h"
 
 using engine::Color;
 using engine::Ease;

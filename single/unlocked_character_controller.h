@@ -5,7 +5,7 @@
 #include "engine/object.h"
 #include "engine/sequence.h"
 #include "rules/unlocked_characters.h"
-#include "single/single_deps.h"
+#include "widgets/screen_deps.h"
 
 namespace engine {
 class Text;

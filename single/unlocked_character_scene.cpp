@@ -3,12 +3,12 @@
 #include "engine/render/canvas.h"
 #include "engine/render/image.h"
 #include "engine/render/text.h"
-#include "single/shared_roster.h"
-#include "staging/roster/character_pool.h"
+#include "shell/ui_kit.h"
 #include "single/single_scene_parts.h"
 #include "single/single_scenes.h"
-#include "single/ui_kit.h"
 #include "single/unlocked_character_controller.h"
+#include "staging/roster/character_pool.h"
+#include "widgets/shared_roster.h"
 
 void BuildUnlockedCharacterScene() {
   single_parts::EnsureKeptObjects();

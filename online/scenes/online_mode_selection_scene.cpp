@@ -1,8 +1,8 @@
 // The "OnlineModeSelection" scene: the online session, the name field, the fighter carousel
 // and the way on (or back to the menu).
+#include "engine/audio/audio_source.h"
 #include "engine/render/button.h"
 #include "engine/render/canvas.h"
-#include "engine/audio/audio_source.h"
 #include "engine/render/image.h"
 #include "engine/render/input_field.h"
 #include "engine/render/rect_transform.h"
@@ -14,13 +14,13 @@
 #include "online/scenes/online_scene_parts.h"
 #include "staging/audio_source_sfx.h"
 #include "shell/scene_loader_manager.h"
-#include "single/character_carousel.h"
-#include "single/pj_displayer.h"
-#include "single/shared_roster.h"
-#include "single/ui_kit.h"
+#include "shell/ui_kit.h"
 #include "staging/arena_ornaments.h"
 #include "staging/janken_colors.h"
 #include "staging/roster/character_pool.h"
+#include "widgets/character_carousel.h"
+#include "widgets/pj_displayer.h"
+#include "widgets/shared_roster.h"
 
 using engine::Ref;
 
@@ -30,7 +30,7 @@ void BuildOnlineModeSelectionScene() {
   engine::GameObject::Create("OnlineModeSession")->AddComponent<OnlineModeSession>();
   engine::GameObject::Create("SceneLoaderManager")->AddComponent<SceneLoaderManager>();
 
-  PJDisplayer* displayer = single_parts::BuildCharacterCarousel();
+  PJDisplayer* displayer = widgets::BuildCharacterCarousel();
 
   auto* controller =
       engine::GameObject::Create("OnlineModeSelectionController")->AddComponent<OnlineModeSelectionController>();

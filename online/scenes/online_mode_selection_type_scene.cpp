@@ -8,7 +8,7 @@
 #include "online/online_scenes.h"
 #include "online/scenes/online_scene_parts.h"
 #include "shell/scene_loader_manager.h"
-#include "single/ui_kit.h"
+#include "shell/ui_kit.h"
 
 using engine::Ref;
 

@@ -10,15 +10,15 @@
 #include "online/exit_online_mode.h"
 #include "online/ranking_displayer.h"
 #include "shell/kept_objects.h"
-#include "single/attack_stack.h"
-#include "single/level_displayer.h"
-#include "single/lives_displayer.h"
-#include "single/single_scene_parts.h"
-#include "single/ui_kit.h"
+#include "shell/ui_kit.h"
 #include "staging/arena_builder.h"
 #include "staging/janken_colors.h"
 #include "staging/referee.h"
 #include "staging/roster/fighter_rig.h"
+#include "widgets/attack_stack.h"
+#include "widgets/hud_builders.h"
+#include "widgets/level_displayer.h"
+#include "widgets/lives_displayer.h"
 
 using engine::Color;
 using engine::Vec2;
@@ -121,11 +121,11 @@ LivesDisplayer* Lives(engine::Transform* hud, const std::string& name, Vec2 anch
 }
 
 AttackStack* Stack(engine::Transform* hud, const std::string& name, Vec2 anchor, Vec2 pos) {
-  return single_parts::MakeAttackStack(hud, name, anchor, pos);
+  return widgets::MakeAttackStack(hud, name, anchor, pos);
 }
 
 LevelDisplayer* FloorPanel(engine::Transform* hud, const std::string& name) {
-  return single_parts::MakeFloorPanel(hud, name);
+  return widgets::MakeFloorPanel(hud, name);
 }
 
 RankingDisplayer* Ranking(engine::Transform* hud) {

@@ -1,16 +1,16 @@
 // The "PrivateOnlineModeQuestion" scene: host a room, or type a code and join one; the error
 // banner rises above the buttons when the last room was left on a server error.
-#include "engine/render/rect_transform.h"
-#include "engine/render/canvas.h"
 #include "engine/render/button.h"
+#include "engine/render/canvas.h"
 #include "engine/render/image.h"
 #include "engine/render/input_field.h"
+#include "engine/render/rect_transform.h"
 #include "engine/render/text.h"
 #include "online/online_scenes.h"
 #include "online/private_online_mode_question_controller.h"
 #include "online/scenes/online_scene_parts.h"
 #include "shell/scene_loader_manager.h"
-#include "single/ui_kit.h"
+#include "shell/ui_kit.h"
 #include "staging/janken_colors.h"
 
 using engine::Ref;

@@ -26,11 +26,7 @@
 #include "online/scenes/online_scene_parts.h"
 #include "staging/audio_source_sfx.h"
 #include "shell/scene_loader_manager.h"
-#include "single/attack_stack.h"
-#include "single/level_displayer.h"
-#include "single/lives_displayer.h"
-#include "single/shared_roster.h"
-#include "single/ui_kit.h"
+#include "shell/ui_kit.h"
 #include "staging/arena_builder.h"
 #include "staging/arena_controller.h"
 #include "staging/arena_ornaments.h"
@@ -41,6 +37,10 @@
 #include "staging/referee.h"
 #include "staging/roster/character_pool.h"
 #include "staging/roster/fighter_rig.h"
+#include "widgets/attack_stack.h"
+#include "widgets/level_displayer.h"
+#include "widgets/lives_displayer.h"
+#include "widgets/shared_roster.h"
 
 using engine::Color;
 using engine::Ref;

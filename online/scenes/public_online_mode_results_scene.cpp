@@ -10,7 +10,7 @@
 #include "online/public_online_mode_results.h"
 #include "online/scenes/online_scene_parts.h"
 #include "shell/scene_loader_manager.h"
-#include "single/ui_kit.h"
+#include "shell/ui_kit.h"
 #include "staging/janken_colors.h"
 
 using engine::Ref;

@@ -33,8 +33,8 @@
 #include "shell/scene_loader_manager.h"
 #include "shell/shell_scenes.h"
 #include "shell/transition_doors.h"
-#include "single/shared_roster.h"
 #include "staging/roster/character_pool.h"
+#include "widgets/shared_roster.h"
 
 namespace {
 std::string RepoRoot() {

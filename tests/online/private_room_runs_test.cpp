@@ -16,9 +16,9 @@
 #include "online/players_deathmatch_displayers.h"
 #include "private_room_fixture.h"
 #include "room_guest.h"
-#include "single/level_displayer.h"
-#include "single/lives_displayer.h"
 #include "staging/character_in_game_controller.h"
+#include "widgets/level_displayer.h"
+#include "widgets/lives_displayer.h"
 
 namespace {
 constexpr int kRock = 0, kPaper = 1, kScissors = 2;

@@ -4,16 +4,16 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/render/input.h"
-#include "engine/scene.h"
 #include "engine/render/text.h"
+#include "engine/scene.h"
 #include "engine/settings.h"
 #include "online/online_mode_session.h"
 #include "online/public_online_controller.h"
 #include "online/public_online_mode_results.h"
 #include "online_fixture.h"
 #include "shell/scene_loader_manager.h"
-#include "single/level_displayer.h"
-#include "single/lives_displayer.h"
+#include "widgets/level_displayer.h"
+#include "widgets/lives_displayer.h"
 
 namespace {
 PublicOnlineController* Puoc() { return engine::FindObjectOfType<PublicOnlineController>(); }

@@ -28,11 +28,11 @@
 #include "rules/single_mode_session.h"
 #include "rules/unlocked_characters.h"
 #include "shell/shell_scenes.h"
-#include "single/attack_options.h"
-#include "single/shared_roster.h"
 #include "single/single_mode_controller.h"
 #include "single/single_scenes.h"
 #include "staging/roster/character_pool.h"
+#include "widgets/attack_options.h"
+#include "widgets/shared_roster.h"
 
 namespace sm {
 

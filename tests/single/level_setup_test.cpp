@@ -7,7 +7,7 @@
 #include "engine/automation.h"
 #include "engine/render/rect_transform.h"
 #include "fixture.h"
-#include "single/attack_stack.h"
+#include "widgets/attack_stack.h"
 
 namespace sm {
 namespace {

@@ -1,8 +1,8 @@
 // The turn loop as a player meets it: countdowns that run out, drawn three-turn levels, the
 // super attack in the middle of a three-turn level, and a lesson lost on its first visit.
 #include "fixture.h"
-#include "single/attack_stack.h"
 #include "single/tutorial.h"
+#include "widgets/attack_stack.h"
 
 namespace sm {
 namespace {

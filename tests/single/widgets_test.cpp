@@ -4,10 +4,10 @@
 #include "engine/render/rect_transform.h"
 #include "engine/render/text.h"
 #include "fixture.h"
-#include "single/attack_stack.h"
 #include "single/combo_displayer.h"
-#include "single/lives_displayer.h"
 #include "single/score_displayer.h"
+#include "widgets/attack_stack.h"
+#include "widgets/lives_displayer.h"
 
 namespace sm {
 namespace {

@@ -4,9 +4,9 @@
 
 class PJDisplayer;
 
-namespace single_parts {
+namespace widgets {
 
 /// Builds the carousel into the current scene on the shared roster and returns its browser.
 PJDisplayer* BuildCharacterCarousel();
 
-}  // namespace single_parts
+}  // namespace widgets

@@ -1,4 +1,4 @@
-#include "single/level_displayer.h"
+#include "widgets/level_displayer.h"
 
 #include "engine/render/image.h"
 #include "engine/render/rect_transform.h"

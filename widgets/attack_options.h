@@ -20,7 +20,6 @@ class RectTransform;
 class Text;
 }  // namespace engine
 class JankenSession;
-class SingleModeController;
 
 class AttackOptions : public engine::Component {
  public:
@@ -39,8 +38,8 @@ class AttackOptions : public engine::Component {
   bool isTimeMasterExecuting = false;
   bool activeSuperPowers = true;        ///< a super power may still be used in this level
   bool canUseSuperPowers = false;       ///< the super-power buttons are offered at all
-  engine::Ref<SingleModeController> smc;
-  std::function<void()> puoc;           ///< the public online controller's EmitZandoka
+  std::function<bool()> canTakePicks;   ///< whether the match takes a pick now (unset: always)
+  std::function<void()> performZandoka; ///< the match controller's side of a spent Zandoka
   bool timeMasterEnable = true, magicWandEnable = true, zandokaEnable = true;
   engine::Ref<engine::AudioSource> audioSource;
   engine::TweenHandle desacelerationTween, acelerationTween;

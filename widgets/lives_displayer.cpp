@@ -1,11 +1,11 @@
-#include "single/lives_displayer.h"
+#include "widgets/lives_displayer.h"
 
 #include <memory>
 
 #include "engine/render/image.h"
 #include "engine/time.h"
 #include "engine/tween.h"
-#include "single/single_deps.h"
+#include "widgets/screen_deps.h"
 
 using engine::Color;
 using engine::Ease;

@@ -1,4 +1,4 @@
-#include "single/attack_options.h"
+#include "widgets/attack_options.h"
 
 #include <utility>
 
@@ -10,8 +10,7 @@
 #include "engine/render/text.h"
 #include "engine/time.h"
 #include "rules/janken_session.h"
-#include "single/single_deps.h"
-#include "single/single_mode_controller.h"
+#include "widgets/screen_deps.h"
 
 using engine::Ease;
 
@@ -100,7 +99,7 @@ bool AttackOptions::MagicWand() {
 
 void AttackOptions::Zandoka() {
   if (isSuperAttackExecuting) return;
-  if (smc && !smc->CanTakePicks()) return;
+  if (canTakePicks && !canTakePicks()) return;
   auto* s = Session();
   if (!s || !s->SpendZandoka()) {
     PlayFail();
@@ -109,8 +108,7 @@ void AttackOptions::Zandoka() {
   if (MasterSFXPlayer::_player) MasterSFXPlayer::_player->SelectAttack();
   activeSuperPowers = false;
   UpdateUI();
-  if (smc) smc->PerformZandoka();
-  else if (puoc) puoc();
+  if (performZandoka) performZandoka();
 }
 
 void AttackOptions::TimeMaster() {

@@ -1,14 +1,14 @@
-#include "single/character_carousel.h"
+#include "widgets/character_carousel.h"
 
 #include "engine/audio/audio_source.h"
 #include "engine/render/sprite_renderer.h"
-#include "staging/audio_source_sfx.h"
-#include "single/pj_displayer.h"
-#include "single/shared_roster.h"
 #include "staging/arena_ornaments.h"
+#include "staging/audio_source_sfx.h"
 #include "staging/roster/character_pool.h"
+#include "widgets/pj_displayer.h"
+#include "widgets/shared_roster.h"
 
-namespace single_parts {
+namespace widgets {
 namespace {
 template <class Tap>
 engine::GameObject* Place(const char* name, engine::Vec3 at, float scale, PJDisplayer* displayer) {
@@ -35,4 +35,4 @@ PJDisplayer* BuildCharacterCarousel() {
   return displayer;
 }
 
-}  // namespace single_parts
+}  // namespace widgets

@@ -1,4 +1,4 @@
-#include "single/pj_displayer.h"
+#include "widgets/pj_displayer.h"
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
@@ -8,9 +8,9 @@
 #include "rules/game_controller.h"
 #include "rules/janken_session.h"
 #include "rules/unlocked_characters.h"
-#include "single/single_deps.h"
 #include "staging/roster/character_configuration.h"
 #include "staging/roster/character_pool.h"
+#include "widgets/screen_deps.h"
 
 using engine::Color;
 using engine::Ref;

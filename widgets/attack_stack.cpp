@@ -1,4 +1,4 @@
-#include "single/attack_stack.h"
+#include "widgets/attack_stack.h"
 
 #include <cmath>
 

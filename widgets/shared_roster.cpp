@@ -1,4 +1,4 @@
-#include "single/shared_roster.h"
+#include "widgets/shared_roster.h"
 
 #include "engine/object.h"
 #include "staging/roster/character_pool.h"

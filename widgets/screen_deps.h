@@ -1,7 +1,6 @@
-// The staging and shell classes the single-player screens stand on, in one place.
+// The staging and shell classes the match screens and their widgets stand on, in one place.
 #pragma once
 
-#include "staging/audio_source_sfx.h"
 #include "shell/font_manager.h"
 #include "shell/google_play_games_controller.h"
 #include "shell/localization.h"
@@ -12,6 +11,7 @@
 #include "shell/scene_loader_manager.h"
 #include "shell/transition_doors.h"
 #include "staging/arena_controller.h"
+#include "staging/audio_source_sfx.h"
 #include "staging/character_in_game_controller.h"
 #include "staging/in_game_sequence.h"
 #include "staging/janken_colors.h"
