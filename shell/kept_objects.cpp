@@ -14,6 +14,7 @@
 #include "shell/transition_doors.h"
 #include "shell/ui_kit.h"
 #include "staging/audio_source_sfx.h"
+#include "staging/shake.h"
 #if __has_include("staging/staging_hooks.h")
 #include "staging/staging_hooks.h"
 #define SHELL_HAVE_STAGING_HOOKS 1
@@ -99,6 +100,8 @@ void EnsureKeptObjects() {
     go->AddComponent<FontManager>();
     engine::DontDestroyOnLoad(go);
   }
+  // From the first frame on: the menu's drum roll and the doors shake the screen on a first run too.
+  if (!Shake::Find()) engine::GameObject::Create("Shake")->AddComponent<Shake>();
   if (!GooglePlayGamesController::_this) {
     auto* go = engine::GameObject::Create("GooglePlayGamesController");
     go->AddComponent<GooglePlayGamesController>();

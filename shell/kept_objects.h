@@ -1,5 +1,5 @@
 // The objects that live for the whole run: the doors, the music and effects players, the font
-// manager and the game-service controller. The first scene makes them; every scene build may
+// manager, the screen shake and the game-service controller. The first scene makes them; every scene build may
 // call this, and what exists already is left alone.
 #pragma once
 

@@ -25,10 +25,7 @@ using engine::Vec2;
 
 namespace single_parts {
 
-void EnsureKeptObjects() {
-  shell::EnsureKeptObjects();
-  if (!Shake::Find()) engine::GameObject::Create("Shake")->AddComponent<Shake>();
-}
+void EnsureKeptObjects() { shell::EnsureKeptObjects(); }
 
 void Backdrop(bool keepReferee) {
   staging::StageOptions stage;

@@ -32,14 +32,13 @@ void Shake::OnDestroy() {
   if (_this == this) _this = nullptr;
 }
 
-void Shake::ShakeIt() {
-  if (isShaking) return;
+bool Shake::TakeHold() {
   auto* cam = Camera::main();
-  if (!cam) return;
-  isShaking = true;
-  cameraInitialPosition = cam->transform()->localPosition;
+  shakenCamera = Ref<Camera>(cam);
   UICanvas.clear();
   UIInitialPositions.clear();
+  if (!cam) return false;
+  cameraInitialPosition = cam->transform()->localPosition;
   if (shakeGUI) {
     // Each object goes back to where it stood; our canvases are laid out in their own units, so
     // their local position is what is remembered (not a viewport point, which would move them).
@@ -48,6 +47,13 @@ void Shake::ShakeIt() {
       UIInitialPositions.push_back(go->transform.localPosition);
     }
   }
+  return true;
+}
+
+void Shake::ShakeIt() {
+  if (isShaking) return;
+  if (!TakeHold()) return;
+  isShaking = true;
 }
 
 void Shake::ShakeIt(float custom) {
@@ -58,7 +64,8 @@ void Shake::ShakeIt(float custom) {
 void Shake::StopIt() {
   if (!isShaking) return;
   isShaking = false;
-  if (auto* cam = Camera::main()) cam->transform()->localPosition = cameraInitialPosition;
+  if (auto* cam = shakenCamera.get()) cam->transform()->localPosition = cameraInitialPosition;
+  shakenCamera = {};
   for (size_t i = 0; i < UICanvas.size(); ++i)
     if (auto* go = UICanvas[i].get()) go->transform.localPosition = UIInitialPositions[i];
   customMagnitude = 0;
@@ -66,7 +73,9 @@ void Shake::StopIt() {
 
 void Shake::Update() {
   if (!isShaking || Time::timeScale != 1.f) return;
-  if (auto* cam = Camera::main()) cam->transform()->localPosition = cameraInitialPosition + RandomInSphere(Radius());
+  // The scene it was shaking is gone: the next one's camera starts from where that scene put it.
+  if (!shakenCamera && !TakeHold()) return;
+  shakenCamera->transform()->localPosition = cameraInitialPosition + RandomInSphere(Radius());
   if (!shakeGUI) return;
   for (size_t i = 0; i < UICanvas.size(); ++i)
     if (auto* go = UICanvas[i].get()) go->transform.localPosition = UIInitialPositions[i] + RandomInSphere(magnitudeGUI);
