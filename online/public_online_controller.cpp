@@ -230,6 +230,7 @@ void PublicOnlineController::SocketsEvents() {
   manager->On(Events::Public::OPEN, online_payload::Bounded(Events::Public::OPEN, [this](const Json& a) { OnOpen(a); }));
   manager->On(Events::Public::RESULTS, online_payload::Bounded(Events::Public::RESULTS, [this](const Json& a) { OnResults(a); }));
   manager->On(Events::Public::ENDSESSION, online_payload::Bounded(Events::Public::ENDSESSION, [this](const Json& a) { OnEndSession(a); }));
+  manager->On(Events::General::JKERROR, online_payload::Bounded(Events::General::JKERROR, [this](const Json& a) { OnError(a); }));
 }
 
 void PublicOnlineController::OnConnect() {
@@ -245,7 +246,13 @@ void PublicOnlineController::OnConnect() {
 void PublicOnlineController::OnDisconnect(const std::string& /*reason*/) {
   if (leaving_) return;  // our own goodbye
   StartSequence(CloseDoors());
-  LocalizationHelper::Translate(gameMessage.get(), kOnline, Messages::General::CONNECTING);
+  LocalizationHelper::Translate(gameMessage.get(), kOnline, refusal_.value_or(Messages::General::CONNECTING));
+  ToogleGameMessagesPlease(true);
+}
+
+void PublicOnlineController::OnError(const Json& args) {
+  refusal_ = Error::GetErrorMessage(online_payload::OptionalString(args, "code"));
+  LocalizationHelper::Translate(gameMessage.get(), kOnline, *refusal_);
   ToogleGameMessagesPlease(true);
 }
 

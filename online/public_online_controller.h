@@ -110,6 +110,8 @@ class PublicOnlineController : public SceneController, public StagingMatchContro
   // Socket handlers.
   void OnConnect();
   void OnDisconnect(const std::string& reason);
+  /// A "JKERROR" turning this player away (the server is full): its message stays on screen.
+  void OnError(const Json& args);
   void OnUpdatePlayers(const Json& args);
   void OnUpdateRanking(const Json& args);
   void OnMatching(const Json& args);
@@ -152,5 +154,6 @@ class PublicOnlineController : public SceneController, public StagingMatchContro
                       Ref<CharacterInGameController>& controller);
   bool doorsEverOpened_ = false;
   bool leaving_ = false;
+  std::optional<std::string> refusal_;  ///< the message of the server's refusal, once refused
   bool resultsPending_ = false;
 };

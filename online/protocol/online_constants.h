@@ -99,6 +99,12 @@ struct Error {
       static inline const std::string code = "UNKNOW";
       static inline const std::string message = "Connection could not be established";
     };
+    /// The server takes no more connections or rooms for now (too many from one address, or
+    /// every room in use).
+    struct ServerFull {
+      static inline const std::string code = "SERVER_FULL";
+      static inline const std::string message = "The server is full, try again in a minute";
+    };
   };
   struct Public {};
   struct Private {
@@ -117,6 +123,7 @@ struct Error {
   static const std::string& GetErrorMessage(std::optional<std::string_view> code) {
     if (code && *code == Private::RoomIsFull::code) return Private::RoomIsFull::message;
     if (code && *code == Private::RoomNoExists::code) return Private::RoomNoExists::message;
+    if (code && *code == General::ServerFull::code) return General::ServerFull::message;
     return General::Unknow::message;
   }
 };

@@ -273,6 +273,11 @@ async function conductor(): Promise<void> {
     PORT: "0",
     JANKEN_LOG_LEVEL: "info",
     JANKEN_CPU_WAIT_MS: "3600000",
+    // Every simulated player comes from this one address.
+    JANKEN_MAX_CONNECTIONS_PER_ADDRESS: "1000000",
+    JANKEN_ADDRESS_RATE_PER_SEC: "1000000",
+    JANKEN_ADDRESS_RATE_BURST: "1000000",
+    JANKEN_ROOMS_PER_ADDRESS_BURST: "1000000",
   });
   // The server's info lines are not wanted here once it listens.
   game.child.stdout?.resume();

@@ -39,8 +39,21 @@ export interface Config {
   /** Sustained messages per second a socket may send, and the burst above that. */
   ratePerSec: number;
   rateBurst: number;
-  /** Dropped messages in a row after which a flooding socket is disconnected. */
+  /** Messages a socket may send beyond its rate (net of what the rate refills) before it is
+   *  disconnected: a burst is dropped and forgiven, a sustained flood ends the connection. */
   floodDisconnect: number;
+  /** Sustained messages per second, and the burst above that, of all the sockets of one address. */
+  addressRatePerSec: number;
+  addressRateBurst: number;
+  /** Most connections one client address may hold at once. */
+  maxConnectionsPerAddress: number;
+  /** Private rooms one address may create: a burst, then this many a minute. */
+  roomsPerAddressBurst: number;
+  roomsPerAddressPerMinute: number;
+  /** Take the client address from X-Forwarded-For (only behind our own balancer). */
+  trustProxy: boolean;
+  /** Least time between two log lines of the same limit warning. */
+  limitWarningMs: number;
   /** Least time between two horns of one spectator. */
   hornCooldownMs: number;
   /** Longest player name, in characters, after trimming. */
@@ -75,6 +88,14 @@ function num(env: NodeJS.ProcessEnv, key: string, fallback: number, min: number,
   return value;
 }
 
+function bool(env: NodeJS.ProcessEnv, key: string, fallback: boolean): boolean {
+  const raw = env[key]?.trim().toLowerCase();
+  if (raw === undefined || raw === "") return fallback;
+  if (["1", "true", "yes"].includes(raw)) return true;
+  if (["0", "false", "no"].includes(raw)) return false;
+  throw new ConfigError(`${key} must be 1 or 0, got "${raw}"`);
+}
+
 export function readConfig(env: NodeJS.ProcessEnv = process.env): Config {
   const logLevel = (env.JANKEN_LOG_LEVEL ?? "info").trim().toLowerCase();
   if (!LOG_LEVELS.includes(logLevel as LogLevel)) {
@@ -106,6 +127,13 @@ export function readConfig(env: NodeJS.ProcessEnv = process.env): Config {
     ratePerSec: num(env, "JANKEN_RATE_PER_SEC", 20, 0.1, 100_000),
     rateBurst: int(env, "JANKEN_RATE_BURST", 40, 1, 100_000),
     floodDisconnect: int(env, "JANKEN_FLOOD_DISCONNECT", 200, 1, 1_000_000),
+    addressRatePerSec: num(env, "JANKEN_ADDRESS_RATE_PER_SEC", 400, 0.1, 1_000_000),
+    addressRateBurst: int(env, "JANKEN_ADDRESS_RATE_BURST", 800, 1, 1_000_000),
+    maxConnectionsPerAddress: int(env, "JANKEN_MAX_CONNECTIONS_PER_ADDRESS", 64, 1, 1_000_000),
+    roomsPerAddressBurst: int(env, "JANKEN_ROOMS_PER_ADDRESS_BURST", 20, 1, 1_000_000),
+    roomsPerAddressPerMinute: num(env, "JANKEN_ROOMS_PER_ADDRESS_PER_MIN", 10, 0.01, 1_000_000),
+    trustProxy: bool(env, "JANKEN_TRUST_PROXY", false),
+    limitWarningMs: int(env, "JANKEN_LIMIT_WARNING_MS", 10_000, 0, hour),
     hornCooldownMs: int(env, "JANKEN_HORN_COOLDOWN_MS", 1000, 0, 60_000),
     maxNameLength: int(env, "JANKEN_MAX_NAME_LENGTH", 20, 1, 200),
     maxRooms: int(env, "JANKEN_MAX_ROOMS", 10_000, 1, 1_000_000),

@@ -220,9 +220,11 @@ export class PrivateRooms {
   // --- lobby -------------------------------------------------------------------------------
 
   private create(peer: Peer, setup: Setup): void {
+    // At the limit, rooms left empty (kept only so a dropped host can come back) give way first.
+    if (this.rooms.size >= this.config.maxRooms) this.freeEmptiedRoom();
     if (this.rooms.size >= this.config.maxRooms) {
       this.log.warn("room.limit", { player: peer.id, rooms: this.rooms.size });
-      peer.emit(Events.JKERROR, { code: ErrorCodes.UNKNOW });
+      peer.emit(Events.JKERROR, { code: ErrorCodes.SERVER_FULL });
       return;
     }
     let code = newRoomCode();
@@ -234,6 +236,18 @@ export class PrivateRooms {
     this.rooms.set(code, room);
     this.log.info("room.created", { room: code, owner: peer.id });
     this.enter(room, peer, setup);
+  }
+
+  /** Closes the oldest room that has nobody in it; false when every room is in use. */
+  private freeEmptiedRoom(): boolean {
+    for (const room of this.rooms.values()) {
+      if (room.players.length > 0) continue;
+      if (room.emptyTimer) clearTimeout(room.emptyTimer);
+      this.rooms.delete(room.code);
+      this.log.info("room.closed", { room: room.code, reason: "room needed" });
+      return true;
+    }
+    return false;
   }
 
   private enter(room: Room, peer: Peer, setup: Setup): void {

@@ -34,6 +34,8 @@ export const ErrorCodes = {
   ROOM_FULL: "ROOM_FULL",
   ROOM_NO_EXISTS: "ROOM_NO_EXISTS",
   SESSION_LOST: "SESSION_LOST",
+  /** The server cannot take more players or rooms right now. */
+  SERVER_FULL: "SERVER_FULL",
 } as const;
 
 export const Rock = 0;

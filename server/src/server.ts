@@ -5,6 +5,7 @@ import { createServer, type IncomingMessage, type Server as HttpServer, type Ser
 import type { AddressInfo } from "node:net";
 import { Server as IoServer, type Socket } from "socket.io";
 import type { Config } from "./config";
+import { clientAddress, Limits, type Caller } from "./limits";
 import type { Logger } from "./log";
 import { systemClock, type Clock, type Guard } from "./peer";
 import { PrivateRooms } from "./private";
@@ -29,30 +30,12 @@ const DROPPED_REASONS: ReadonlySet<string> = new Set([
  */
 const HOLD_MARGIN_MS = 2000;
 
-/** Token bucket: `ratePerSec` messages a second on average, `burst` at once. */
-export class RateLimiter {
-  private tokens: number;
-  private last: number;
-
-  constructor(private readonly ratePerSec: number, private readonly burst: number, now: number) {
-    this.tokens = burst;
-    this.last = now;
-  }
-
-  take(now: number): boolean {
-    this.tokens = Math.min(this.burst, this.tokens + ((now - this.last) / 1000) * this.ratePerSec);
-    this.last = now;
-    if (this.tokens < 1) return false;
-    this.tokens -= 1;
-    return true;
-  }
-}
-
 export interface JankenServer {
   readonly http: HttpServer;
   readonly io: IoServer;
   readonly publicArena: PublicArena;
   readonly privateRooms: PrivateRooms;
+  readonly limits: Limits;
   /** Starts listening; resolves with the port actually bound (PORT=0 picks a free one). */
   listen(): Promise<number>;
   /** Disconnects every client, stops every timer and closes the listener. */
@@ -108,6 +91,7 @@ export function createJankenServer(config: Config, log: Logger, clock: Clock = s
     runEnded: (peer) => void io.sockets.sockets.get(peer.id)?.leave(PUBLIC_CHANNEL),
   });
   const privateRooms = new PrivateRooms(config, rng, log, clock, guard);
+  const limits = new Limits(config, log, clock);
 
   const leaveGame = (id: string): void => {
     publicArena.disconnect(id);
@@ -118,7 +102,7 @@ export function createJankenServer(config: Config, log: Logger, clock: Clock = s
     socket.emit(Events.SESSIONLOST, { code: ErrorCodes.SESSION_LOST });
   };
 
-  const onEvent = (socket: Socket, event: string, payload: unknown): void => {
+  const onEvent = (socket: Socket, caller: Caller, event: string, payload: unknown): void => {
     if (event === Events.SETUP) {
       // No silent fresh start for a client that believes it is resuming: it must open a new connection.
       if (lostSessions.has(socket)) {
@@ -134,6 +118,8 @@ export function createJankenServer(config: Config, log: Logger, clock: Clock = s
       if (setup.connectionType === ConnectionType.PUBLIC) {
         void socket.join(PUBLIC_CHANNEL);
         publicArena.join(socket, setup);
+      } else if (setup.room.kind === "create" && !limits.mayCreateRoom(caller)) {
+        socket.emit(Events.JKERROR, { code: ErrorCodes.SERVER_FULL });
       } else {
         privateRooms.setup(socket, setup);
       }
@@ -149,6 +135,12 @@ export function createJankenServer(config: Config, log: Logger, clock: Clock = s
 
   io.on("connection", (socket) => {
     log.debug("socket.connect", { socket: socket.id, transport: socket.conn.transport.name, recovered: socket.recovered });
+    const caller: Caller = { id: socket.id, address: clientAddress(socket.handshake, config.trustProxy) };
+    if (!limits.admit(caller)) {
+      socket.emit(Events.JKERROR, { code: ErrorCodes.SERVER_FULL });
+      socket.disconnect(true);
+      return;
+    }
     if (socket.recovered) {
       const hold = held.get(socket.id);
       if (hold) clearTimeout(hold);
@@ -163,28 +155,18 @@ export function createJankenServer(config: Config, log: Logger, clock: Clock = s
       log.info("session.lost", { socket: socket.id });
       sessionLost(socket);
     }
-    const limiter = new RateLimiter(config.ratePerSec, config.rateBurst, clock.now());
-    let dropped = 0;
-    socket.use((packet, next) => {
-      if (limiter.take(clock.now())) {
-        dropped = 0;
-        next();
-        return;
-      }
-      dropped += 1;
-      if (dropped === 1) log.warn("socket.rate_limited", { socket: socket.id });
-      if (dropped >= config.floodDisconnect) {
-        log.warn("socket.flood_disconnect", { socket: socket.id, dropped });
-        socket.disconnect(true);
-      }
+    socket.use((_packet, next) => {
+      const verdict = limits.message(caller);
+      if (verdict === "ok") next();
+      else if (verdict === "disconnect") socket.disconnect(true);
       // Not calling next() drops the packet.
-      void packet;
     });
     socket.onAny((event: unknown, payload: unknown) => {
       if (typeof event !== "string" || event.length > 64) return;
-      guard(`event ${event.slice(0, 32)}`, () => onEvent(socket, event, payload));
+      guard(`event ${event.slice(0, 32)}`, () => onEvent(socket, caller, event, payload));
     });
     socket.on("disconnect", (reason) => {
+      limits.release(caller);
       const id = socket.id;
       const inGame = publicArena.has(id) || privateRooms.has(id);
       if (closing !== undefined) return;
@@ -220,6 +202,7 @@ export function createJankenServer(config: Config, log: Logger, clock: Clock = s
     io,
     publicArena,
     privateRooms,
+    limits,
     listen: () =>
       new Promise<number>((resolve, reject) => {
         http.once("error", reject);

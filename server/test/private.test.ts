@@ -94,7 +94,7 @@ describe("private rooms: lobby", () => {
         ["an unknown code", "ZZZZ2222", "ROOM_NO_EXISTS"],
         ["a code that is not text", 42, "ROOM_NO_EXISTS"],
         ["a code that is not a code", "../../etc", "ROOM_NO_EXISTS"],
-        ["no code while the room limit is reached", undefined, "UNKNOW"],
+        ["no code while the room limit is reached", undefined, "SERVER_FULL"],
       ];
       for (const [what, roomId, expected] of cases) {
         const c = await TestClient.connect(srv.url, what);

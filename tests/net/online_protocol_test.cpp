@@ -18,6 +18,7 @@ TEST(OnlineProtocol, ErrorCodesMapToTheirMessages) {
   const Case cases[] = {
       {"ROOM_FULL", "Room is full"},
       {"ROOM_NO_EXISTS", "Invalid code"},
+      {"SERVER_FULL", "The server is full, try again in a minute"},
       {"UNKNOW", "Connection could not be established"},
       {"room_full", "Connection could not be established"},
       {"", "Connection could not be established"},

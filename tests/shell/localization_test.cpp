@@ -40,7 +40,8 @@ std::vector<std::pair<std::string, std::string>> RequiredKeys() {
          K::tournament, K::deathmatch, M::General::CONNECTING, M::Public::MATCHING, M::Private::WAITING_FOR_PLAYERS,
          M::Private::TOURNAMENT_READY, M::Private::TOURNAMENT_PHASE::QUARTERFINALS::text,
          M::Private::TOURNAMENT_PHASE::SEMIFINALS::text, M::Private::TOURNAMENT_PHASE::FINAL::text,
-         E::General::Unknow::message, E::Private::RoomIsFull::message, E::Private::RoomNoExists::message});
+         E::General::Unknow::message, E::General::ServerFull::message, E::Private::RoomIsFull::message,
+         E::Private::RoomNoExists::message});
   }
   {
     using K = Tables::Credits::Keys;
