@@ -12,6 +12,7 @@
 #include "shell/localization.h"
 #include "shell/localization_settings.h"
 #include "shell/master_sfx_player.h"
+#include "shell/scene_loader_manager.h"
 #include "shell/ui_kit.h"
 
 namespace {
@@ -29,6 +30,18 @@ std::vector<OpenScreen>& Open() {
   static std::vector<OpenScreen> open;
   return open;
 }
+
+struct PromptQueue {
+  bool held = false;
+  std::vector<std::function<void(bool)>> waiting;
+};
+PromptQueue& Prompts() {
+  static PromptQueue q;
+  return q;
+}
+bool PromptsMayShow() { return !Prompts().held && !SceneLoaderManager::transitionInProgress; }
+
+void OpenSignInPrompt(std::function<void(bool)> answer);
 
 std::string T(const std::string& key, const std::vector<LocalizationArgument>& args = {}) {
   return LocalizationSettings::GetLocalizedString(Localization::tables::GameServices::tableName, key, args);
@@ -92,6 +105,26 @@ engine::Button* CloseButton(engine::RectTransform* panel, engine::GameObject* ro
 }  // namespace
 
 void GameServiceScreens::ShowSignInPrompt(std::function<void(bool)> answer) {
+  if (!PromptsMayShow()) {
+    Prompts().waiting.push_back(std::move(answer));
+    return;
+  }
+  OpenSignInPrompt(std::move(answer));
+}
+
+void GameServiceScreens::HoldPrompts(bool hold) { Prompts().held = hold; }
+
+void GameServiceScreens::ShowWaitingPrompts() {
+  if (Prompts().waiting.empty() || !PromptsMayShow()) return;
+  auto waiting = std::move(Prompts().waiting);
+  Prompts().waiting.clear();
+  for (auto& answer : waiting) OpenSignInPrompt(std::move(answer));
+}
+
+int GameServiceScreens::WaitingPrompts() { return static_cast<int>(Prompts().waiting.size()); }
+
+namespace {
+void OpenSignInPrompt(std::function<void(bool)> answer) {
   auto shared = std::make_shared<std::function<void(bool)>>(std::move(answer));
   auto reply = [shared](bool accepted) {
     auto fn = std::move(*shared);
@@ -116,6 +149,7 @@ void GameServiceScreens::ShowSignInPrompt(std::function<void(bool)> answer) {
                                     Color(1, 0.33f, 0.13f)));
   ui::Caption(no, T("Not now"), 48)->font = FontManager::GetCPFont();
 }
+}  // namespace
 
 void GameServiceScreens::ShowAchievements() {
   auto* panel = MakeLayer("GameServiceAchievements", {1840, 1040}, nullptr);

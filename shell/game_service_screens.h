@@ -1,6 +1,8 @@
 // The game service's own screens, drawn over whatever scene is up: the sign-in prompt, the
 // achievements and the leaderboards. They belong to the service, not to a scene: opening one
 // changes no scene, and closing it (its button or the back key) shows the scene again.
+// A sign-in prompt asked for while the screens change (a door transition) or while a scene holds
+// prompts back (the new-challenger presentation) waits, and comes up once the way is clear.
 #pragma once
 #include <functional>
 
@@ -8,6 +10,13 @@ class GameServiceScreens {
  public:
   /// The sign-in prompt; `answer` gets true for "sign in", false for "not now".
   static void ShowSignInPrompt(std::function<void(bool)> answer);
+  /// A scene that must not be covered holds prompts back while it plays; false lets them through.
+  static void HoldPrompts(bool hold);
+  /// Shows the prompts that waited, if the way is clear now. The service controller calls it
+  /// every frame.
+  static void ShowWaitingPrompts();
+  /// Prompts asked for and not shown yet.
+  static int WaitingPrompts();
   static void ShowAchievements();
   static void ShowLeaderboards();
   /// Closes the top-most open screen (a prompt counts as declined); false when none is open.

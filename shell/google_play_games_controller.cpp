@@ -2,6 +2,7 @@
 
 #include "engine/settings.h"
 #include "rules/game_service_reports.h"
+#include "shell/game_service_screens.h"
 #include "shell/local_game_service.h"
 
 namespace {
@@ -34,6 +35,8 @@ void GooglePlayGamesController::OnDestroy() {
   _this = nullptr;
   GameServiceReports::ClearReporter();
 }
+
+void GooglePlayGamesController::Update() { GameServiceScreens::ShowWaitingPrompts(); }
 
 void GooglePlayGamesController::FirstTimeSetup() {
   LocalGameService::Authenticate(SignInPrompt::CanPromptOnce, [](SignInStatus status) {

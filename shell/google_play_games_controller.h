@@ -15,6 +15,8 @@ class GooglePlayGamesController : public engine::Component {
 
   void Awake() override;
   void OnDestroy() override;
+  /// Lets a sign-in prompt that waited for a transition or a presentation come up.
+  void Update() override;
 
   /// A quiet sign-in; on anything but "prompt needed" or "canceled" the local user is
   /// authenticated and pop-ups go to the bottom.

@@ -72,14 +72,16 @@ void LogoMusicBox::CheckSequence() {
 
 engine::Sequence LogoMusicBox::ShowTime() {
   co_await engine::Wait(waitTime);
-  if (auto* service = GooglePlayGamesController::_this)
-    service->ReportAchievement(Characters::achievements::GetAchievementId(Characters::REFEREE), 100, true);
   UnlockedCharacters::NewUnlock(Characters::REFEREE);
   if (auto* loader = engine::FindObjectOfType<SceneLoaderManager>()) {
     // The presentation scene belongs to the single-player part; a build without it stays here.
     if (engine::SceneManager::IsRegistered(SceneLoaderManager::SceneNames::UnlockedCharacter))
       loader->UnlockedCharacter(SceneLoaderManager::SceneNames::Menu);
   }
+  // Reported once the presentation is on its way: a sign-in prompt then waits until it is over
+  // instead of covering it.
+  if (auto* service = GooglePlayGamesController::_this)
+    service->ReportAchievement(Characters::achievements::GetAchievementId(Characters::REFEREE), 100, true);
 }
 
 void LogoMusicBox::CreateNotesParticles() {

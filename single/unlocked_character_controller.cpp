@@ -4,6 +4,7 @@
 
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text.h"
+#include "shell/game_service_screens.h"
 #include "staging/roster/character_configuration.h"
 #include "staging/roster/character_pool.h"
 
@@ -11,11 +12,18 @@ void UnlockedCharacterController::Start() {
   // The presentation opens and shuts the doors itself, once per character.
   openDoor = false;
   SceneController::Start();
+  // Skipping the base's first-frame step skips its music request too: ask for it here, or the
+  // climb's in-game loop would play on under the presentation.
+  PlayMusic();
+  // A sign-in prompt asked for meanwhile (the referee's reward) comes after the presentation.
+  GameServiceScreens::HoldPrompts(true);
   if (characterPool) characterPool->AddSecretCharacter();
   StartSequence(Presentation());
   LocalizationHelper::Translate(unlockedCharacterLabel.get(), "InGame", InGameKeys::newChallenger);
   UpdateCurrentFont();
 }
+
+void UnlockedCharacterController::OnDestroy() { GameServiceScreens::HoldPrompts(false); }
 
 void UnlockedCharacterController::UpdateCurrentFont() {
   if (unlockedCharacterLabel) unlockedCharacterLabel->font = FontManager::GetCPFont();
@@ -47,6 +55,7 @@ engine::Sequence UnlockedCharacterController::Presentation() {
     if (doors) co_await doors->Close();
   }
   ClearNewUnlockedCharacters();
+  GameServiceScreens::HoldPrompts(false);
   if (auto* loader = engine::FindObjectOfType<SceneLoaderManager>()) {
     // The doors are shut: the loader may take the request at once.
     SceneLoaderManager::TransitionReady();

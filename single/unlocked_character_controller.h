@@ -25,6 +25,8 @@ class UnlockedCharacterController : public SceneController, public UnlockedChara
   engine::Ref<CharacterInGameController> characterInGameController;
 
   void Start() override;
+  /// Leaving the scene before the presentation's end lets waiting prompts through too.
+  void OnDestroy() override;
   void UpdateCurrentFont();
   engine::Sequence Presentation();
 };

@@ -5,6 +5,7 @@
 #include "engine/render/input.h"
 #include "engine/render/text.h"
 #include "fixture.h"
+#include "shell/master_audio_player.h"
 #include "staging/roster/fighter_rig.h"
 
 namespace sm {
@@ -29,6 +30,11 @@ TEST_F(ClimbEnd, TheLastLifeLostWithCharactersWaitingGoesThroughTheUnlockScene) 
   // "A new challenger" stands and cheers, then the results follow.
   const std::string name = roster::DisplayName("oldman");
   ASSERT_TRUE(RunUntil([&] { return Automation::AnyVisibleTextContains(name); }, 5)) << name;
+  // The climb's in-game loop ends with it: the presentation has the menu music.
+  auto* music = MasterAudioPlayer::_player;
+  ASSERT_NE(music, nullptr);
+  EXPECT_EQ(music->audioSourceA->clip, music->menuMusic);
+  EXPECT_FALSE(music->audioSourceB->isPlaying());
   RunSeconds(1.2f);
   // For review: the presentation, written under the build folder's shots/.
   auto shots = std::filesystem::path(JANKEN_BINARY_DIR) / "shots";
