@@ -60,9 +60,10 @@ bool TakesClicks(const GameObject* o) {
 
 void SetHooks(Hooks h) { hooks = std::move(h); }
 
-GameObject* FindClickable(const std::string& name, std::string* why) {
+GameObject* FindClickable(const std::string& name, std::string* why, bool throughCovers) {
   GameObject* hiddenMatch = nullptr;
   GameObject* inactiveMatch = nullptr;
+  std::string covered;
   for (auto& o : World::Get().objects()) {
     if (o->name != name || o->IsDestroyed()) continue;
     if (!o->activeInHierarchy()) {
@@ -77,32 +78,54 @@ GameObject* FindClickable(const std::string& name, std::string* why) {
       hiddenMatch = o.get();
       continue;
     }
+    if (!throughCovers && hooks.reachable) {
+      std::string reason;
+      if (!hooks.reachable(o.get(), &reason)) {
+        if (covered.empty()) covered = reason;
+        continue;
+      }
+    }
     return o.get();
   }
   if (why) {
-    if (hiddenMatch) *why = "'" + name + "' is there but not clickable now (hidden, transparent or disabled)";
+    if (!covered.empty()) *why = covered + " (a player could not tap it; 'tap-raw' delivers it anyway)";
+    else if (hiddenMatch) *why = "'" + name + "' is there but not clickable now (hidden, transparent or disabled)";
     else if (inactiveMatch) *why = "'" + name + "' exists but is inactive";
     else *why = "no object named '" + name + "' in scene '" + SceneManager::ActiveSceneName() + "'";
   }
   return nullptr;
 }
 
+namespace {
+// Bare tests without an input layer: the tap goes to the components directly.
+void DeliverToComponents(GameObject* target) {
+  for (size_t i = 0; i < target->components().size(); ++i) {
+    Component* c = target->components()[i].get();
+    if (!c->isActiveAndEnabled() || !c->AcceptsClicks()) continue;
+    c->OnPointerDown();
+    c->OnPointerUp();
+    c->OnPointerClick();
+  }
+}
+}  // namespace
+
 std::string Tap(const std::string& name) {
   std::string why;
   GameObject* target = FindClickable(name, &why);
   if (!target) return why;
-  if (hooks.tap) {
-    hooks.tap(target);
-  } else {
-    // No input layer (bare tests): deliver the tap to the components directly.
-    for (size_t i = 0; i < target->components().size(); ++i) {
-      Component* c = target->components()[i].get();
-      if (!c->isActiveAndEnabled() || !c->AcceptsClicks()) continue;
-      c->OnPointerDown();
-      c->OnPointerUp();
-      c->OnPointerClick();
-    }
+  if (!hooks.tap) {
+    DeliverToComponents(target);
+    return "";
   }
+  return hooks.tap(target, &why) ? "" : why;
+}
+
+std::string TapRaw(const std::string& name) {
+  std::string why;
+  GameObject* target = FindClickable(name, &why, true);
+  if (!target) return why;
+  if (hooks.tapRaw) hooks.tapRaw(target);
+  else DeliverToComponents(target);
   return "";
 }
 
@@ -122,7 +145,7 @@ std::unique_ptr<Script> Script::Parse(const std::string& text, std::string* erro
   std::string line;
   int number = 0;
   int depth = 0;
-  static const char* verbs[] = {"wait", "wait-scene", "tap", "tap?", "repeat", "end", "key", "type",
+  static const char* verbs[] = {"wait", "wait-scene", "tap", "tap?", "tap-raw", "repeat", "end", "key", "type",
                                 "screenshot", "expect-text", "expect-scene", "quit"};
   while (std::getline(in, line)) {
     ++number;
@@ -143,7 +166,7 @@ std::unique_ptr<Script> Script::Parse(const std::string& text, std::string* erro
       return nullptr;
     };
     if (!known) return bad("unknown command");
-    if ((c.verb == "wait" || c.verb == "wait-scene" || c.verb == "tap" || c.verb == "tap?" ||
+    if ((c.verb == "wait" || c.verb == "wait-scene" || c.verb == "tap" || c.verb == "tap?" || c.verb == "tap-raw" ||
          c.verb == "repeat" || c.verb == "screenshot" || c.verb == "expect-text" || c.verb == "expect-scene" ||
          c.verb == "key" || c.verb == "type") &&
         c.args.empty())
@@ -272,11 +295,13 @@ void Script::Step(float frameSeconds) {
       }
       return;
     }
-    if (c.verb == "tap" || c.verb == "tap?") {
+    if (c.verb == "tap" || c.verb == "tap?" || c.verb == "tap-raw") {
       std::string name = Unquote(c.rest);
       std::string why;
-      if (FindClickable(name, &why)) {
-        Tap(name);
+      bool raw = c.verb == "tap-raw";
+      if (FindClickable(name, &why, raw)) {
+        why = raw ? TapRaw(name) : Tap(name);
+        if (!why.empty()) return Fail(c, why);
         waiting_ = false;
         ++pc_;
         return;

@@ -3,9 +3,13 @@
 //
 //   wait SECONDS                 let the game run (real frame time)
 //   wait-scene NAME [TIMEOUT]    until that scene is active
-//   tap NAME                     tap the active, clickable object of that name (waits up to
-//                                5 s for it to appear; fails clearly if it never does)
-//   tap? NAME                    tap it if it is there and clickable now, else go on
+//   tap NAME                     tap the active, clickable object of that name where it shows on
+//                                screen, through the same hit testing as the mouse (waits up to
+//                                5 s for it to appear uncovered; fails clearly if it never does,
+//                                naming what covers it)
+//   tap? NAME                    tap it if it is there, clickable and uncovered now, else go on
+//   tap-raw NAME                 deliver the tap straight to the object, whatever covers it (for
+//                                the rare test of what happens when a handler runs anyway)
 //   repeat N [until-scene NAME]  ... end   a loop, left early once that scene is active
 //   key back                     the device's back key
 //   type TEXT                    types into the focused text field
@@ -27,10 +31,14 @@ class GameObject;
 
 namespace Automation {
 
-/// The active object named `name` whose components take clicks, or null with `why` filled in.
-GameObject* FindClickable(const std::string& name, std::string* why = nullptr);
-/// Taps it now (down, up, click through the input layer). "" on success, else the reason.
+/// The active object named `name` whose components take clicks and that a tap on screen reaches
+/// (nothing covers it), or null with `why` filled in. `throughCovers` leaves covers out.
+GameObject* FindClickable(const std::string& name, std::string* why = nullptr, bool throughCovers = false);
+/// Taps it now at its place on screen (down, up, click through the input layer's hit testing).
+/// "" on success, else the reason (what covers it, when something does).
 std::string Tap(const std::string& name);
+/// Delivers the tap straight to the object's handlers, whatever covers it. "" or the reason.
+std::string TapRaw(const std::string& name);
 /// True when some active, visible text contains `text`.
 bool AnyVisibleTextContains(const std::string& text);
 /// Every visible text now on screen (for error messages and tests).
@@ -38,7 +46,9 @@ std::vector<std::string> VisibleTexts();
 
 /// What the driver needs from the input and UI layers; the frame loop plugs them in.
 struct Hooks {
-  std::function<void(GameObject*)> tap;
+  std::function<bool(GameObject*, std::string*)> tap;  ///< through the hit testing; false + why
+  std::function<void(GameObject*)> tapRaw;              ///< straight to the handlers
+  std::function<bool(GameObject*, std::string*)> reachable;  ///< a tap on screen would reach it
   std::function<std::vector<std::string>()> visibleTexts;
   std::function<void()> back;
   std::function<void(const std::string&)> type;

@@ -21,7 +21,9 @@ void InitAudio(bool headless) { Audio::Init(!headless); }
 
 void PlugAutomation() {
   Automation::Hooks hooks;
-  hooks.tap = [](GameObject* o) { Input::Tap(o); };
+  hooks.tap = [](GameObject* o, std::string* why) { return Input::Tap(o, why); };
+  hooks.tapRaw = [](GameObject* o) { Input::TapDirect(o); };
+  hooks.reachable = [](GameObject* o, std::string* why) { return Input::TapPoint(o, why).has_value(); };
   hooks.back = [] { Input::PressBack(); };
   hooks.type = [](const std::string& text) {
     if (auto* field = InputField::focused()) field->InsertText(text);

@@ -1,6 +1,7 @@
 #include "shell/menu_controller.h"
 
 #include "engine/prefs.h"
+#include "engine/render/button.h"
 #include "engine/tween.h"
 #include "rules/players_preferences_controller.h"
 #include "rules/unlocked_characters.h"
@@ -23,6 +24,7 @@ void MenuController::ResetForTests() {
 void MenuController::Start() {
   SceneController::Start();
   if (animationStart) Show();
+  else SetButtonsInteractable(false);  // invisible until the welcome shows them
   StartSequence(WaitForLocalization());
   if (firstTime) UnlockedCharacters::UnlockAllCharacters();
 }
@@ -113,7 +115,17 @@ engine::Sequence MenuController::FlashPeak() {
   ShowButtons();
 }
 
+void MenuController::SetButtonsInteractable(bool on) {
+  std::vector<engine::GameObject*> buttons;
+  if (auto* container = buttonsContainer.get())
+    for (auto* child : container->transform.children()) buttons.push_back(child->gameObject());
+  if (creditsButton) buttons.push_back(creditsButton->gameObject());
+  for (auto* go : buttons)
+    if (auto* b = go->GetComponent<engine::Button>()) b->interactable = on;
+}
+
 void MenuController::ShowButtons() {
+  SetButtonsInteractable(true);
   if (auto* container = buttonsContainer.get()) {
     for (auto* child : container->transform.children())
       if (auto* image = child->gameObject()->GetComponent<engine::Image>()) image->color = engine::Color::White();

@@ -52,5 +52,7 @@ class MenuController : public SceneController {
  private:
   engine::Sequence FlashPeak();
   void ShowButtons();
+  /// The menu's buttons take taps only while they show (the welcome fades them in).
+  void SetButtonsInteractable(bool on);
   bool flashComplete_ = false;
 };

@@ -14,20 +14,32 @@ void DestroyRunningSession() {
 }
 }  // namespace
 
-bool SceneLoaderManager::BeginRequest(const std::string& target) {
-  if (transitionInProgress) {
+bool SceneLoaderManager::TransitionRunning() {
+  auto* doors = TransitionDoors::_this;
+  return transitionInProgress || (doors && (doors->isOpening() || doors->isClosing()));
+}
+
+bool SceneLoaderManager::AcceptsRequest(const std::string& target) const {
+  if (TransitionRunning()) {
     // The transition into this scene counts as running until its doors open. A scene whose
     // doors never opened (an online match that never found the server) must still be left by
     // the back action, so Back is let through once the new scene is in place and the doors are
-    // at rest; every other request waits for the doors as before.
+    // at rest; every other request waits for the doors as before. Doors that move without a
+    // request (the game's first opening, a climb's floor change) refuse every request: a
+    // second sequence on them would pull them the other way.
     bool sceneArrived = engine::SceneManager::ActiveSceneGeneration() != requestGeneration_;
     auto* doors = TransitionDoors::_this;
     bool doorsAtRest = doors && !doors->isOpening() && !doors->isClosing();
     if (!(backing_ && sceneArrived && doorsAtRest)) return false;
   }
   if (!TransitionDoors::_this) return false;
-  if (!engine::SceneManager::IsRegistered(target)) {
-    engine::LogWarning("no scene named '" + target + "' in this build; staying here");
+  return engine::SceneManager::IsRegistered(target);
+}
+
+bool SceneLoaderManager::BeginRequest(const std::string& target) {
+  if (!AcceptsRequest(target)) {
+    if (!engine::SceneManager::IsRegistered(target))
+      engine::LogWarning("no scene named '" + target + "' in this build; staying here");
     return false;
   }
   transitionDoors = engine::Ref<TransitionDoors>(TransitionDoors::_this);

@@ -56,6 +56,14 @@ class SceneLoaderManager : public engine::Component {
   /// Follows previousScene; an empty or unknown one quits the game at once.
   void Back();
 
+  /// Whether a navigation request to `target` would be accepted now. Callers that change
+  /// anything for a navigation (a session destroyed or reset) ask first, so a refused request
+  /// leaves everything as it was.
+  bool AcceptsRequest(const std::string& target) const;
+  /// A transition runs: from an accepted request until its doors opened, and whenever the doors
+  /// move (the first scene's opening, a climb's doors between floors).
+  static bool TransitionRunning();
+
   void SavePreviousScene(const std::string& name) { previousScene = name; }
   /// The doors have opened: navigation is accepted again. Called at the end of every Open.
   static void TransitionReady();

@@ -91,14 +91,20 @@ void SingleModeResults::UpdateCurrentFont() {
     if (t) t->font = FontManager::GetCPFont();
 }
 
+// Both buttons change the session only once the loader has accepted their navigation: a
+// second button pressed while the first one's doors run must leave the session as it was.
 void SingleModeResults::Retry() {
+  auto* loader = engine::FindObjectOfType<SceneLoaderManager>();
+  if (!loader || !loader->AcceptsRequest(SceneLoaderManager::SceneNames::SingleMode)) return;
   if (singleModeSession) singleModeSession->Reset();
-  if (auto* loader = engine::FindObjectOfType<SceneLoaderManager>()) loader->SingleMode();
+  loader->SingleMode();
 }
 
 void SingleModeResults::Home() {
+  auto* loader = engine::FindObjectOfType<SceneLoaderManager>();
+  if (!loader || !loader->AcceptsRequest(SceneLoaderManager::SceneNames::Menu)) return;
   if (singleModeSession) engine::Destroy(singleModeSession->gameObject());
-  if (auto* loader = engine::FindObjectOfType<SceneLoaderManager>()) loader->Menu();
+  loader->Menu();
 }
 
 void SingleModeResults::UIButtonSFX() {

@@ -1,6 +1,7 @@
 #include "engine/render/input.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_set>
 #include <vector>
 
@@ -168,7 +169,75 @@ void Input::PointerMove(Vec2 p) {
     });
 }
 
-bool Input::Tap(GameObject* object) {
+namespace {
+using Quad = std::array<Vec2, 4>;
+
+// Where `o` and its active children can be hit, as screen quads (UI rectangles, sprite areas,
+// click areas).
+void CollectAreas(GameObject* o, std::vector<Quad>& out) {
+  if (!o->activeInHierarchy()) return;
+  Quad q;
+  if (auto* rt = o->GetComponent<RectTransform>()) {
+    if (rt->GetScreenCorners(q.data())) out.push_back(q);
+  } else if (Camera* cam = Camera::main()) {
+    auto toScreen = [&](Vec2 local) { return cam->WorldToScreenPoint(Vec3(o->transform.TransformPoint(local))).xy(); };
+    auto add = [&](Rect r) {
+      out.push_back({toScreen({r.x, r.y}), toScreen({r.x + r.w, r.y}), toScreen({r.x + r.w, r.y + r.h}),
+                     toScreen({r.x, r.y + r.h})});
+    };
+    if (auto* sr = o->GetComponent<SpriteRenderer>(); sr && sr->isActiveAndEnabled()) add(sr->localBounds());
+    if (auto* a = o->GetComponent<ClickArea>(); a && a->enabled)
+      add({a->offset.x - a->size.x / 2, a->offset.y - a->size.y / 2, a->size.x, a->size.y});
+  }
+  for (Transform* child : o->transform.children()) CollectAreas(child->gameObject(), out);
+}
+
+Vec2 PointIn(const Quad& q, float u, float v) { return Lerp(Lerp(q[0], q[1], u), Lerp(q[3], q[2], u), v); }
+
+// What takes a tap at `p` instead of `target`, in words.
+std::string WhatTakes(Vec2 p, GameObject* target) {
+  if (!InViewport(p)) return "'" + target->name + "' is off screen";
+  if (Graphic* g = Canvas::Raycast(p)) {
+    GameObject* h = HandlerUp(g->gameObject());
+    return "'" + target->name + "' is covered by '" + (h ? h->name : g->gameObject()->name) + "'";
+  }
+  if (GameObject* w = WorldHit(p)) return "'" + target->name + "' is covered by '" + w->name + "'";
+  return "nothing at the place of '" + target->name + "' takes taps";
+}
+}  // namespace
+
+std::optional<Vec2> Input::TapPoint(GameObject* object, std::string* why) {
+  auto fail = [&](std::string reason) -> std::optional<Vec2> {
+    if (why) *why = std::move(reason);
+    return std::nullopt;
+  };
+  if (!object || object->IsDestroyed() || !object->activeInHierarchy())
+    return fail(object ? "'" + object->name + "' is inactive" : "no object");
+  GameObject* target = HandlerUp(object);
+  if (!target) return fail("nothing on '" + object->name + "' takes taps");
+  std::vector<Quad> areas;
+  CollectAreas(object, areas);
+  if (areas.empty() && target != object) CollectAreas(target, areas);
+  if (areas.empty()) return fail("'" + object->name + "' has no area on screen");
+  // The centre first, then ever nearer the edges: a player taps whatever part shows.
+  static constexpr float kSteps[] = {0.5f, 0.3f, 0.7f, 0.1f, 0.9f};
+  for (const Quad& q : areas)
+    for (float v : kSteps)
+      for (float u : kSteps) {
+        Vec2 p = PointIn(q, u, v);
+        if (InViewport(p) && HitTest(p) == target) return p;
+      }
+  return fail(WhatTakes(PointIn(areas.front(), 0.5f, 0.5f), object));
+}
+
+bool Input::Tap(GameObject* object, std::string* why) {
+  auto p = TapPoint(object, why);
+  if (!p) return false;
+  TapScreen(*p);
+  return true;
+}
+
+bool Input::TapDirect(GameObject* object) {
   if (!object || object->IsDestroyed() || !object->activeInHierarchy()) return false;
   GameObject* target = HandlerUp(object);
   if (!target) return false;

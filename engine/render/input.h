@@ -1,6 +1,7 @@
 // Player input: the pointer (mouse; touch arrives as mouse events from SDL) goes to the top-most
 // UI element under it, else to the top-most tappable world object; keys; typing into the focused
-// field. The frame loop feeds SDL events here; the automation driver taps objects directly.
+// field. The frame loop feeds SDL events here; the automation driver taps objects at their place
+// on screen through the same hit testing, so nothing lying over them can be tapped through.
 //
 // A tap is down, then up, then a click when the pointer comes up over the object it went down
 // on. Handlers are the components of an object whose AcceptsClicks() is true: for UI, the first
@@ -10,6 +11,9 @@
 #pragma once
 #include <SDL_events.h>
 #include <SDL_keycode.h>
+
+#include <optional>
+#include <string>
 
 #include "engine/math.h"
 #include "engine/object.h"
@@ -40,9 +44,15 @@ class Input {
   /// runs after this frame's behaviour).
   static void PressBack();
 
-  /// Taps `object` as a player would: down, up, click on its handlers (its own, else its
-  /// nearest parent's). False (nothing sent) when it is inactive or nothing on it takes clicks.
-  static bool Tap(GameObject* object);
+  /// Taps `object` as a player would: at a point of its area on screen whose hit test reaches
+  /// its handlers (its own, else its nearest parent's). False (nothing sent) when it is inactive,
+  /// nothing on it takes clicks, or something else covers all of it; `why` then says which.
+  static bool Tap(GameObject* object, std::string* why = nullptr);
+  /// A screen point where a tap reaches `object`'s handlers, as Tap would pick it.
+  static std::optional<Vec2> TapPoint(GameObject* object, std::string* why = nullptr);
+  /// Delivers down, up and click straight to `object`'s handlers, whatever lies over it (the
+  /// automation driver's raw tap, for the rare test that needs it).
+  static bool TapDirect(GameObject* object);
   /// Taps the screen at a point: whatever is hit there gets the tap. False when nothing is.
   static bool TapScreen(Vec2 screenPoint);
   /// The pointer pressed or released at a screen point (synthetic events use these too).

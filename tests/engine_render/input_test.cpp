@@ -1,6 +1,8 @@
 // Pointer routing: buttons by tap and by real SDL mouse events, UI over world objects, sliders,
 // input fields, keys.
+#include "engine/automation.h"
 #include "engine/render/button.h"
+#include "engine/systems.h"
 #include "engine/render/input_field.h"
 #include "engine/render/slider.h"
 #include "engine/render/toggle.h"
@@ -249,6 +251,77 @@ TEST_F(InputTest, ToggleFlipsAndShowsItsMark) {
   Click(320, 180);
   EXPECT_TRUE(toggle->isOn());
   EXPECT_TRUE(mark->enabled);
+}
+
+// A tap by object goes where the object shows on screen, through the same hit testing as the
+// mouse: what covers it takes the tap (or refuses it) and the tap says what did.
+TEST_F(InputTest, TapByObjectGoesThroughWhatCoversIt) {
+  MakeCamera();
+  auto* fighter = MakeSprite("#ff0000", {0, 0})->gameObject();
+  auto* tapped = fighter->AddComponent<Clicker>();
+  Canvas* canvas = MakeCanvas();
+  int clicks = 0;
+  Button* b = MakeButton(canvas, "Play", {-200, 0}, &clicks);
+  auto* cover = MakeElement<Image>("Door", canvas->transform(), {-200, 0}, {260, 160});  // wholly over Play
+  std::string why;
+  EXPECT_FALSE(Input::Tap(b->gameObject(), &why));
+  EXPECT_EQ(why, "'Play' is covered by 'Door'");
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(Input::TapDirect(b->gameObject()));  // the raw delivery ignores covers
+  EXPECT_EQ(clicks, 1);
+  // Half covered: the tap lands on the part that shows.
+  cover->GetComponent<RectTransform>()->SetAnchoredPosition({-300, 0});
+  EXPECT_TRUE(Input::Tap(b->gameObject(), &why)) << why;
+  EXPECT_EQ(clicks, 2);
+  auto p = Input::TapPoint(b->gameObject());
+  ASSERT_TRUE(p);
+  EXPECT_EQ(Input::HitTest(*p), b->gameObject());
+  // A world object under a UI panel with a handler of its own: the panel's handler is named.
+  cover->gameObject()->SetActive(false);
+  Button* panel = MakeButton(canvas, "Dialog", {0, 0}, &clicks);
+  EXPECT_FALSE(Input::Tap(fighter, &why));
+  EXPECT_EQ(why, "'sprite #ff0000' is covered by 'Dialog'");
+  EXPECT_EQ(tapped->clicks, 0);
+  panel->gameObject()->SetActive(false);
+  EXPECT_TRUE(Input::Tap(fighter, &why)) << why;
+  EXPECT_EQ(tapped->clicks, 1);
+  // Off screen: nothing can reach it.
+  fighter->transform.localPosition = {40, 0, 0};
+  EXPECT_FALSE(Input::Tap(fighter, &why));
+  EXPECT_EQ(why, "'sprite #ff0000' is off screen");
+}
+
+TEST_F(InputTest, ScriptTapWaitsForACoverToGoAndTapRawGoesThrough) {
+  systems::PlugAutomation();
+  Canvas* canvas = MakeCanvas();
+  int clicks = 0;
+  MakeButton(canvas, "Play", {0, 0}, &clicks);
+  auto* cover = MakeElement<Image>("Door", canvas->transform(), {0, 0}, {640, 360});
+  auto run = [](const std::string& text, int frames) {
+    std::string error;
+    auto s = Automation::Script::Parse(text, &error);
+    EXPECT_TRUE(s) << error;
+    for (int i = 0; s && i < frames && !s->finished(); ++i) s->Step(0.1f);
+    return s;
+  };
+  auto covered = run("tap Play\n", 100);
+  EXPECT_TRUE(covered->failed());
+  EXPECT_NE(covered->error().find("'Play' is covered by 'Door'"), std::string::npos) << covered->error();
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(run("tap? Play\n", 5)->failed());
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(run("tap-raw Play\n", 5)->failed());
+  EXPECT_EQ(clicks, 1);
+  // The cover goes while the tap waits: the tap lands then.
+  auto waiting = run("tap Play\n", 3);
+  EXPECT_FALSE(waiting->finished());
+  cover->gameObject()->SetActive(false);
+  waiting->Step(0.1f);
+  waiting->Step(0.1f);
+  EXPECT_TRUE(waiting->finished());
+  EXPECT_FALSE(waiting->failed()) << waiting->error();
+  EXPECT_EQ(clicks, 2);
+  Automation::SetHooks({});
 }
 
 }  // namespace

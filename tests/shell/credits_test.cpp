@@ -55,8 +55,12 @@ TEST_F(CreditsSceneTest, TheListScrollsByItselfAfterASecond) {
 }
 
 TEST_F(CreditsSceneTest, ATouchInTheFirstSecondStopsTheAutoScroll) {
-  Frames(10);
-  engine::Input::Tap(credits->scrollRect->gameObject());
+  // The first touch a player can make: the doors have just opened, the list has not moved yet.
+  for (int i = 0; i < 45 && !credits->isReady; ++i) Frame();
+  ASSERT_TRUE(credits->isReady);
+  ASSERT_EQ(credits->scrollRect->scrollOffset(), 0);
+  std::string why;
+  ASSERT_TRUE(engine::Input::Tap(credits->scrollRect->gameObject(), &why)) << why;
   EXPECT_TRUE(credits->userinteract);
   EXPECT_FLOAT_EQ(credits->scrollRect->decelerationRate, 0.135f);
   Frames(100);
