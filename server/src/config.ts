@@ -121,7 +121,7 @@ export function readConfig(env: NodeJS.ProcessEnv = process.env): Config {
     tripleChance: num(env, "JANKEN_TRIPLE_CHANCE", 0.2, 0, 1),
     idleGamesLimit: int(env, "JANKEN_IDLE_GAMES", 3, 1, 1000),
     emptyRoomTtlMs: int(env, "JANKEN_EMPTY_ROOM_TTL_MS", 60_000, 0, hour),
-    playersBroadcastMs: int(env, "JANKEN_PLAYERS_BROADCAST_MS", 250, 0, 60_000),
+    playersBroadcastMs: int(env, "JANKEN_PLAYERS_BROADCAST_MS", 1000, 0, 60_000),
     graceMs: int(env, "JANKEN_GRACE_MS", 60_000, 100, hour),
     maxMessageBytes: int(env, "JANKEN_MAX_MESSAGE_BYTES", 4096, 256, 1_000_000),
     ratePerSec: num(env, "JANKEN_RATE_PER_SEC", 20, 0.1, 100_000),

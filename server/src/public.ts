@@ -33,7 +33,12 @@ interface PublicPlayer {
   idleGames: number;
   /** The connection dropped and may come back: not paired, and its game's hand clock stands still. */
   away: boolean;
+  /** The last players-online count this player was sent. */
+  heardCount: number;
 }
+
+/** Games opened in one go by a pairing pass; the rest follow after pending I/O has run. */
+const PAIR_CHUNK = 64;
 
 /** One side of a game: a player, or the computer (no player). */
 interface Seat {
@@ -61,13 +66,6 @@ interface PublicGame {
   over: boolean;
 }
 
-export interface PublicHooks {
-  /** Sends one event to every public player (the players-online count). */
-  broadcast(event: string, payload: unknown): void;
-  /** The peer's run is over: it no longer hears the players-online count. */
-  runEnded(peer: Peer): void;
-}
-
 export interface EndTotals {
   victories: number;
   defeats: number;
@@ -87,7 +85,9 @@ export class PublicArena {
   private readonly standings = new Map<number, Map<number, number>>();
   private pairTimer: NodeJS.Timeout | undefined;
   private countTimer: NodeJS.Timeout | undefined;
-  private lastCountSent = -1;
+  /** Pairs found by the last pairing pass, opened a chunk at a time. */
+  private pairsToOpen: [PublicPlayer, PublicPlayer][] = [];
+  private openTimer: NodeJS.Immediate | undefined;
   private cpuCounter = 0;
   private gamesPlayed = 0;
 
@@ -97,7 +97,6 @@ export class PublicArena {
     private readonly log: Logger,
     private readonly clock: Clock,
     private readonly guard: Guard,
-    private readonly hooks: PublicHooks,
   ) {}
 
   get playerCount(): number {
@@ -124,7 +123,7 @@ export class PublicArena {
       lives: maxLives, streak: 0, floor: 0, magicWand: 1, zandoka: 1,
       victories: 0, defeats: 0, ties: 0, kos: 0,
       state: "waiting", waitingSince: this.clock.now(), cpuTimer: undefined, game: undefined, idleGames: 0,
-      away: false,
+      away: false, heardCount: -1,
     };
     this.players.set(peer.id, player);
     this.stand(player, 1);
@@ -209,6 +208,8 @@ export class PublicArena {
     for (const player of this.players.values()) if (player.cpuTimer) clearTimeout(player.cpuTimer);
     if (this.pairTimer) clearTimeout(this.pairTimer);
     if (this.countTimer) clearTimeout(this.countTimer);
+    if (this.openTimer) clearImmediate(this.openTimer);
+    this.pairsToOpen = [];
     this.games.clear();
     this.players.clear();
     this.standings.clear();
@@ -221,6 +222,7 @@ export class PublicArena {
     player.game = undefined;
     player.waitingSince = this.clock.now();
     player.peer.emit(Events.MATCHING);
+    this.tellCount(player);
     this.waitForRival(player);
   }
 
@@ -233,24 +235,39 @@ export class PublicArena {
       () => this.guard("public.cpu_wait", () => this.pairWithCpu(player)),
       this.config.cpuWaitMs,
     );
-    if (this.pairTimer === undefined) {
-      this.pairTimer = this.clock.setTimeout(() => this.guard("public.pairing", () => this.pairWaiting()), this.config.pairDelayMs);
-    }
+    this.schedulePairing();
   }
 
-  /** Pairs the waiting players, the two closest floors first (the longer wait breaks ties). */
+  /**
+   * Pairs the waiting players, the two closest floors first (the longer wait breaks ties): players
+   * of one floor meet in the order they came, and those left over meet the nearest floor. The games
+   * are opened a chunk at a time, so that a big pass does not hold up every other message.
+   */
   private pairWaiting(): void {
     this.pairTimer = undefined;
-    const waiting = [...this.players.values()]
-      .filter((p) => p.state === "waiting" && !p.away)
-      .sort((a, b) => a.floor - b.floor || a.waitingSince - b.waitingSince);
-    while (waiting.length >= 2) {
+    const byFloor = new Map<number, PublicPlayer[]>();
+    for (const p of this.players.values()) {
+      if (p.state !== "waiting" || p.away || this.pairsToOpen.some(([a, b]) => a === p || b === p)) continue;
+      const list = byFloor.get(p.floor);
+      if (list) list.push(p);
+      else byFloor.set(p.floor, [p]);
+    }
+    const pairs: [PublicPlayer, PublicPlayer][] = [];
+    const leftOver: PublicPlayer[] = [];
+    for (const list of byFloor.values()) {
+      list.sort((a, b) => a.waitingSince - b.waitingSince);
+      for (let i = 0; i + 1 < list.length; i += 2) pairs.push([list[i] as PublicPlayer, list[i + 1] as PublicPlayer]);
+      if (list.length % 2 === 1) leftOver.push(list[list.length - 1] as PublicPlayer);
+    }
+    // At most one player per floor is left: few enough to pair by the smallest gap each time.
+    leftOver.sort((a, b) => a.floor - b.floor);
+    while (leftOver.length >= 2) {
       let best = 0;
       let bestGap = Infinity;
       let bestWait = Infinity;
-      for (let i = 0; i + 1 < waiting.length; i++) {
-        const a = waiting[i] as PublicPlayer;
-        const b = waiting[i + 1] as PublicPlayer;
+      for (let i = 0; i + 1 < leftOver.length; i++) {
+        const a = leftOver[i] as PublicPlayer;
+        const b = leftOver[i + 1] as PublicPlayer;
         const gap = b.floor - a.floor;
         const since = Math.min(a.waitingSince, b.waitingSince);
         if (gap < bestGap || (gap === bestGap && since < bestWait)) {
@@ -259,8 +276,29 @@ export class PublicArena {
           bestWait = since;
         }
       }
-      const [a, b] = waiting.splice(best, 2) as [PublicPlayer, PublicPlayer];
-      this.open(this.humanSeat(a), this.humanSeat(b));
+      pairs.push(leftOver.splice(best, 2) as [PublicPlayer, PublicPlayer]);
+    }
+    this.pairsToOpen.push(...pairs);
+    this.openPairs();
+  }
+
+  private openPairs(): void {
+    this.openTimer = undefined;
+    const chunk = this.pairsToOpen.splice(0, PAIR_CHUNK);
+    for (const [a, b] of chunk) {
+      // A player may have left or dropped since the pass; the other one waits for the next.
+      const ready = (p: PublicPlayer): boolean => this.players.get(p.id) === p && p.state === "waiting" && !p.away;
+      if (ready(a) && ready(b)) this.open(this.humanSeat(a), this.humanSeat(b));
+      else this.schedulePairing();
+    }
+    if (this.pairsToOpen.length > 0) {
+      this.openTimer = setImmediate(() => this.guard("public.pairing", () => this.openPairs()));
+    }
+  }
+
+  private schedulePairing(): void {
+    if (this.pairTimer === undefined) {
+      this.pairTimer = this.clock.setTimeout(() => this.guard("public.pairing", () => this.pairWaiting()), this.config.pairDelayMs);
     }
   }
 
@@ -546,28 +584,35 @@ export class PublicArena {
     player.game = undefined;
     this.players.delete(player.id);
     this.stand(player, -1);
-    this.hooks.runEnded(player.peer);
     this.log.info("public.end", { player: player.id, reason, ...this.totals(player) });
     this.countChanged();
   }
 
   // --- counts and ranking ------------------------------------------------------------------
 
-  /** The players-online count goes to everyone when it changes, at most once per window. */
+  /**
+   * The players-online count shows on the waiting screen: when it changes, it goes to the waiting
+   * players (away ones too, to read when they are back), at most once per window. A player who
+   * starts waiting hears it at once if it changed since it last did.
+   */
   private countChanged(): void {
     if (this.countTimer !== undefined) return;
     const flush = (): void => {
       this.countTimer = undefined;
-      const count = this.players.size;
-      if (count === this.lastCountSent) return;
-      this.lastCountSent = count;
-      this.hooks.broadcast(Events.UPDATEPLAYERS, { players: count });
+      for (const player of this.players.values()) if (player.state === "waiting") this.tellCount(player);
     };
     if (this.config.playersBroadcastMs === 0) {
       flush();
       return;
     }
     this.countTimer = this.clock.setTimeout(() => this.guard("public.count", flush), this.config.playersBroadcastMs);
+  }
+
+  private tellCount(player: PublicPlayer): void {
+    const count = this.players.size;
+    if (player.heardCount === count) return;
+    player.heardCount = count;
+    player.peer.emit(Events.UPDATEPLAYERS, { players: count });
   }
 
   private stand(player: PublicPlayer, delta: 1 | -1): void {

@@ -14,8 +14,6 @@ import { Rng } from "./random";
 import { ConnectionType, ErrorCodes, Events } from "./rules";
 import { parseSetup } from "./validate";
 
-const PUBLIC_CHANNEL = "public";
-
 /**
  * Disconnect reasons after which Socket.IO keeps the session for recovery: the transport was lost,
  * not closed on purpose by either side. Any other reason is a deliberate leave.
@@ -86,10 +84,7 @@ export function createJankenServer(config: Config, log: Logger, clock: Clock = s
   const lostSessions = new WeakSet<Socket>();
 
   const rng = new Rng(config.seed);
-  const publicArena = new PublicArena(config, rng, log, clock, guard, {
-    broadcast: (event, payload) => io.to(PUBLIC_CHANNEL).emit(event, payload),
-    runEnded: (peer) => void io.sockets.sockets.get(peer.id)?.leave(PUBLIC_CHANNEL),
-  });
+  const publicArena = new PublicArena(config, rng, log, clock, guard);
   const privateRooms = new PrivateRooms(config, rng, log, clock, guard);
   const limits = new Limits(config, log, clock);
 
@@ -116,7 +111,6 @@ export function createJankenServer(config: Config, log: Logger, clock: Clock = s
         return;
       }
       if (setup.connectionType === ConnectionType.PUBLIC) {
-        void socket.join(PUBLIC_CHANNEL);
         publicArena.join(socket, setup);
       } else if (setup.room.kind === "create" && !limits.mayCreateRoom(caller)) {
         socket.emit(Events.JKERROR, { code: ErrorCodes.SERVER_FULL });

@@ -12,12 +12,27 @@ describe("a dropped connection resumes its session", () => {
   it("public: same id, run intact, missed events in order, the game waits for the player", async () => {
     const srv = await startServer({ JANKEN_GRACE_MS: "20000", JANKEN_HAND_TIMEOUT_MS: String(HAND_TIMEOUT_MS) });
     const proxy = await FaultProxy.start(srv.port);
-    const a = await TestClient.connect(srv.url, "A");
     const b = await TestClient.resumable(proxy.url, "B");
-    let c: TestClient | undefined;
+    const a = await TestClient.connect(srv.url, "A");
     try {
-      a.setupPublic();
       b.setupPublic();
+      await b.next("MATCHING");
+      const id = b.id;
+      let back = b.reconnected();
+      proxy.cut();
+      await logged(srv, "public.away", { player: id });
+      // A arrives while B is away: B is not paired, but hears the new count once it is back.
+      b.skip("UPDATEPLAYERS");
+      a.setupPublic();
+      await a.next("MATCHING");
+      proxy.restore();
+      await back;
+      assert.equal(b.socket.recovered, true);
+      assert.equal(b.id, id);
+      assert.deepEqual(b.pending("UPDATEPLAYERS"), [{ players: 2 }]);
+      // The client sends SETUP again on every connection: it changes nothing.
+      b.setupPublic();
+
       let [oa] = await Promise.all([a.next<Open>("OPEN"), b.next<Open>("OPEN")]);
       a.emit(oa.room, { attack: 0 });
       b.emit(oa.room, { attack: 2 });
@@ -26,43 +41,29 @@ describe("a dropped connection resumes its session", () => {
       [oa] = await Promise.all([a.next<Open>("OPEN"), b.next<Open>("OPEN")]);
       a.emit(oa.room, { attack: 0 });
       await sleep(50);
-
-      const id = b.id;
-      const back = b.reconnected();
+      back = b.reconnected();
       proxy.cut();
-      await logged(srv, "public.away", { player: id });
-      // While B is away the count changes twice; B must hear both, in order, when it is back.
-      b.skip("UPDATEPLAYERS");
-      c = await TestClient.connect(srv.url, "C");
-      c.setupPublic();
-      const cid = c.id;
-      await logged(srv, "public.join", { player: cid });
-      c.close();
-      await logged(srv, "public.end", { player: cid });
+      await logged(srv, "public.away", { player: id, state: "playing" });
       // Longer than the hand clock: had it run on, B would have lost this game by timing out.
       await sleep(HAND_TIMEOUT_MS + 300);
       proxy.restore();
       await back;
-
       assert.equal(b.socket.recovered, true);
-      assert.equal(b.id, id);
-      assert.deepEqual(b.pending("UPDATEPLAYERS"), [{ players: 3 }, { players: 2 }]);
       assert.deepEqual(a.pending("RESULTS"), []);
-      // The client sends SETUP again on every connection: it changes nothing.
-      b.setupPublic();
       b.emit(oa.room, { attack: 1 });
       const results = await a.next<Results>("RESULTS");
       assert.deepEqual(results, { winner: b.id, ko: 0, [a.id]: [0], [b.id]: [1] });
       assert.deepEqual(await b.next<Results>("RESULTS"), results);
 
       const next = await b.next<Open>("OPEN");
-      assert.deepEqual(next.players.find((p) => p.id === b.id), { ...next.players.find((p) => p.id === b.id), lives: 2, streak: 1 });
+      const mine = next.players.find((p) => p.id === b.id);
+      assert.deepEqual(mine && { lives: mine.lives, streak: mine.streak }, { lives: 2, streak: 1 });
+      // A deliberate leave in the middle of a game still costs that game.
       b.emit("ENDSESSION");
       assert.deepEqual(await b.next("ENDSESSION"), { victories: 1, defeats: 2, ties: 0, floor: -1, kos: 0 });
     } finally {
       a.close();
       b.close();
-      c?.close();
       proxy.close();
       await srv.close();
     }
