@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-mplus librsvg2-bin
   nodejs npm curl ca-certificates
+  redis-server haproxy
 )
 
 as_root() {

@@ -33,6 +33,12 @@ export interface Config {
    * (public run, room seat, match) for the client to resume.
    */
   graceMs: number;
+  /** Redis of the cluster (`redis://…`); unset: one process, everything in memory. */
+  redisUrl: string | undefined;
+  /** A node that has not renewed its lease for this long is taken over by another. */
+  leaseMs: number;
+  /** Messages kept in the cluster's Redis stream (missed events of recovered sessions come from it). */
+  streamMaxLen: number;
 
   /** Largest message a socket may send, in bytes. */
   maxMessageBytes: number;
@@ -96,6 +102,13 @@ function bool(env: NodeJS.ProcessEnv, key: string, fallback: boolean): boolean {
   throw new ConfigError(`${key} must be 1 or 0, got "${raw}"`);
 }
 
+function redisUrl(raw: string | undefined): string | undefined {
+  const value = raw?.trim();
+  if (!value) return undefined;
+  if (!/^rediss?:\/\//.test(value)) throw new ConfigError(`REDIS_URL must start with redis:// or rediss://`);
+  return value;
+}
+
 export function readConfig(env: NodeJS.ProcessEnv = process.env): Config {
   const logLevel = (env.JANKEN_LOG_LEVEL ?? "info").trim().toLowerCase();
   if (!LOG_LEVELS.includes(logLevel as LogLevel)) {
@@ -123,6 +136,9 @@ export function readConfig(env: NodeJS.ProcessEnv = process.env): Config {
     emptyRoomTtlMs: int(env, "JANKEN_EMPTY_ROOM_TTL_MS", 60_000, 0, hour),
     playersBroadcastMs: int(env, "JANKEN_PLAYERS_BROADCAST_MS", 1000, 0, 60_000),
     graceMs: int(env, "JANKEN_GRACE_MS", 60_000, 100, hour),
+    redisUrl: redisUrl(env.REDIS_URL),
+    leaseMs: int(env, "JANKEN_LEASE_MS", 5000, 300, 120_000),
+    streamMaxLen: int(env, "JANKEN_STREAM_MAX_LEN", 500_000, 1000, 100_000_000),
     maxMessageBytes: int(env, "JANKEN_MAX_MESSAGE_BYTES", 4096, 256, 1_000_000),
     ratePerSec: num(env, "JANKEN_RATE_PER_SEC", 20, 0.1, 100_000),
     rateBurst: int(env, "JANKEN_RATE_BURST", 40, 1, 100_000),

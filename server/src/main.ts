@@ -1,8 +1,10 @@
 // Entry point: settings from the environment, listen, and a clean stop on SIGTERM/SIGINT.
 
 import { ConfigError, readConfig } from "./config";
+import { newNodeId } from "./cluster";
 import { createLogger } from "./log";
 import { createJankenServer } from "./server";
+import { SharedState } from "./shared";
 
 async function main(): Promise<void> {
   let config;
@@ -16,7 +18,13 @@ async function main(): Promise<void> {
     throw error;
   }
   const log = createLogger(config.logLevel);
-  const server = createJankenServer(config, log);
+  let shared: SharedState | undefined;
+  if (config.redisUrl) {
+    shared = new SharedState(config.redisUrl, newNodeId(), log);
+    // A node may start before Redis: it says so in /health and refuses sessions until Redis is up.
+    shared.connect().catch((error: unknown) => log.error("redis.connect_failed", { error }));
+  }
+  const server = createJankenServer(config, log, undefined, shared);
 
   let stopping = false;
   const stop = (signal: string): void => {
@@ -28,7 +36,12 @@ async function main(): Promise<void> {
       log.error("server.stop_timeout", {});
       process.exit(1);
     }, 5000).unref();
-    void server.close().then(() => process.exit(0));
+    // A node that stops on purpose gives up its lease: another node takes its games over at once.
+    void server
+      .close()
+      .then(() => shared?.leave())
+      .catch((error: unknown) => log.warn("server.leave_failed", { error }))
+      .then(() => process.exit(0));
   };
   process.on("SIGTERM", () => stop("SIGTERM"));
   process.on("SIGINT", () => stop("SIGINT"));

@@ -10,7 +10,32 @@ import {
   ErrorCodes, Events, NoHand, RoomType, judgeGame, maxDeathmatchPlayersValid, maxLives,
   maxTournamentPlayersValid, roundName, tournamentSizeFor, turnsValids,
 } from "./rules";
+import type { SharedState } from "./shared";
 import { parseRoomMessage, type RoomMessage, type Setup } from "./validate";
+
+/** In a cluster: the shared state, and how to reach players connected to any node. */
+export interface RoomsCluster {
+  state: SharedState;
+  peer(id: string): Peer;
+}
+
+/** What a room's checkpoint holds: everything but timers and connections. */
+interface RoomRecord {
+  code: string;
+  players: Omit<RoomPlayer, "peer">[];
+  ownerId: string | undefined;
+  maxPlayers: number;
+  gameType: number;
+  turns: number;
+  run?: {
+    kind: number;
+    turns: number;
+    rounds: (BracketMatch[] | null)[];
+    roundIndex: number;
+    pairCounts: [string, number][];
+    fighters?: [string, string];
+  };
+}
 
 interface RoomPlayer {
   peer: Peer;
@@ -83,6 +108,10 @@ export class PrivateRooms {
   private readonly rooms = new Map<string, Room>();
   private readonly members = new Map<string, Room>();
   private runsFinished = 0;
+  /** Rooms whose checkpoint is due at the end of the current turn of the event loop. */
+  private readonly dirty = new Set<Room>();
+  /** Connections whose new room is waiting for its code to be claimed. */
+  private readonly creating = new Set<string>();
 
   constructor(
     private readonly config: Config,
@@ -90,6 +119,7 @@ export class PrivateRooms {
     private readonly log: Logger,
     private readonly clock: Clock,
     private readonly guard: Guard,
+    private readonly cluster?: RoomsCluster,
   ) {}
 
   get roomCount(): number {
@@ -101,7 +131,11 @@ export class PrivateRooms {
   }
 
   has(peerId: string): boolean {
-    return this.members.has(peerId);
+    return this.members.has(peerId) || this.creating.has(peerId);
+  }
+
+  hasRoom(code: string): boolean {
+    return this.rooms.has(code);
   }
 
   /** A private SETUP: host a new room, or join one by its code. */
@@ -227,8 +261,43 @@ export class PrivateRooms {
       peer.emit(Events.JKERROR, { code: ErrorCodes.SERVER_FULL });
       return;
     }
+    if (this.cluster) {
+      this.createShared(this.cluster, peer, setup);
+      return;
+    }
     let code = newRoomCode();
     while (this.rooms.has(code)) code = newRoomCode();
+    this.openRoom(code, peer, setup);
+  }
+
+  /** In a cluster a code is the room's once Redis says no other node has it. */
+  private createShared(cluster: RoomsCluster, peer: Peer, setup: Setup): void {
+    this.creating.add(peer.id);
+    const attempt = (tries: number): void => {
+      const code = newRoomCode();
+      cluster.state.claimRoom(code).then(
+        (claimed) => this.guard("room.create", () => {
+          if (claimed) {
+            this.creating.delete(peer.id);
+            this.openRoom(code, peer, setup);
+          } else if (tries < 20) {
+            attempt(tries + 1);
+          } else {
+            this.creating.delete(peer.id);
+            peer.emit(Events.JKERROR, { code: ErrorCodes.UNKNOW });
+          }
+        }),
+        (error: unknown) => {
+          this.creating.delete(peer.id);
+          this.log.warn("room.create_failed", { error });
+          peer.emit(Events.JKERROR, { code: ErrorCodes.UNKNOW });
+        },
+      );
+    };
+    attempt(1);
+  }
+
+  private openRoom(code: string, peer: Peer, setup: Setup): void {
     const room: Room = {
       code, players: [], ownerId: undefined, maxPlayers: 2, gameType: RoomType.TOURNAMENT, turns: 1,
       run: undefined, emptyTimer: undefined,
@@ -273,9 +342,12 @@ export class PrivateRooms {
   /** An empty room keeps its code for a while, so that a host whose connection dropped can come back. */
   private emptied(room: Room): void {
     room.ownerId = undefined;
+    this.touched(room);
     const drop = (): void => {
       if (this.rooms.get(room.code) === room && room.players.length === 0) {
         this.rooms.delete(room.code);
+        this.dirty.delete(room);
+        if (this.cluster) void this.cluster.state.dropRoom(room.code).catch((error: unknown) => this.log.warn("room.drop_failed", { error }));
         this.log.info("room.closed", { room: room.code });
       }
     };
@@ -305,13 +377,92 @@ export class PrivateRooms {
     };
   }
 
+  /** Every change of a room is followed by a message to its players: the checkpoint follows both. */
+  private touched(room: Room): void {
+    if (!this.cluster || this.dirty.has(room)) return;
+    this.dirty.add(room);
+    const cluster = this.cluster;
+    queueMicrotask(() => {
+      if (!this.dirty.delete(room) || this.rooms.get(room.code) !== room) return;
+      cluster.state.saveRoom(room.code, JSON.stringify(this.toRecord(room))).catch((error: unknown) =>
+        this.log.warn("room.save_failed", { room: room.code, error }),
+      );
+    });
+  }
+
+  private toRecord(room: Room): RoomRecord {
+    const record: RoomRecord = {
+      code: room.code,
+      players: room.players.map(({ peer: _peer, ...rest }) => rest),
+      ownerId: room.ownerId,
+      maxPlayers: room.maxPlayers,
+      gameType: room.gameType,
+      turns: room.turns,
+    };
+    const run = room.run;
+    if (run) {
+      record.run = {
+        kind: run.kind, turns: run.turns, rounds: run.rounds, roundIndex: run.roundIndex,
+        pairCounts: [...run.pairCounts.entries()],
+      };
+      if (run.match && !run.match.over) record.run.fighters = [run.match.fighters[0].id, run.match.fighters[1].id];
+    }
+    return record;
+  }
+
+  /**
+   * A room whose node died goes on here from its checkpoint: the lobby as it was, or the run with
+   * its match in progress played again from its start.
+   */
+  takeOver(data: string, absent: Set<string>): void {
+    const cluster = this.cluster;
+    if (!cluster) return;
+    const record = JSON.parse(data) as RoomRecord;
+    if (this.rooms.has(record.code)) return;
+    const room: Room = {
+      code: record.code,
+      players: record.players.map((p) => ({ ...p, lastHorn: -Infinity, away: absent.has(p.id), peer: cluster.peer(p.id) })),
+      ownerId: record.ownerId, maxPlayers: record.maxPlayers, gameType: record.gameType, turns: record.turns,
+      run: undefined, emptyTimer: undefined,
+    };
+    this.rooms.set(room.code, room);
+    for (const p of room.players) if (p.enable) this.members.set(p.id, room);
+    this.log.info("room.taken_over", { room: room.code, players: room.players.length, running: record.run !== undefined });
+    if (room.players.every((p) => !p.enable)) {
+      this.emptied(room);
+      return;
+    }
+    this.sendUpdate(room);
+    const saved = record.run;
+    if (!saved) return;
+    const run: Run = {
+      kind: saved.kind, turns: saved.turns, rounds: saved.rounds, roundIndex: saved.roundIndex,
+      pairCounts: new Map(saved.pairCounts), match: undefined, readyWait: undefined,
+    };
+    room.run = run;
+    const fighters = saved.fighters?.map((id) => this.find(room, id));
+    const [a, b] = fighters ?? [];
+    if (a && b && a.enable && b.enable) {
+      const bracket = run.rounds[run.roundIndex]?.find((m) => m.players.includes(a.id) && m.players.includes(b.id));
+      a.matchesPlayed -= 1;
+      b.matchesPlayed -= 1;
+      this.startMatch(room, run, [a, b], bracket);
+    } else if (run.kind === RoomType.TOURNAMENT) {
+      this.nextTournamentMatch(room, run);
+    } else {
+      this.nextDeathmatchMatch(room, run);
+    }
+  }
+
   private sendUpdate(room: Room, only?: RoomPlayer): void {
     const payload = this.updatePayload(room);
+    this.touched(room);
     if (only) only.peer.emit(Events.UPDATE, payload);
     else this.broadcast(room, Events.UPDATE, payload);
   }
 
   private broadcast(room: Room, event: string, payload: unknown, except?: RoomPlayer): void {
+    this.touched(room);
     for (const player of room.players) if (player.enable && player !== except) player.peer.emit(event, payload);
   }
 

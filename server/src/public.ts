@@ -9,6 +9,7 @@ import { Rng, newGameRoomName } from "./random";
 import {
   Characters, Events, MagicWand, NoHand, Zandoka, floorDown, floorUp, judgeGame, maxLives, streakGoal,
 } from "./rules";
+import type { RunRecord, SharedState } from "./shared";
 import { parsePublicAttack, type Setup } from "./validate";
 
 interface PublicPlayer {
@@ -66,6 +67,17 @@ interface PublicGame {
   over: boolean;
 }
 
+/** In a cluster: the shared state, and how to reach players connected to any node. */
+export interface PublicCluster {
+  state: SharedState;
+  peer(id: string): Peer;
+  /** These runs passed to this node: the nodes that held them drop their copies. */
+  adopted(ids: string[]): void;
+}
+
+/** Most pairs one pass takes from the cluster's queue. */
+const CLUSTER_PAIRS = 256;
+
 export interface EndTotals {
   victories: number;
   defeats: number;
@@ -85,9 +97,13 @@ export class PublicArena {
   private readonly standings = new Map<number, Map<number, number>>();
   private pairTimer: NodeJS.Timeout | undefined;
   private countTimer: NodeJS.Timeout | undefined;
+  /** The cluster's number of runs, as last read. */
+  private clusterCount = 0;
   /** Pairs found by the last pairing pass, opened a chunk at a time. */
   private pairsToOpen: [PublicPlayer, PublicPlayer][] = [];
   private openTimer: NodeJS.Immediate | undefined;
+  /** A cluster pairing pass is waiting for Redis. */
+  private pairing = false;
   private cpuCounter = 0;
   private gamesPlayed = 0;
 
@@ -97,6 +113,7 @@ export class PublicArena {
     private readonly log: Logger,
     private readonly clock: Clock,
     private readonly guard: Guard,
+    private readonly cluster?: PublicCluster,
   ) {}
 
   get playerCount(): number {
@@ -127,6 +144,7 @@ export class PublicArena {
     };
     this.players.set(peer.id, player);
     this.stand(player, 1);
+    this.save(player);
     this.log.info("public.join", { player: peer.id, name: player.name, character: player.character });
     this.countChanged();
     this.sendRanking(player);
@@ -187,6 +205,7 @@ export class PublicArena {
     player.away = true;
     if (player.cpuTimer) clearTimeout(player.cpuTimer);
     player.cpuTimer = undefined;
+    if (this.cluster && player.state === "waiting") this.shared("dequeue", this.cluster.state.dequeue(player.id));
     const game = player.game;
     if (game && !game.over) this.pauseClock(game);
     this.log.info("public.away", { player: peerId, state: player.state });
@@ -198,8 +217,12 @@ export class PublicArena {
     if (!player || !player.away) return;
     player.away = false;
     const game = player.game;
-    if (player.state === "waiting") this.waitForRival(player);
-    else if (game && !game.over) this.resumeClock(game);
+    if (player.state === "waiting") {
+      if (this.cluster) this.shared("enqueue", this.cluster.state.enqueue(player.id, player.waitingSince));
+      this.waitForRival(player);
+    } else if (game && !game.over) {
+      this.resumeClock(game);
+    }
     this.log.info("public.back", { player: peerId, state: player.state });
   }
 
@@ -223,6 +246,7 @@ export class PublicArena {
     player.waitingSince = this.clock.now();
     player.peer.emit(Events.MATCHING);
     this.tellCount(player);
+    if (this.cluster && !player.away) this.shared("enqueue", this.cluster.state.enqueue(player.id, player.waitingSince));
     this.waitForRival(player);
   }
 
@@ -245,6 +269,10 @@ export class PublicArena {
    */
   private pairWaiting(): void {
     this.pairTimer = undefined;
+    if (this.cluster) {
+      this.pairCluster(this.cluster);
+      return;
+    }
     const byFloor = new Map<number, PublicPlayer[]>();
     for (const p of this.players.values()) {
       if (p.state !== "waiting" || p.away || this.pairsToOpen.some(([a, b]) => a === p || b === p)) continue;
@@ -288,8 +316,14 @@ export class PublicArena {
     for (const [a, b] of chunk) {
       // A player may have left or dropped since the pass; the other one waits for the next.
       const ready = (p: PublicPlayer): boolean => this.players.get(p.id) === p && p.state === "waiting" && !p.away;
-      if (ready(a) && ready(b)) this.open(this.humanSeat(a), this.humanSeat(b));
-      else this.schedulePairing();
+      if (ready(a) && ready(b)) {
+        this.open(this.humanSeat(a), this.humanSeat(b));
+        continue;
+      }
+      if (this.cluster) {
+        for (const p of [a, b]) if (ready(p)) this.shared("enqueue", this.cluster.state.enqueue(p.id, p.waitingSince));
+      }
+      this.schedulePairing();
     }
     if (this.pairsToOpen.length > 0) {
       this.openTimer = setImmediate(() => this.guard("public.pairing", () => this.openPairs()));
@@ -297,14 +331,93 @@ export class PublicArena {
   }
 
   private schedulePairing(): void {
-    if (this.pairTimer === undefined) {
+    if (this.pairTimer === undefined && !this.pairing) {
       this.pairTimer = this.clock.setTimeout(() => this.guard("public.pairing", () => this.pairWaiting()), this.config.pairDelayMs);
     }
+  }
+
+  /** Pairs the cluster's queue; runs of other nodes in the pairs come over to this node. */
+  private pairCluster(cluster: PublicCluster): void {
+    this.pairing = true;
+    cluster.state.pair(CLUSTER_PAIRS).then(
+      (pairs) => this.guard("public.pairing", () => {
+        this.pairing = false;
+        const adopted: string[] = [];
+        const take = (record: RunRecord): PublicPlayer => {
+          const local = this.players.get(record.id);
+          if (local) return local;
+          adopted.push(record.id);
+          return this.adopt(record, cluster.peer(record.id));
+        };
+        for (const [a, b] of pairs) this.pairsToOpen.push([take(a), take(b)]);
+        if (adopted.length > 0) cluster.adopted(adopted);
+        this.openPairs();
+        if (pairs.length >= CLUSTER_PAIRS) this.schedulePairing();
+      }),
+      (error: unknown) => {
+        this.pairing = false;
+        this.log.warn("public.pairing_failed", { error });
+        this.schedulePairing();
+      },
+    );
+  }
+
+  /** A run that another node held (or that a dead node owned) goes on here. */
+  adopt(record: RunRecord, peer: Peer): PublicPlayer {
+    const player: PublicPlayer = {
+      peer, id: record.id, name: record.name, character: record.character,
+      lives: record.lives, streak: record.streak, floor: record.floor, magicWand: record.magicWand, zandoka: record.zandoka,
+      victories: record.victories, defeats: record.defeats, ties: record.ties, kos: record.kos,
+      state: "waiting", waitingSince: record.waitingSince, cpuTimer: undefined, game: undefined, idleGames: record.idleGames,
+      away: false, heardCount: -1,
+    };
+    this.players.set(player.id, player);
+    this.stand(player, 1);
+    return player;
+  }
+
+  /**
+   * Runs of a node that died: each goes on here from its last decided game. A game that was in
+   * progress is played again: the players are sent back to the queue.
+   */
+  takeOver(records: RunRecord[], absent: Set<string>): void {
+    if (!this.cluster) return;
+    for (const record of records) {
+      if (this.players.has(record.id)) continue;
+      const player = this.adopt(record, this.cluster.peer(record.id));
+      this.save(player);
+      player.away = absent.has(player.id);
+      this.enqueue(player);
+    }
+  }
+
+  /** Another node took this run over: forget it here, without a word to the player. */
+  release(id: string): void {
+    const player = this.players.get(id);
+    if (!player || player.state !== "waiting") return;
+    if (player.cpuTimer) clearTimeout(player.cpuTimer);
+    player.cpuTimer = undefined;
+    this.players.delete(id);
+    this.stand(player, -1);
   }
 
   private pairWithCpu(player: PublicPlayer): void {
     player.cpuTimer = undefined;
     if (this.players.get(player.id) !== player || player.state !== "waiting" || player.away) return;
+    if (this.cluster) {
+      // Only if no other node paired this run in the meantime.
+      this.cluster.state.dequeue(player.id).then(
+        (taken) => this.guard("public.cpu_wait", () => {
+          if (taken && this.players.get(player.id) === player && player.state === "waiting" && !player.away) this.openWithCpu(player);
+        }),
+        (error: unknown) => this.log.warn("public.cpu_wait_failed", { error }),
+      );
+      return;
+    }
+    this.openWithCpu(player);
+  }
+
+  private openWithCpu(player: PublicPlayer): void {
     this.cpuCounter += 1;
     const character = this.rng.pick(Characters);
     const cpu: Seat = {
@@ -458,6 +571,7 @@ export class PublicArena {
       if (ko === 1 && winner.player) winner.player.kos += 1;
     }
     for (const seat of game.seats) if (seat.player) this.stand(seat.player, 1);
+    for (const seat of game.seats) if (seat.player && seat.player.lives > 0 && seat.player !== leaver) this.save(seat.player);
     const results: Record<string, unknown> = { winner: winner ? winner.id : null, ko };
     results[a.id] = hands[0];
     results[b.id] = hands[1];
@@ -584,6 +698,7 @@ export class PublicArena {
     player.game = undefined;
     this.players.delete(player.id);
     this.stand(player, -1);
+    if (this.cluster) this.shared("drop_run", this.cluster.state.dropRun(player.id));
     this.log.info("public.end", { player: player.id, reason, ...this.totals(player) });
     this.countChanged();
   }
@@ -599,6 +714,16 @@ export class PublicArena {
     if (this.countTimer !== undefined) return;
     const flush = (): void => {
       this.countTimer = undefined;
+      if (this.cluster) {
+        this.cluster.state.runCount().then(
+          (count) => this.guard("public.count", () => {
+            this.clusterCount = count;
+            for (const player of this.players.values()) if (player.state === "waiting") this.tellCount(player);
+          }),
+          (error: unknown) => this.log.warn("public.count_failed", { error }),
+        );
+        return;
+      }
       for (const player of this.players.values()) if (player.state === "waiting") this.tellCount(player);
     };
     if (this.config.playersBroadcastMs === 0) {
@@ -609,7 +734,8 @@ export class PublicArena {
   }
 
   private tellCount(player: PublicPlayer): void {
-    const count = this.players.size;
+    const count = this.cluster ? this.clusterCount : this.players.size;
+    if (count < 1) return;
     if (player.heardCount === count) return;
     player.heardCount = count;
     player.peer.emit(Events.UPDATEPLAYERS, { players: count });
@@ -639,6 +765,32 @@ export class PublicArena {
 
   private sendRanking(player: PublicPlayer): void {
     if (this.players.get(player.id) !== player) return;
+    if (this.cluster) {
+      this.cluster.state.ranking(player.floor, player.kos).then(
+        (ranking) => player.peer.emit(Events.UPDATERANKING, ranking),
+        (error: unknown) => this.log.warn("public.ranking_failed", { error }),
+      );
+      return;
+    }
     player.peer.emit(Events.UPDATERANKING, this.ranking(player));
+  }
+
+  // --- the cluster's copy --------------------------------------------------------------------
+
+  private record(player: PublicPlayer): RunRecord {
+    return {
+      id: player.id, name: player.name, character: player.character, lives: player.lives, streak: player.streak,
+      floor: player.floor, magicWand: player.magicWand, zandoka: player.zandoka, victories: player.victories,
+      defeats: player.defeats, ties: player.ties, kos: player.kos, idleGames: player.idleGames, waitingSince: player.waitingSince,
+    };
+  }
+
+  /** Writes the run to the cluster's state (in order with every other write of this node). */
+  private save(player: PublicPlayer): void {
+    if (this.cluster) this.shared("save_run", this.cluster.state.saveRun(this.record(player)));
+  }
+
+  private shared(what: string, done: Promise<unknown>): void {
+    done.catch((error: unknown) => this.log.warn(`public.${what}_failed`, { error }));
   }
 }

@@ -36,6 +36,7 @@ export const ErrorCodes = {
   SESSION_LOST: "SESSION_LOST",
   /** The server cannot take more players or rooms right now. */
   SERVER_FULL: "SERVER_FULL",
+  SERVER_UNAVAILABLE: "SERVER_UNAVAILABLE",
 } as const;
 
 export const Rock = 0;

@@ -3,16 +3,19 @@
 
 import { createServer, type IncomingMessage, type Server as HttpServer, type ServerResponse } from "node:http";
 import type { AddressInfo } from "node:net";
+import { createAdapter } from "@socket.io/redis-streams-adapter";
 import { Server as IoServer, type Socket } from "socket.io";
+import { ClusterNode, type LocalGame } from "./cluster";
 import type { Config } from "./config";
 import { clientAddress, Limits, type Caller } from "./limits";
 import type { Logger } from "./log";
-import { systemClock, type Clock, type Guard } from "./peer";
+import { systemClock, type Clock, type Guard, type Peer } from "./peer";
 import { PrivateRooms } from "./private";
 import { PublicArena } from "./public";
 import { Rng } from "./random";
 import { ConnectionType, ErrorCodes, Events } from "./rules";
-import { parseSetup } from "./validate";
+import { SESSION_KEY_PREFIX, type SharedState } from "./shared";
+import { parseSetup, type Setup } from "./validate";
 
 /**
  * Disconnect reasons after which Socket.IO keeps the session for recovery: the transport was lost,
@@ -34,13 +37,18 @@ export interface JankenServer {
   readonly publicArena: PublicArena;
   readonly privateRooms: PrivateRooms;
   readonly limits: Limits;
+  readonly cluster: ClusterNode | undefined;
   /** Starts listening; resolves with the port actually bound (PORT=0 picks a free one). */
   listen(): Promise<number>;
   /** Disconnects every client, stops every timer and closes the listener. */
   close(): Promise<void>;
 }
 
-export function createJankenServer(config: Config, log: Logger, clock: Clock = systemClock): JankenServer {
+/**
+ * The game server. With `shared` (REDIS_URL) it is one node of a cluster: emits and recoverable
+ * sessions go through the Redis Streams adapter, and the shared state lives in Redis.
+ */
+export function createJankenServer(config: Config, log: Logger, clock: Clock = systemClock, shared?: SharedState): JankenServer {
   const started = clock.now();
   const guard: Guard = (what, body) => {
     try {
@@ -53,15 +61,17 @@ export function createJankenServer(config: Config, log: Logger, clock: Clock = s
   const http = createServer((req: IncomingMessage, res: ServerResponse) => {
     const url = (req.url ?? "").split("?")[0];
     if (url === "/health" && (req.method === "GET" || req.method === "HEAD")) {
+      const redisDown = shared !== undefined && !shared.isUp;
       const body = JSON.stringify({
-        status: "ok",
+        status: redisDown ? "degraded" : "ok",
+        ...(shared ? { node: shared.nodeId, redis: shared.isUp ? "up" : "down" } : {}),
         uptimeSeconds: Math.round((clock.now() - started) / 1000),
         connections: io.engine.clientsCount,
         publicPlayers: publicArena.playerCount,
         publicGames: publicArena.gameCount,
         rooms: privateRooms.roomCount,
       });
-      res.writeHead(200, { "content-type": "application/json", "cache-control": "no-store" });
+      res.writeHead(redisDown ? 503 : 200, { "content-type": "application/json", "cache-control": "no-store" });
       res.end(req.method === "HEAD" ? undefined : body);
       return;
     }
@@ -78,19 +88,110 @@ export function createJankenServer(config: Config, log: Logger, clock: Clock = s
     // the events it missed back; the game state is keyed by that id and waits for it.
     connectionStateRecovery: { maxDisconnectionDuration: config.graceMs, skipMiddlewares: false },
   });
+  if (shared) {
+    io.adapter(createAdapter(shared.redis, {
+      streamName: "janken:stream",
+      maxLen: config.streamMaxLen,
+      sessionKeyPrefix: SESSION_KEY_PREFIX,
+      heartbeatInterval: 1000,
+      heartbeatTimeout: config.leaseMs,
+    }));
+    // Without Redis a node cannot share anything: new sessions are refused with a clear error
+    // (the client's connect_error) until Redis is back.
+    io.use((_socket, next) => {
+      if (shared.isUp) next();
+      else next(Object.assign(new Error(ErrorCodes.SERVER_UNAVAILABLE), { data: { code: ErrorCodes.SERVER_UNAVAILABLE } }));
+    });
+  }
   /** Players whose connection dropped, with the timer that ends their hold. */
   const held = new Map<string, NodeJS.Timeout>();
   /** Connections that asked to resume a session the server no longer has. */
   const lostSessions = new WeakSet<Socket>();
 
+  /** A player's messages go through the adapter, so they reach its socket on any node. */
+  const peerFor = (id: string): Peer => ({
+    id,
+    emit: (event, payload) => (payload === undefined ? io.to(id).emit(event) : io.to(id).emit(event, payload)),
+  });
   const rng = new Rng(config.seed);
-  const publicArena = new PublicArena(config, rng, log, clock, guard);
-  const privateRooms = new PrivateRooms(config, rng, log, clock, guard);
+  let cluster: ClusterNode | undefined;
+  const publicArena = new PublicArena(config, rng, log, clock, guard, shared && {
+    state: shared,
+    peer: peerFor,
+    adopted: (ids) => cluster?.adopted(ids),
+  });
+  const privateRooms = new PrivateRooms(config, rng, log, clock, guard, shared && { state: shared, peer: peerFor });
   const limits = new Limits(config, log, clock);
 
   const leaveGame = (id: string): void => {
     publicArena.disconnect(id);
     privateRooms.leave(id);
+  };
+
+  const hold = (id: string): void => {
+    const previous = held.get(id);
+    if (previous) clearTimeout(previous);
+    held.set(
+      id,
+      clock.setTimeout(() => {
+        held.delete(id);
+        log.info("session.expired", { socket: id });
+        guard("expire", () => (cluster ? cluster.leave(id) : leaveGame(id)));
+      }, config.graceMs + HOLD_MARGIN_MS),
+    );
+  };
+
+  const unhold = (id: string): void => {
+    const timer = held.get(id);
+    if (timer) clearTimeout(timer);
+    held.delete(id);
+  };
+
+  /** An event of a player whose game this node owns. */
+  const dispatch = (id: string, event: string, payload: unknown): void => {
+    if (event === Events.ENDSESSION) {
+      publicArena.endSession(id);
+      return;
+    }
+    if (publicArena.attack(id, event, payload)) return;
+    privateRooms.message(id, event, payload);
+  };
+
+  const localGame: LocalGame = {
+    has: (id) => publicArena.has(id) || privateRooms.has(id),
+    dispatch,
+    join: (id, setup) => privateRooms.setup(peerFor(id), setup),
+    away: (id) => {
+      publicArena.away(id);
+      privateRooms.away(id);
+    },
+    back: (id) => {
+      publicArena.back(id);
+      privateRooms.back(id);
+    },
+    leave: leaveGame,
+    takeOver: (runs, rooms, absent) => {
+      publicArena.takeOver(runs, absent);
+      for (const room of rooms) privateRooms.takeOver(room, absent);
+      for (const id of absent) hold(id);
+    },
+    releaseRuns: (ids) => {
+      for (const id of ids) publicArena.release(id);
+    },
+    unhold,
+  };
+  if (shared) cluster = new ClusterNode(io, shared, localGame, config.leaseMs, log, clock, guard);
+
+  const startGame = (socket: Socket, caller: Caller, setup: Setup): void => {
+    if (setup.connectionType === ConnectionType.PUBLIC) {
+      publicArena.join(peerFor(socket.id), setup);
+    } else if (setup.room.kind === "create" && !limits.mayCreateRoom(caller)) {
+      socket.emit(Events.JKERROR, { code: ErrorCodes.SERVER_FULL });
+    } else if (cluster && setup.room.kind === "join" && !privateRooms.hasRoom(setup.room.code)) {
+      cluster.join(socket.id, setup, setup.room.code, () => socket.emit(Events.JKERROR, { code: ErrorCodes.ROOM_NO_EXISTS }));
+    } else {
+      privateRooms.setup(peerFor(socket.id), setup);
+    }
   };
 
   const sessionLost = (socket: Socket): void => {
@@ -110,21 +211,40 @@ export function createJankenServer(config: Config, log: Logger, clock: Clock = s
         log.debug("setup.invalid", { socket: socket.id });
         return;
       }
-      if (setup.connectionType === ConnectionType.PUBLIC) {
-        publicArena.join(socket, setup);
-      } else if (setup.room.kind === "create" && !limits.mayCreateRoom(caller)) {
-        socket.emit(Events.JKERROR, { code: ErrorCodes.SERVER_FULL });
-      } else {
-        privateRooms.setup(socket, setup);
+      if (!shared) {
+        startGame(socket, caller, setup);
+        return;
       }
+      // A recovered connection may have its run or seat on another node: its SETUP changes nothing.
+      shared.known(socket.id).then(
+        (known) => guard("setup", () => {
+          if (!known && socket.connected && !localGame.has(socket.id)) startGame(socket, caller, setup);
+        }),
+        (error: unknown) => log.warn("setup.failed", { socket: socket.id, error }),
+      );
       return;
     }
-    if (event === Events.ENDSESSION) {
-      publicArena.endSession(socket.id);
-      return;
-    }
-    if (publicArena.attack(socket.id, event, payload)) return;
-    privateRooms.message(socket.id, event, payload);
+    if (cluster) cluster.event(socket.id, event, payload);
+    else dispatch(socket.id, event, payload);
+  };
+
+  /** Keeps a live connection's session in Redis, so that it can be recovered even if this node dies. */
+  const keepSession = (socket: Socket): void => {
+    const adapter = io.of("/").adapter as unknown as { persistSession(session: unknown): void };
+    const pid = (socket as unknown as { pid?: string }).pid;
+    if (!pid) return;
+    const persist = (): void => {
+      if (!socket.connected) return;
+      adapter.persistSession({ sid: socket.id, pid, rooms: [...socket.rooms], data: socket.data });
+    };
+    persist();
+    const timer = setInterval(persist, Math.max(1000, Math.floor(config.graceMs / 2)));
+    timer.unref();
+    socket.once("disconnect", (reason) => {
+      clearInterval(timer);
+      // A deliberate leave is not to be resumed.
+      if (!DROPPED_REASONS.has(reason)) void shared?.forgetSession(pid).catch(() => undefined);
+    });
   };
 
   io.on("connection", (socket) => {
@@ -135,14 +255,10 @@ export function createJankenServer(config: Config, log: Logger, clock: Clock = s
       socket.disconnect(true);
       return;
     }
+    if (shared) keepSession(socket);
     if (socket.recovered) {
-      const hold = held.get(socket.id);
-      if (hold) clearTimeout(hold);
-      held.delete(socket.id);
-      guard("resume", () => {
-        publicArena.back(socket.id);
-        privateRooms.back(socket.id);
-      });
+      unhold(socket.id);
+      guard("resume", () => (cluster ? cluster.back(socket.id) : localGame.back(socket.id)));
       log.info("session.resumed", { socket: socket.id });
     } else if (typeof (socket.handshake.auth as Record<string, unknown> | undefined)?.pid === "string") {
       lostSessions.add(socket);
@@ -162,25 +278,12 @@ export function createJankenServer(config: Config, log: Logger, clock: Clock = s
     socket.on("disconnect", (reason) => {
       limits.release(caller);
       const id = socket.id;
-      const inGame = publicArena.has(id) || privateRooms.has(id);
       if (closing !== undefined) return;
-      if (inGame && DROPPED_REASONS.has(reason)) {
-        guard("away", () => {
-          publicArena.away(id);
-          privateRooms.away(id);
-        });
-        const previous = held.get(id);
-        if (previous) clearTimeout(previous);
-        held.set(
-          id,
-          clock.setTimeout(() => {
-            held.delete(id);
-            log.info("session.expired", { socket: id });
-            guard("expire", () => leaveGame(id));
-          }, config.graceMs + HOLD_MARGIN_MS),
-        );
+      if (DROPPED_REASONS.has(reason) && (cluster !== undefined || localGame.has(id))) {
+        guard("away", () => (cluster ? cluster.away(id) : localGame.away(id)));
+        hold(id);
       } else {
-        guard("disconnect", () => leaveGame(id));
+        guard("disconnect", () => (cluster ? cluster.leave(id) : leaveGame(id)));
       }
       log.debug("socket.disconnect", { socket: id, reason, held: held.has(id) });
     });
@@ -197,20 +300,23 @@ export function createJankenServer(config: Config, log: Logger, clock: Clock = s
     publicArena,
     privateRooms,
     limits,
+    cluster,
     listen: () =>
       new Promise<number>((resolve, reject) => {
         http.once("error", reject);
         http.listen(config.port, config.host, () => {
           http.off("error", reject);
           const port = (http.address() as AddressInfo).port;
-          log.info("server.listening", { host: config.host, port, path: config.path });
+          log.info("server.listening", { host: config.host, port, path: config.path, node: shared?.nodeId });
+          cluster?.start();
           resolve(port);
         });
       }),
     close: () => {
       closing ??= new Promise<void>((resolve) => {
-        for (const hold of held.values()) clearTimeout(hold);
+        for (const timer of held.values()) clearTimeout(timer);
         held.clear();
+        void cluster?.stop();
         publicArena.dispose();
         privateRooms.dispose();
         io.close(() => {

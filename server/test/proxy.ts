@@ -1,5 +1,6 @@
 // A loopback TCP proxy that can cut the line: every open connection is torn down at once and new
-// ones are refused until it is restored, as when a phone enters a tunnel.
+// ones are refused until it is restored, as when a phone enters a tunnel. Given several targets it
+// is a failover balancer: each connection goes to the first target that accepts it.
 
 import { createServer, connect, type Server, type Socket } from "node:net";
 import type { AddressInfo } from "node:net";
@@ -10,24 +11,41 @@ export class FaultProxy {
 
   private constructor(private readonly server: Server, readonly port: number) {}
 
-  static async start(targetPort: number): Promise<FaultProxy> {
+  static async start(target: number | number[]): Promise<FaultProxy> {
+    const targets = Array.isArray(target) ? target : [target];
     let proxy: FaultProxy | undefined;
     const server = createServer((client) => {
       if (!proxy || proxy.down) {
         client.destroy();
         return;
       }
-      const upstream = connect(targetPort, "127.0.0.1");
       const pair = proxy;
-      for (const socket of [client, upstream]) {
-        pair.live.add(socket);
-        socket.on("close", () => pair.live.delete(socket));
-        socket.on("error", () => undefined);
-      }
-      client.pipe(upstream);
-      upstream.pipe(client);
-      client.on("close", () => upstream.destroy());
-      upstream.on("close", () => client.destroy());
+      client.pause();
+      client.on("error", () => undefined);
+      pair.live.add(client);
+      client.on("close", () => pair.live.delete(client));
+      const tryTarget = (index: number): void => {
+        if (index >= targets.length || client.destroyed) {
+          client.destroy();
+          return;
+        }
+        const upstream = connect(targets[index] as number, "127.0.0.1");
+        let connected = false;
+        upstream.on("error", () => {
+          if (!connected) tryTarget(index + 1);
+        });
+        upstream.once("connect", () => {
+          connected = true;
+          pair.live.add(upstream);
+          upstream.on("close", () => pair.live.delete(upstream));
+          client.pipe(upstream);
+          upstream.pipe(client);
+          client.on("close", () => upstream.destroy());
+          upstream.on("close", () => client.destroy());
+          client.resume();
+        });
+      };
+      tryTarget(0);
     });
     server.unref();
     await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));

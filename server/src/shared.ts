@@ -1,0 +1,370 @@
+// The state that the nodes of a cluster share, in Redis: the public queue, the runs, the ranking,
+// the private rooms' codes and checkpoints, which node owns what, and the nodes' leases. Every
+// update that two nodes could race on is one Lua script, so Redis applies it at once.
+
+import { Redis } from "ioredis";
+import type { Logger } from "./log";
+
+/** A public run as it is stored between two changes. */
+export interface RunRecord {
+  id: string;
+  name: string;
+  character: string;
+  lives: number;
+  streak: number;
+  floor: number;
+  magicWand: number;
+  zandoka: number;
+  victories: number;
+  defeats: number;
+  ties: number;
+  kos: number;
+  idleGames: number;
+  waitingSince: number;
+}
+
+const K = {
+  nodes: "janken:nodes",
+  node: (id: string) => `janken:node:${id}`,
+  owned: (node: string) => `janken:owned:${node}`,
+  queue: "janken:queue",
+  run: (id: string) => `janken:run:${id}`,
+  ranking: "janken:ranking",
+  room: (code: string) => `janken:room:${code}`,
+  member: (id: string) => `janken:member:${id}`,
+  session: (pid: string) => `janken:sio:${pid}`,
+};
+
+export const SESSION_KEY_PREFIX = "janken:sio:";
+
+/** Floor first, then knockouts: one number that orders the ranking. */
+function rankScore(floor: number, kos: number): number {
+  return floor * 1_000_000 + Math.min(kos, 999_999);
+}
+
+// Pairs the queue: the same floor in the order of arrival first, then the nearest floors. The
+// paired runs leave the queue and pass to the calling node, all in one step: two nodes can never
+// pair one run twice. Returns [id, record, id, record, ...] pair by pair.
+const PAIR = `
+local queue, ranking = KEYS[1], KEYS[2]
+local node, maxPairs, prefix, ownedPrefix = ARGV[1], tonumber(ARGV[2]), ARGV[3], ARGV[4]
+local raw = redis.call('ZRANGE', queue, 0, -1, 'WITHSCORES')
+local items = {}
+for i = 1, #raw, 2 do
+  local id = raw[i]
+  local data = redis.call('HGET', prefix .. id, 'data')
+  if data then
+    local run = cjson.decode(data)
+    items[#items + 1] = { id = id, floor = run.floor, since = tonumber(raw[i + 1]), data = data,
+                          owner = redis.call('HGET', prefix .. id, 'owner') }
+  else
+    redis.call('ZREM', queue, id)
+  end
+end
+table.sort(items, function(a, b)
+  if a.floor ~= b.floor then return a.floor < b.floor end
+  return a.since < b.since
+end)
+local pairs, left = {}, {}
+local i = 1
+while i <= #items do
+  local a, b = items[i], items[i + 1]
+  if b and a.floor == b.floor then
+    pairs[#pairs + 1] = { a, b }
+    i = i + 2
+  else
+    left[#left + 1] = a
+    i = i + 1
+  end
+end
+while #left >= 2 do
+  local best, bestGap, bestWait = 1, math.huge, math.huge
+  for j = 1, #left - 1 do
+    local gap = left[j + 1].floor - left[j].floor
+    local since = math.min(left[j].since, left[j + 1].since)
+    if gap < bestGap or (gap == bestGap and since < bestWait) then best, bestGap, bestWait = j, gap, since end
+  end
+  pairs[#pairs + 1] = { left[best], left[best + 1] }
+  table.remove(left, best + 1)
+  table.remove(left, best)
+end
+local out = {}
+for p = 1, math.min(#pairs, maxPairs) do
+  for _, item in ipairs(pairs[p]) do
+    redis.call('ZREM', queue, item.id)
+    if item.owner and item.owner ~= node then redis.call('SREM', ownedPrefix .. item.owner, 'r:' .. item.id) end
+    redis.call('HSET', prefix .. item.id, 'owner', node)
+    redis.call('SADD', ownedPrefix .. node, 'r:' .. item.id)
+    out[#out + 1] = item.id
+    out[#out + 1] = item.data
+  end
+end
+return out
+`;
+
+// Saves a run if the caller owns it (or nobody does yet); returns 0 when another node owns it.
+const SAVE_RUN = `
+local key, ranking, owned = KEYS[1], KEYS[2], KEYS[3]
+local id, node, data, score = ARGV[1], ARGV[2], ARGV[3], ARGV[4]
+local owner = redis.call('HGET', key, 'owner')
+if owner and owner ~= node then return 0 end
+redis.call('HSET', key, 'owner', node, 'data', data)
+redis.call('ZADD', ranking, score, id)
+redis.call('SADD', owned, 'r:' .. id)
+return 1
+`;
+
+// Takes a run out of the queue if it is still there and the caller owns it.
+const DEQUEUE = `
+local owner = redis.call('HGET', KEYS[2], 'owner')
+if owner ~= ARGV[2] then return 0 end
+return redis.call('ZREM', KEYS[1], ARGV[1])
+`;
+
+// Ends a run the caller owns.
+const DROP_RUN = `
+local key, queue, ranking, owned, id, node = KEYS[1], KEYS[2], KEYS[3], KEYS[4], ARGV[1], ARGV[2]
+local owner = redis.call('HGET', key, 'owner')
+if owner and owner ~= node then return 0 end
+redis.call('DEL', key)
+redis.call('ZREM', queue, id)
+redis.call('ZREM', ranking, id)
+redis.call('SREM', owned, 'r:' .. id)
+return 1
+`;
+
+// A room code is claimed once: the first node to ask gets it.
+const CLAIM_ROOM = `
+if redis.call('EXISTS', KEYS[1]) == 1 then return 0 end
+redis.call('HSET', KEYS[1], 'owner', ARGV[1])
+redis.call('SADD', KEYS[2], 'c:' .. ARGV[2])
+return 1
+`;
+
+// Saves a room's checkpoint and who its members are, if the caller owns the room.
+const SAVE_ROOM = `
+local key, code, node, data = KEYS[1], ARGV[1], ARGV[2], ARGV[3]
+if redis.call('HGET', key, 'owner') ~= node then return 0 end
+local old = redis.call('HGET', key, 'data')
+if old then
+  for _, p in ipairs(cjson.decode(old).players) do redis.call('DEL', ARGV[4] .. p.id) end
+end
+redis.call('HSET', key, 'data', data)
+for _, p in ipairs(cjson.decode(data).players) do redis.call('SET', ARGV[4] .. p.id, code) end
+return 1
+`;
+
+const DROP_ROOM = `
+local key, owned, code, node = KEYS[1], KEYS[2], ARGV[1], ARGV[2]
+if redis.call('HGET', key, 'owner') ~= node then return 0 end
+local old = redis.call('HGET', key, 'data')
+if old then
+  for _, p in ipairs(cjson.decode(old).players) do redis.call('DEL', ARGV[3] .. p.id) end
+end
+redis.call('DEL', key)
+redis.call('SREM', owned, 'c:' .. code)
+return 1
+`;
+
+// Takes over what a node whose lease ran out owned. Only one caller wins; it gets the list of
+// runs ("r:id") and rooms ("c:code"), now its own.
+const TAKE_OVER = `
+local nodes, deadLease, deadOwned, mineOwned = KEYS[1], KEYS[2], KEYS[3], KEYS[4]
+local dead, node, runPrefix, roomPrefix, queue = ARGV[1], ARGV[2], ARGV[3], ARGV[4], ARGV[5]
+if redis.call('EXISTS', deadLease) == 1 then return false end
+if redis.call('SREM', nodes, dead) == 0 then return false end
+local items = redis.call('SMEMBERS', deadOwned)
+for _, item in ipairs(items) do
+  local kind, id = string.sub(item, 1, 1), string.sub(item, 3)
+  local key = (kind == 'r') and (runPrefix .. id) or (roomPrefix .. id)
+  if redis.call('HGET', key, 'owner') == dead then
+    redis.call('HSET', key, 'owner', node)
+    if kind == 'r' then redis.call('ZREM', queue, id) end
+    redis.call('SADD', mineOwned, item)
+  end
+end
+redis.call('DEL', deadOwned)
+return items
+`;
+
+export class SharedState {
+  readonly redis: Redis;
+  private up = false;
+  private readonly listeners: ((up: boolean) => void)[] = [];
+
+  constructor(url: string, readonly nodeId: string, private readonly log: Logger) {
+    // Commands wait while Redis is away (the offline queue) and go out when it is back.
+    this.redis = new Redis(url, { maxRetriesPerRequest: null, enableOfflineQueue: true, lazyConnect: true });
+    this.redis.on("ready", () => this.setUp(true));
+    this.redis.on("close", () => this.setUp(false));
+    this.redis.on("error", (error: Error) => {
+      if (this.up) log.warn("redis.error", { message: error.message });
+    });
+    this.redis.defineCommand("jPair", { numberOfKeys: 2, lua: PAIR });
+    this.redis.defineCommand("jSaveRun", { numberOfKeys: 3, lua: SAVE_RUN });
+    this.redis.defineCommand("jDequeue", { numberOfKeys: 2, lua: DEQUEUE });
+    this.redis.defineCommand("jDropRun", { numberOfKeys: 4, lua: DROP_RUN });
+    this.redis.defineCommand("jClaimRoom", { numberOfKeys: 2, lua: CLAIM_ROOM });
+    this.redis.defineCommand("jSaveRoom", { numberOfKeys: 1, lua: SAVE_ROOM });
+    this.redis.defineCommand("jDropRoom", { numberOfKeys: 2, lua: DROP_ROOM });
+    this.redis.defineCommand("jTakeOver", { numberOfKeys: 4, lua: TAKE_OVER });
+  }
+
+  get isUp(): boolean {
+    return this.up;
+  }
+
+  onUpDown(listener: (up: boolean) => void): void {
+    this.listeners.push(listener);
+  }
+
+  private setUp(up: boolean): void {
+    if (this.up === up) return;
+    this.up = up;
+    if (up) this.log.info("redis.up", {});
+    else this.log.error("redis.down", {});
+    for (const listener of this.listeners) listener(up);
+  }
+
+  async connect(): Promise<void> {
+    await this.redis.connect();
+  }
+
+  async close(): Promise<void> {
+    this.redis.disconnect();
+  }
+
+  private call<T>(name: string, ...args: (string | number)[]): Promise<T> {
+    return (this.redis as unknown as Record<string, (...a: (string | number)[]) => Promise<T>>)[name]!(...args);
+  }
+
+  // --- nodes ---------------------------------------------------------------------------------
+
+  /** Renews this node's lease; a node whose lease runs out is taken over by another. */
+  async renewLease(leaseMs: number): Promise<void> {
+    await this.redis.multi().set(K.node(this.nodeId), String(Date.now()), "PX", leaseMs).sadd(K.nodes, this.nodeId).exec();
+  }
+
+  async nodesWithoutLease(): Promise<string[]> {
+    const nodes = await this.redis.smembers(K.nodes);
+    const others = nodes.filter((n) => n !== this.nodeId);
+    const dead: string[] = [];
+    for (const n of others) if ((await this.redis.exists(K.node(n))) === 0) dead.push(n);
+    return dead;
+  }
+
+  /** Claims a dead node's runs and rooms; empty when another node got there first. */
+  async takeOver(dead: string): Promise<{ runs: RunRecord[]; rooms: string[] }> {
+    const items = await this.call<string[] | null>(
+      "jTakeOver", K.nodes, K.node(dead), K.owned(dead), K.owned(this.nodeId),
+      dead, this.nodeId, K.run(""), K.room(""), K.queue,
+    );
+    const runs: RunRecord[] = [];
+    const rooms: string[] = [];
+    for (const item of items ?? []) {
+      const id = item.slice(2);
+      if (item.startsWith("r:")) {
+        const data = await this.redis.hget(K.run(id), "data");
+        if (data && (await this.redis.hget(K.run(id), "owner")) === this.nodeId) runs.push(JSON.parse(data) as RunRecord);
+      } else if ((await this.redis.hget(K.room(id), "owner")) === this.nodeId) {
+        const data = await this.redis.hget(K.room(id), "data");
+        if (data) rooms.push(data);
+      }
+    }
+    return { runs, rooms };
+  }
+
+  /** Gives up this node's lease at once (it stays listed, so that another node takes its games over). */
+  async leave(): Promise<void> {
+    await this.redis.del(K.node(this.nodeId));
+  }
+
+  // --- public runs ---------------------------------------------------------------------------
+
+  async saveRun(run: RunRecord): Promise<boolean> {
+    const ok = await this.call<number>(
+      "jSaveRun", K.run(run.id), K.ranking, K.owned(this.nodeId),
+      run.id, this.nodeId, JSON.stringify(run), rankScore(run.floor, run.kos),
+    );
+    return ok === 1;
+  }
+
+  async enqueue(id: string, since: number): Promise<void> {
+    await this.redis.zadd(K.queue, since, id);
+  }
+
+  async dequeue(id: string): Promise<boolean> {
+    return (await this.call<number>("jDequeue", K.queue, K.run(id), id, this.nodeId)) === 1;
+  }
+
+  async dropRun(id: string): Promise<boolean> {
+    return (await this.call<number>("jDropRun", K.run(id), K.queue, K.ranking, K.owned(this.nodeId), id, this.nodeId)) === 1;
+  }
+
+  /** Pairs the queue (at most `maxPairs`); the runs of the pairs are this node's from now on. */
+  async pair(maxPairs: number): Promise<[RunRecord, RunRecord][]> {
+    const flat = await this.call<string[]>("jPair", K.queue, K.ranking, this.nodeId, maxPairs, K.run(""), K.owned(""));
+    const pairs: [RunRecord, RunRecord][] = [];
+    for (let i = 0; i + 3 < flat.length; i += 4) {
+      pairs.push([JSON.parse(flat[i + 1] as string) as RunRecord, JSON.parse(flat[i + 3] as string) as RunRecord]);
+    }
+    return pairs;
+  }
+
+  async queueLength(): Promise<number> {
+    return this.redis.zcard(K.queue);
+  }
+
+  async ranking(floor: number, kos: number): Promise<{ ranking: number; total: number }> {
+    const [ahead, total] = await Promise.all([
+      this.redis.zcount(K.ranking, `(${rankScore(floor, kos)}`, "+inf"),
+      this.redis.zcard(K.ranking),
+    ]);
+    return { ranking: ahead + 1, total };
+  }
+
+  async runCount(): Promise<number> {
+    return this.redis.zcard(K.ranking);
+  }
+
+  /** Whether a socket id already has a run or a seat somewhere in the cluster. */
+  async known(id: string): Promise<boolean> {
+    return (await this.redis.exists(K.run(id), K.member(id))) > 0;
+  }
+
+  // --- private rooms -------------------------------------------------------------------------
+
+  async claimRoom(code: string): Promise<boolean> {
+    return (await this.call<number>("jClaimRoom", K.room(code), K.owned(this.nodeId), this.nodeId, code)) === 1;
+  }
+
+  async roomOwner(code: string): Promise<string | null> {
+    return this.redis.hget(K.room(code), "owner");
+  }
+
+  async saveRoom(code: string, data: string): Promise<void> {
+    await this.call<number>("jSaveRoom", K.room(code), code, this.nodeId, data, K.member(""));
+  }
+
+  async dropRoom(code: string): Promise<void> {
+    await this.call<number>("jDropRoom", K.room(code), K.owned(this.nodeId), code, this.nodeId, K.member(""));
+  }
+
+  async roomCount(): Promise<number> {
+    let count = 0;
+    let cursor = "0";
+    do {
+      const [next, keys] = await this.redis.scan(cursor, "MATCH", K.room("*"), "COUNT", 1000);
+      cursor = next;
+      count += keys.length;
+    } while (cursor !== "0");
+    return count;
+  }
+
+  // --- sessions ------------------------------------------------------------------------------
+
+  /** Forgets a recoverable session, after a deliberate leave. */
+  async forgetSession(pid: string): Promise<void> {
+    await this.redis.del(K.session(pid));
+  }
+}

@@ -1,0 +1,216 @@
+import assert from "node:assert/strict";
+import { after, before, describe, it } from "node:test";
+import { RedisProcess, startNode, stopNode, untilLogged, type NodeProcess } from "./cluster_harness";
+import { TestClient } from "./helpers";
+import { FaultProxy } from "./proxy";
+
+type Open = { room: string; players: { id: string; lives: number; streak: number }[] };
+type Results = Record<string, unknown> & { winner: string | null; ko: number };
+type Match = { match: { players: { id: string }[]; turns: number } };
+
+describe("a cluster of nodes on one Redis", () => {
+  let redis: RedisProcess;
+  let nodes: NodeProcess[] = [];
+  const clients: TestClient[] = [];
+  const client = async (url: string, label: string): Promise<TestClient> => {
+    const c = await TestClient.connect(url, label);
+    clients.push(c);
+    return c;
+  };
+
+  before(async () => {
+    redis = await RedisProcess.start();
+    nodes = await Promise.all([0, 1, 2].map(() => startNode({ REDIS_URL: redis.url, JANKEN_SEED: "3", JANKEN_HORN_COOLDOWN_MS: "0" })));
+  });
+  after(async () => {
+    for (const c of clients) c.close();
+    await Promise.all(nodes.map((n) => stopNode(n)));
+    await redis.remove();
+  });
+
+  it("pairs two players on different nodes and plays their run to a knockout", async () => {
+    const [n1, n2] = nodes as [NodeProcess, NodeProcess];
+    const a = await client(n1.url, "A");
+    const b = await client(n2.url, "B");
+    a.setupPublic();
+    b.setupPublic();
+    for (let game = 1; game <= 3; game++) {
+      const [oa, ob] = await Promise.all([a.next<Open>("OPEN"), b.next<Open>("OPEN")]);
+      assert.equal(oa.room, ob.room);
+      assert.equal(oa.players.find((p) => p.id === b.id)?.lives, 4 - game);
+      a.emit(oa.room, { attack: 0 });
+      b.emit(ob.room, { attack: 2 });
+      const [ra, rb] = await Promise.all([a.next<Results>("RESULTS"), b.next<Results>("RESULTS")]);
+      assert.deepEqual(ra, rb);
+      assert.equal(ra.winner, a.id);
+      assert.equal(ra.ko, game === 3 ? 1 : 0);
+    }
+    assert.deepEqual(await b.next("ENDSESSION"), { victories: 0, defeats: 3, ties: 0, floor: -3, kos: 0 });
+    const ranking = await a.next<{ ranking: number; total: number }>("UPDATERANKING");
+    assert.equal(typeof ranking.total, "number");
+    a.emit("ENDSESSION");
+    assert.deepEqual(await a.next("ENDSESSION"), { victories: 3, defeats: 0, ties: 0, floor: 3, kos: 1 });
+  });
+
+  it("plays a private room hosted on one node, joined from another, watched from a third", async () => {
+    const [n1, n2, n3] = nodes as [NodeProcess, NodeProcess, NodeProcess];
+    const owner = await client(n1.url, "Owner");
+    const guest = await client(n2.url, "Guest");
+    const fan = await client(n3.url, "Fan");
+    owner.setupPrivate();
+    const { roomId: code } = await owner.next<{ roomId: string }>("JOINED");
+    guest.setupPrivate("Guest", code.toLowerCase());
+    assert.deepEqual(await guest.next("JOINED"), { roomId: code });
+    owner.emit(code, { type: "SETUP", match_type: 1 });
+    owner.emit(code, { type: "SETUP", maxPlayers: 3 });
+    fan.setupPrivate("Fan", code);
+    await fan.next("JOINED");
+    for (;;) {
+      const update = await owner.next<{ players: unknown[]; maxPlayers: number }>("UPDATE");
+      if (update.players.length === 3 && update.maxPlayers === 3) break;
+    }
+    owner.emit(code, { type: "START" });
+    const everyone = [owner, guest, fan];
+    // All-vs-all of three: matches until one is left; the one who sits out cheers.
+    for (;;) {
+      const matches = await Promise.all(everyone.map((c) => c.next<Match | { winner: string }>("MATCH", 8000).catch(() => undefined)));
+      const first = matches[0] as Match | undefined;
+      if (!first) break;
+      const ids = first.match.players.map((p) => p.id);
+      const fighters = everyone.filter((c) => ids.includes(c.id));
+      const spectator = everyone.find((c) => !ids.includes(c.id)) as TestClient;
+      spectator.emit(code, { type: "HORN", player: ids[0] });
+      for (const f of fighters) await f.next("HORN");
+      fighters[0]?.emit(code, { type: "ATTACK", attack: 0 });
+      fighters[1]?.emit(code, { type: "ATTACK", attack: 2 });
+      const results = await Promise.all(everyone.map((c) => c.next<{ winner: string }>("RESULTS")));
+      assert.equal(results[0]?.winner, fighters[0]?.id);
+      spectator.emit(code, { type: "READYTOMATCH" });
+      const lives = await owner.next<{ players: { id: string; lives: number }[] }>("UPDATEDEATHMATCH");
+      if (lives.players.filter((p) => p.lives > 0).length === 1) break;
+    }
+    const finish = await Promise.all(everyone.map((c) => c.next<{ winner: string }>("FINISH")));
+    assert.ok(everyone.some((c) => c.id === finish[0]?.winner));
+    assert.ok(finish.every((f) => f.winner === finish[0]?.winner));
+  });
+
+  it("never gives one code to two rooms, and seats no more than a room holds", async () => {
+    const creators = await Promise.all(Array.from({ length: 120 }, (_, i) => client((nodes[i % 3] as NodeProcess).url, `C${i}`)));
+    for (const c of creators) c.setupPrivate();
+    const codes = await Promise.all(creators.map((c) => c.next<{ roomId: string }>("JOINED", 10_000)));
+    assert.equal(new Set(codes.map((c) => c.roomId)).size, creators.length);
+    for (const c of creators) c.close();
+
+    const host = await client((nodes[0] as NodeProcess).url, "Host");
+    host.setupPrivate();
+    const { roomId: code } = await host.next<{ roomId: string }>("JOINED");
+    const joiners = await Promise.all(Array.from({ length: 5 }, (_, i) => client((nodes[i % 3] as NodeProcess).url, `J${i}`)));
+    for (const j of joiners) j.setupPrivate("J", code);
+    const answers = await Promise.all(
+      joiners.map((j) => Promise.race([j.next("JOINED", 10_000).then(() => "joined"), j.next("JKERROR", 10_000).then(() => "full")])),
+    );
+    assert.deepEqual(answers.filter((a) => a === "joined").length, 1);
+    assert.deepEqual(answers.filter((a) => a === "full").length, 4);
+  });
+});
+
+describe("a cluster that loses a node or its Redis", () => {
+  it("a node killed mid-match: its players are recovered on another node and play on", async () => {
+    const redis = await RedisProcess.start();
+    const env = { REDIS_URL: redis.url, JANKEN_LEASE_MS: "1500", JANKEN_SEED: "5" };
+    const n1 = await startNode(env);
+    const n2 = await startNode(env);
+    const balancer = await FaultProxy.start([n1.port, n2.port]);
+    const a = await TestClient.resumable(balancer.url, "A");
+    const b = await TestClient.resumable(balancer.url, "B");
+    const owner = await TestClient.resumable(balancer.url, "Owner");
+    const guest = await TestClient.resumable(balancer.url, "Guest");
+    try {
+      a.setupPublic();
+      b.setupPublic();
+      let [oa] = await Promise.all([a.next<Open>("OPEN"), b.next<Open>("OPEN")]);
+      a.emit(oa.room, { attack: 0 });
+      b.emit(oa.room, { attack: 2 });
+      await Promise.all([a.next("RESULTS"), b.next("RESULTS")]);
+      [oa] = await Promise.all([a.next<Open>("OPEN"), b.next<Open>("OPEN")]);
+      a.emit(oa.room, { attack: 1 });
+
+      owner.setupPrivate();
+      const { roomId: code } = await owner.next<{ roomId: string }>("JOINED");
+      guest.setupPrivate("Guest", code);
+      await guest.next("JOINED");
+
+      const ids = [a.id, b.id, owner.id, guest.id];
+      const back = [a, b, owner, guest].map((c) => c.reconnected());
+      a.skip("MATCHING");
+      b.skip("MATCHING");
+      await stopNode(n1, "SIGKILL");
+      await Promise.all(back);
+      assert.deepEqual([a.id, b.id, owner.id, guest.id], ids);
+      assert.ok([a, b, owner, guest].every((c) => c.socket.recovered));
+      await untilLogged(n2, "node.take_over");
+
+      // The game in progress is played again from the run as it stood after the last decided game.
+      const [ra, rb] = await Promise.all([a.next<Open>("OPEN", 10_000), b.next<Open>("OPEN", 10_000)]);
+      assert.equal(ra.room, rb.room);
+      assert.deepEqual(ra.players.find((p) => p.id === b.id)?.lives, 2);
+      assert.deepEqual(ra.players.find((p) => p.id === a.id)?.streak, 1);
+      a.emit(ra.room, { attack: 1 });
+      b.emit(rb.room, { attack: 0 });
+      assert.equal((await a.next<Results>("RESULTS")).winner, a.id);
+
+      // The room goes on: its owner starts it and it is played to its champion.
+      owner.emit(code, { type: "START" });
+      await Promise.all([owner.next("MATCH", 10_000), guest.next("MATCH", 10_000)]);
+      owner.emit(code, { type: "ATTACK", attack: 2 });
+      guest.emit(code, { type: "ATTACK", attack: 1 });
+      assert.deepEqual(await guest.next("FINISH"), { winner: owner.id });
+    } finally {
+      for (const c of [a, b, owner, guest]) c.close();
+      balancer.close();
+      await Promise.all([stopNode(n1), stopNode(n2)]);
+      await redis.remove();
+    }
+  });
+
+  it("Redis restarted mid-run: the nodes say so, refuse new sessions, and go on with nothing lost", async () => {
+    const redis = await RedisProcess.start();
+    const node = await startNode({ REDIS_URL: redis.url });
+    const a = await TestClient.connect(node.url, "A");
+    const b = await TestClient.connect(node.url, "B");
+    const health = async (): Promise<{ status: string; redis: string }> =>
+      (await fetch(`${node.url}/health`)).json() as Promise<{ status: string; redis: string }>;
+    try {
+      a.setupPublic();
+      b.setupPublic();
+      const [oa] = await Promise.all([a.next<Open>("OPEN"), b.next<Open>("OPEN")]);
+      a.emit(oa.room, { attack: 0 });
+      b.emit(oa.room, { attack: 2 });
+      await Promise.all([a.next("RESULTS"), b.next("RESULTS"), a.next("MATCHING"), b.next("MATCHING")]);
+
+      await redis.stop();
+      await untilLogged(node, "redis.down");
+      assert.deepEqual(await health(), { ...(await health()), status: "degraded", redis: "down" });
+      await assert.rejects(TestClient.connect(node.url, "Late"), /SERVER_UNAVAILABLE/);
+
+      const mark = node.logs.length;
+      await redis.run();
+      await untilLogged(node, "redis.up", mark);
+      assert.equal((await health()).status, "ok");
+      const [ob] = await Promise.all([a.next<Open>("OPEN", 10_000), b.next<Open>("OPEN", 10_000)]);
+      assert.equal(ob.players.find((p) => p.id === b.id)?.lives, 2);
+      a.emit(ob.room, { attack: 1 });
+      b.emit(ob.room, { attack: 0 });
+      await a.next("RESULTS");
+      a.emit("ENDSESSION");
+      assert.deepEqual(await a.next("ENDSESSION"), { victories: 2, defeats: 0, ties: 0, floor: 2, kos: 0 });
+      const late = await TestClient.connect(node.url, "Late");
+      late.close();
+    } finally {
+      a.close();
+      b.close();
+      await stopNode(node);
+      await redis.remove();
+    }
+  });
+});

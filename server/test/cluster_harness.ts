@@ -1,0 +1,135 @@
+// Real parts for cluster tests: Debian's redis-server on a free loopback port with its own data
+// folder, and game server nodes as child processes. Everything is stopped by `stop()`, and the
+// processes die with the test process.
+
+import { spawn, type ChildProcess } from "node:child_process";
+import { once } from "node:events";
+import { mkdtempSync, rmSync } from "node:fs";
+import { connect, createServer, type AddressInfo } from "node:net";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { createInterface } from "node:readline";
+
+export const MAIN = join(__dirname, "..", "src", "main.js");
+
+export async function freePort(): Promise<number> {
+  const server = createServer();
+  await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const port = (server.address() as AddressInfo).port;
+  await new Promise<void>((resolve) => server.close(() => resolve()));
+  return port;
+}
+
+export class RedisProcess {
+  private child: ChildProcess | undefined;
+
+  private constructor(readonly port: number, readonly dir: string) {}
+
+  static async start(): Promise<RedisProcess> {
+    const redis = new RedisProcess(await freePort(), mkdtempSync(join(tmpdir(), "janken-redis-")));
+    await redis.run();
+    return redis;
+  }
+
+  get url(): string {
+    return `redis://127.0.0.1:${this.port}`;
+  }
+
+  /** Starts (again) on the same port and data folder: what was written before is read back. */
+  async run(): Promise<void> {
+    const child = spawn("redis-server", [
+      "--port", String(this.port), "--bind", "127.0.0.1", "--dir", this.dir,
+      "--appendonly", "yes", "--appendfsync", "always", "--save", "", "--daemonize", "no", "--loglevel", "warning",
+    ], { stdio: ["ignore", "pipe", "inherit"] });
+    this.child = child;
+    // Ready once it accepts a connection.
+    for (let i = 0; i < 200; i++) {
+      if (child.exitCode !== null) throw new Error(`redis-server exited with ${child.exitCode}`);
+      if (await accepts(this.port)) return;
+      await new Promise((resolve) => setTimeout(resolve, 25));
+    }
+    throw new Error("redis-server did not start");
+  }
+
+  async stop(): Promise<void> {
+    const child = this.child;
+    this.child = undefined;
+    if (!child || child.exitCode !== null) return;
+    child.kill("SIGTERM");
+    await once(child, "exit");
+  }
+
+  async remove(): Promise<void> {
+    await this.stop();
+    rmSync(this.dir, { recursive: true, force: true });
+  }
+}
+
+function accepts(port: number): Promise<boolean> {
+  return new Promise((resolve) => {
+    const socket = connect(port, "127.0.0.1");
+    socket.once("connect", () => {
+      socket.destroy();
+      resolve(true);
+    });
+    socket.once("error", () => resolve(false));
+  });
+}
+
+export interface NodeProcess {
+  child: ChildProcess;
+  port: number;
+  url: string;
+  logs: Record<string, unknown>[];
+}
+
+/** A game server node; resolves once it listens. */
+export async function startNode(env: Record<string, string>): Promise<NodeProcess> {
+  const child = spawn(process.execPath, [MAIN], {
+    env: {
+      ...process.env,
+      HOST: "127.0.0.1", PORT: "0", JANKEN_LOG_LEVEL: "info", JANKEN_PAIR_DELAY_MS: "10", JANKEN_TRIPLE_CHANCE: "0",
+      JANKEN_CPU_WAIT_MS: "60000", JANKEN_PLAYERS_BROADCAST_MS: "0", JANKEN_EMPTY_ROOM_TTL_MS: "0",
+      // Every test client comes from 127.0.0.1.
+      JANKEN_MAX_CONNECTIONS_PER_ADDRESS: "10000", JANKEN_ROOMS_PER_ADDRESS_BURST: "10000",
+      ...env,
+    },
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  const logs: Record<string, unknown>[] = [];
+  const port = await new Promise<number>((resolve, reject) => {
+    const lines = (stream: NodeJS.ReadableStream): void => {
+      createInterface({ input: stream }).on("line", (line) => {
+        let record: Record<string, unknown>;
+        try {
+          record = JSON.parse(line) as Record<string, unknown>;
+        } catch {
+          return;
+        }
+        logs.push(record);
+        if (record.event === "server.listening") resolve(record.port as number);
+      });
+    };
+    lines(child.stdout as NodeJS.ReadableStream);
+    lines(child.stderr as NodeJS.ReadableStream);
+    child.once("exit", (code) => reject(new Error(`node exited with ${code}`)));
+  });
+  return { child, port, url: `http://127.0.0.1:${port}`, logs };
+}
+
+export async function stopNode(node: NodeProcess, signal: NodeJS.Signals = "SIGTERM"): Promise<void> {
+  if (node.child.exitCode !== null || node.child.signalCode !== null) return;
+  node.child.kill(signal);
+  await once(node.child, "exit");
+}
+
+/** Waits for a log line of that event, among the lines from index `from` on. */
+export async function untilLogged(node: NodeProcess, event: string, from = 0, timeoutMs = 10_000): Promise<Record<string, unknown>> {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const found = node.logs.slice(from).find((l) => l.event === event);
+    if (found) return found;
+    if (Date.now() > deadline) throw new Error(`no ${event} within ${timeoutMs} ms`);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
