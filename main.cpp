@@ -37,6 +37,8 @@ void Usage() {
       "  --fullscreen         start in fullscreen (F11 toggles, F12 saves a screenshot)\n"
       "  --scene NAME         start on another scene than the menu\n"
       "  --draw-every-frame   headless: draw every frame (default: only for screenshots)\n"
+      "  --no-raster-cache    rasterize all art again instead of reading it from the data folder\n"
+      "  --startup-profile    draw the first frame, print where start-up time went, and exit\n"
       "  --dump-save          print the saved game as JSON and exit\n"
       "  --lookbook DIR       render every character and picture to DIR and exit");
 }
@@ -47,7 +49,7 @@ int main(int argc, char** argv) {
   engine::AppOptions options;
   std::string settingsPath = std::string(JANKEN_SOURCE_DIR) + "/assets/settings.json";
   std::string serverOverride, firstScene = "Menu", lookbookDir;
-  bool dumpSave = false, sizeGiven = false;
+  bool dumpSave = false, sizeGiven = false, rasterCache = true;
 
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -71,6 +73,8 @@ int main(int argc, char** argv) {
     else if (a == "--dump-save") dumpSave = true;
     else if (a == "--lookbook") lookbookDir = value("a folder");
     else if (a == "--draw-every-frame") options.drawHeadless = true;
+    else if (a == "--no-raster-cache") rasterCache = false;
+    else if (a == "--startup-profile") options.startupProfile = true;
     else if (a == "--size") {
       std::string s = value("WxH");
       if (std::sscanf(s.c_str(), "%dx%d", &options.width, &options.height) != 2 || options.width < 320 ||
@@ -104,6 +108,7 @@ int main(int argc, char** argv) {
   if (dumpSave) return game::DumpSave(engine::Platform::DataPath());
   // A write cut off by a kill leaves its temporary file; nothing will ever finish it.
   engine::RemoveStaleTemporaryFiles(engine::Platform::DataPath());
+  if (rasterCache) options.rasterCacheDir = engine::Platform::DataPath() + "/raster-cache";
 
   if (!engine::App::Init(options)) return 1;
   game::RegisterScenes();

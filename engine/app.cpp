@@ -11,8 +11,10 @@
 #include "engine/object.h"
 #include "engine/platform.h"
 #include "engine/random.h"
+#include "engine/render/raster_cache.h"
 #include "engine/scene.h"
 #include "engine/sequence.h"
+#include "engine/startup_profile.h"
 #include "engine/systems.h"
 #include "engine/time.h"
 #include "engine/tween.h"
@@ -43,6 +45,7 @@ bool Init(const AppOptions& opts) {
     return false;
   }
   if (!options.dataDir.empty()) Platform::SetDataPath(options.dataDir);
+  RasterCache::SetFolder(options.rasterCacheDir);
   if (options.seeded) Random::InitState(options.seed);
   if (!options.headless) {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -110,7 +113,11 @@ void Frame(float dt) {
   }
   // Headless, nobody sees a frame unless a screenshot is taken (which draws first): skip the
   // software drawing, by far the dearest part of a headless frame.
-  if (!options.headless || options.drawHeadless) systems::Draw();
+  if (!options.headless || options.drawHeadless || options.startupProfile) systems::Draw();
+  if (options.startupProfile) {
+    StartupProfile::Print();
+    Platform::Quit(0);
+  }
 }
 
 int Run() {

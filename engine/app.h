@@ -24,6 +24,8 @@ struct AppOptions {
   std::string screenshotOnExit;
   std::string title = "Janken Arena";
   bool drawHeadless = false;  ///< headless: draw every frame, not only for screenshots
+  std::string rasterCacheDir; ///< where rasterized art is kept between runs; "" keeps none
+  bool startupProfile = false; ///< draw the first frame, print where the time went, quit
 };
 
 namespace App {

@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/startup_profile.h"
 
 namespace engine {
 namespace {
@@ -31,6 +32,7 @@ void Activate(const std::string& name) {
   ++st.generation;
   world.currentScene = st.generation;
   st.active = name;
+  StartupProfile::Scope timing(StartupProfile::BuildScene);
   world.BeginBatch();
   try {
     it->second.build();

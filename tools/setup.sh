@@ -7,7 +7,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 packages=(
   build-essential cmake pkg-config ninja-build
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
-  libbox2d-dev libvorbis-dev nlohmann-json3-dev libboost-dev libssl-dev
+  libbox2d-dev libvorbis-dev libzstd-dev nlohmann-json3-dev libboost-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-mplus librsvg2-bin
   nodejs npm curl ca-certificates

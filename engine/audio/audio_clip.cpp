@@ -10,12 +10,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/mixer.h"
 #include "engine/log.h"
+#include "engine/startup_profile.h"
+#include "engine/worker_pool.h"
 
 namespace engine {
 
@@ -26,7 +29,24 @@ struct AudioClipMaker {
     auto clip = std::make_shared<AudioClip>();
     clip->name_ = std::move(name);
     clip->data_ = data ? std::move(data) : std::make_shared<ClipData>();
+    clip->frames_ = clip->data_->frames;
     clip->valid_ = valid;
+    return clip;
+  }
+
+  // A clip whose samples `convert` makes on a worker; `frames` is known already.
+  static std::shared_ptr<const AudioClip> Later(std::string name, int64_t frames,
+                                                std::function<std::shared_ptr<ClipData>()> convert) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name_ = std::move(name);
+    clip->frames_ = frames;
+    clip->valid_ = true;
+    auto out = std::make_shared<std::shared_ptr<ClipData>>();
+    clip->converted_ = out;
+    clip->conversion_ = WorkerPool::Run([out, convert = std::move(convert)] {
+      StartupProfile::Scope timing(StartupProfile::DecodeAudio);
+      *out = convert();
+    });
     return clip;
   }
 };
@@ -90,19 +110,35 @@ std::shared_ptr<ClipData> Convert(const void* bytes, size_t size, SDL_AudioForma
   return data;
 }
 
-std::shared_ptr<ClipData> LoadWav(const std::string& path, std::string& error) {
+// Reads a WAV now and converts it later: the frame count at the mixer's rate comes from the
+// header, as Convert will make it.
+std::shared_ptr<const AudioClip> LoadWav(const std::string& path, const std::string& name, std::string& error) {
   SDL_AudioSpec wav;
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(path.c_str(), &wav, &buffer, &length)) {
-    error = SDL_GetError();
-    return nullptr;
+  {
+    StartupProfile::Scope timing(StartupProfile::ReadFiles);
+    if (!SDL_LoadWAV(path.c_str(), &wav, &buffer, &length)) {
+      error = SDL_GetError();
+      return nullptr;
+    }
   }
   int frameBytes = SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels;
   int64_t frames = frameBytes > 0 ? length / frameBytes : 0;
-  auto data = Convert(buffer, length, wav.format, wav.channels, wav.freq, frames, error);
-  SDL_FreeWAV(buffer);
-  return data;
+  if (wav.channels <= 0 || wav.freq <= 0) {
+    SDL_FreeWAV(buffer);
+    error = "bad sample layout";
+    return nullptr;
+  }
+  const int64_t mixerFrames = static_cast<int64_t>(
+      std::llround(static_cast<double>(frames) * Audio::kSampleRate / static_cast<double>(wav.freq)));
+  std::shared_ptr<Uint8> bytes(buffer, SDL_FreeWAV);
+  return AudioClipMaker::Later(name, mixerFrames, [bytes, length, wav, frames, name] {
+    std::string why;
+    auto data = Convert(bytes.get(), length, wav.format, wav.channels, wav.freq, frames, why);
+    if (!data) LogWarning("Audio: sound '" + name + "': " + why + "; it plays as silence");
+    return data;
+  });
 }
 
 std::shared_ptr<ClipData> LoadOgg(const std::string& path, std::string& error) {
@@ -151,16 +187,20 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path) {
   auto& cache = Cache();
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   std::string name = fs::path(path).stem().string();
-  std::shared_ptr<ClipData> data;
+  std::shared_ptr<const AudioClip> clip;
   std::string error;
   if (full.empty()) {
     error = "not found";
+  } else if (LooksLikeOgg(full)) {
+    StartupProfile::Scope timing(StartupProfile::DecodeAudio);
+    if (auto data = LoadOgg(full, error)) clip = AudioClipMaker::Make(name, std::move(data), true);
   } else {
-    data = LooksLikeOgg(full) ? LoadOgg(full, error) : LoadWav(full, error);
+    clip = LoadWav(full, name, error);
   }
-  if (!data) LogWarning("Audio: sound '" + path + "': " + error + "; it plays as silence");
-  bool valid = data != nullptr;
-  auto clip = AudioClipMaker::Make(name, std::move(data), valid);
+  if (!clip) {
+    LogWarning("Audio: sound '" + path + "': " + error + "; it plays as silence");
+    clip = AudioClipMaker::Make(name, nullptr, false);
+  }
   cache[key] = clip;
   return clip;
 }
@@ -180,7 +220,21 @@ std::shared_ptr<const AudioClip> AudioClip::FromSamples(const std::string& name,
 void AudioClip::ClearCache() { Cache().clear(); }
 
 float AudioClip::length() const { return static_cast<float>(static_cast<double>(frames()) / Audio::kSampleRate); }
-int64_t AudioClip::frames() const { return data_ ? data_->frames : 0; }
-const float* AudioClip::samples() const { return data_ && !data_->samples.empty() ? data_->samples.data() : nullptr; }
+int64_t AudioClip::frames() const { return frames_; }
+const float* AudioClip::samples() const {
+  const auto& d = data();
+  return d && !d->samples.empty() ? d->samples.data() : nullptr;
+}
+
+const std::shared_ptr<const ClipData>& AudioClip::data() const {
+  if (conversion_) {
+    conversion_->RunOrWait();
+    // A conversion that failed plays as silence of the same length (already logged).
+    if (*converted_) data_ = std::move(*converted_);
+    else data_ = std::make_shared<ClipData>();
+    conversion_.reset();
+  }
+  return data_;
+}
 
 }  // namespace engine

@@ -1,10 +1,14 @@
-// A sound in memory, converted once to the mixer's format (44100 Hz, stereo, float).
+// A sound in memory, converted once to the mixer's format (44100 Hz, stereo, float). Files are
+// read at once (so lengths are known) and converted on a worker thread; the first use of the
+// samples waits for (or does) that conversion.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <string>
 
 namespace engine {
+
+class Task;
 
 namespace audio_detail {
 struct ClipData;
@@ -31,13 +35,17 @@ class AudioClip {
   /// The converted stereo samples (2 × frames floats).
   const float* samples() const;
 
-  const std::shared_ptr<const audio_detail::ClipData>& data() const { return data_; }
+  /// The converted samples; waits for a conversion under way. Main thread.
+  const std::shared_ptr<const audio_detail::ClipData>& data() const;
 
  private:
   friend struct AudioClipMaker;
   std::string name_;
   bool valid_ = false;
-  std::shared_ptr<const audio_detail::ClipData> data_;
+  int64_t frames_ = 0;
+  mutable std::shared_ptr<const audio_detail::ClipData> data_;
+  mutable std::shared_ptr<Task> conversion_;  // fills converted_; null once taken
+  std::shared_ptr<std::shared_ptr<audio_detail::ClipData>> converted_;
 };
 
 }  // namespace engine

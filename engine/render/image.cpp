@@ -48,7 +48,13 @@ void Image::Populate(const UiPainter& p) {
   if (type == ImageType::Filled) return DrawFilled(painter, r, c);
   if (type == ImageType::Sliced && sprite) return DrawSliced(painter, r, c);
   Texture* tex = sprite ? sprite.texture.get() : Textures::White();
-  painter.Quad(tex, r, sprite ? sprite.uv : Rect{0, 0, 1, 1}, c, grayscaleAmount);
+  const Rect& uv = sprite ? sprite.uv : Rect{0, 0, 1, 1};
+  if (sprite && uv.x == 0 && uv.y == 0 && uv.w == 1 && uv.h == 1) {
+    // A whole SVG picture is rasterized at the size it is shown: sharp, and drawn without stretching.
+    tex = tex->AtPixelSize(static_cast<int>(std::lround(r.w * p.pixelsPerUnit)),
+                           static_cast<int>(std::lround(r.h * p.pixelsPerUnit)));
+  }
+  painter.Quad(tex, r, uv, c, grayscaleAmount);
 }
 
 void Image::DrawSliced(const UiPainter& p, Rect r, Color c) {

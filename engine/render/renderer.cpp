@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include "engine/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/canvas.h"
 #include "engine/render/text.h"
 #include "engine/render/texture.h"
+#include "engine/startup_profile.h"
 
 namespace engine {
 
@@ -22,6 +25,7 @@ struct Scratch {
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
   std::vector<Camera*> cameras;
+  std::vector<Texture*> missing;
 };
 Scratch& scratch() {
   static Scratch s;
@@ -128,7 +132,7 @@ void Renderer::UpdateViewport() {
 // pictures go through the exact copy path; only shapes that are not rectangles use triangles.
 // Returns false when the quad is skewed (then it is drawn as triangles).
 static bool CopyQuad(SDL_Renderer* r, Texture* tex, const DrawVertex* v, const Affine2& map, float grayscale,
-                     BlendMode blend) {
+                     BlendMode blend, const ClipRect& clip) {
   Vec2 c0 = map(v[0].position), c1 = map(v[1].position), c3 = map(v[3].position), c2 = map(v[2].position);
   Vec2 ex = c1 - c0, ey = c3 - c0;
   float w = ex.Length(), h = ey.Length();
@@ -159,12 +163,43 @@ static bool CopyQuad(SDL_Renderer* r, Texture* tex, const DrawVertex* v, const A
   Vec2 centre = (c0 + c2) * 0.5f;
   SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
   double angle = std::atan2(ex.y, ex.x) * 180.0 / 3.14159265358979;
+  // Upright or upside down: the same as a vertical and horizontal flip, and not a rotation.
+  if (std::fabs(std::fabs(angle) - 180) < 1e-3) {
+    flip ^= SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL;
+    angle = 0;
+  }
   if (std::fabs(angle) < 1e-3) {
     // Upright: snap to whole pixels edge by edge, so pieces that meet (nine slices, tiles)
     // share their edges instead of each rounding its own size.
     float left = std::round(dst.x), top = std::round(dst.y);
     dst = {left, top, std::round(dst.x + dst.w) - left, std::round(dst.y + dst.h) - top};
     angle = 0;
+    // A raster made for this size (within a pixel of rounding) is copied 1:1, the cheapest copy.
+    if (std::fabs(dst.w - src.w) <= 1 && std::fabs(dst.h - src.h) <= 1) {
+      dst.w = static_cast<float>(src.w);
+      dst.h = static_cast<float>(src.h);
+    }
+    // Only the part inside the clip goes to SDL: its copies of mirrored or stretched pictures
+    // work through the whole destination size, however little of it is on screen.
+    if (clip.enabled) {
+      float cx0 = std::max(dst.x, static_cast<float>(clip.x)), cx1 = std::min(dst.x + dst.w, static_cast<float>(clip.x + clip.w));
+      float cy0 = std::max(dst.y, static_cast<float>(clip.y)), cy1 = std::min(dst.y + dst.h, static_cast<float>(clip.y + clip.h));
+      if (cx1 <= cx0 || cy1 <= cy0) return true;
+      if (cx0 > dst.x || cx1 < dst.x + dst.w || cy0 > dst.y || cy1 < dst.y + dst.h) {
+        float kx = src.w / dst.w, ky = src.h / dst.h;
+        // The visible span in texels from the texture's own left and top, mirrored when flipped.
+        float a0 = (cx0 - dst.x) * kx, a1 = (cx1 - dst.x) * kx, b0 = (cy0 - dst.y) * ky, b1 = (cy1 - dst.y) * ky;
+        if (flip & SDL_FLIP_HORIZONTAL) std::tie(a0, a1) = std::pair(src.w - a1, src.w - a0);
+        if (flip & SDL_FLIP_VERTICAL) std::tie(b0, b1) = std::pair(src.h - b1, src.h - b0);
+        int sx0 = std::max(0, static_cast<int>(std::floor(a0))), sx1 = std::min(src.w, static_cast<int>(std::ceil(a1)));
+        int sy0 = std::max(0, static_cast<int>(std::floor(b0))), sy1 = std::min(src.h, static_cast<int>(std::ceil(b1)));
+        if (sx1 <= sx0 || sy1 <= sy0) return true;
+        // The destination of exactly those whole texels, so the scale stays what it was.
+        float dx0 = (flip & SDL_FLIP_HORIZONTAL) ? src.w - sx1 : sx0, dy0 = (flip & SDL_FLIP_VERTICAL) ? src.h - sy1 : sy0;
+        dst = {dst.x + dx0 / kx, dst.y + dy0 / ky, (sx1 - sx0) / kx, (sy1 - sy0) / ky};
+        src = {src.x + sx0, src.y + sy0, sx1 - sx0, sy1 - sy0};
+      }
+    }
   }
   const Color& col = v[0].color;
   SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
@@ -214,7 +249,8 @@ static void Flush(SDL_Renderer* r, const DrawList& list, const Affine2& map, con
       SDL_RenderSetClipRect(r, &c);
       applied = clip;
     }
-    if (IsSingleQuad(first) && CopyQuad(r, first.texture, &lv[first.firstVertex], map, first.grayscale, first.blend)) {
+    if (IsSingleQuad(first) &&
+        CopyQuad(r, first.texture, &lv[first.firstVertex], map, first.grayscale, first.blend, applied)) {
       ++i;
       continue;
     }
@@ -265,17 +301,31 @@ void Renderer::DrawWorld(Camera& camera) {
   SDL_Rect clip = ToSdl(frame);
   SDL_RenderSetClipRect(sdl_, &clip);
   if (camera.clearBackground) {
+    // Opaque: a plain fill, not a blend of every pixel with what it covers.
     const Color& bg = camera.backgroundColor;
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, bg.R8(), bg.G8(), bg.B8(), 255);
     SDL_RenderFillRect(sdl_, &clip);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   }
   Flush(sdl_, world_, camera.WorldToOutput(), frame);
 }
 
-void Renderer::DrawScreenSpace() {
-  screen_.Clear();
-  Canvas::CollectOverlays(screen_);
-  Flush(sdl_, screen_, Affine2{}, FrameClip(viewport_));
+void Renderer::DrawScreenSpace() { Flush(sdl_, screen_, Affine2{}, FrameClip(viewport_)); }
+
+void Renderer::PrepareTextures() {
+  // Every picture of the frame not rasterized yet goes to the workers at once, and this thread
+  // makes those no worker has started; then it waits for the rest.
+  auto& missing = scratch().missing;
+  missing.clear();
+  for (const DrawList* list : {&world_, &screen_})
+    for (const DrawCommand& c : list->commands())
+      if (c.texture && !c.texture->ready() && std::find(missing.begin(), missing.end(), c.texture) == missing.end())
+        missing.push_back(c.texture);
+  if (missing.empty()) return;
+  for (Texture* t : missing) t->Prepare(true);
+  for (Texture* t : missing) t->TryRasterHere();
+  for (Texture* t : missing) t->sdl();
 }
 
 void Renderer::DrawFrame() {
@@ -286,6 +336,7 @@ void Renderer::DrawFrame() {
 
 void Renderer::Render() {
   UpdateViewport();
+  Textures::BeginFrame();
 
   world_.Clear();
   const auto& all = Renderable::All();
@@ -294,6 +345,9 @@ void Renderer::Render() {
     if (r->gameObject() && !r->gameObject()->IsDestroyed() && r->isActiveAndEnabled()) r->CollectDraws(world_);
   }
   world_.Sort();
+  screen_.Clear();
+  Canvas::CollectOverlays(screen_);
+  PrepareTextures();
 
   SDL_RenderSetClipRect(sdl_, nullptr);
   SDL_SetRenderDrawColor(sdl_, letterboxColor.R8(), letterboxColor.G8(), letterboxColor.B8(), 255);

@@ -65,6 +65,7 @@ class Renderer {
   void Render();
   void DrawWorld(Camera& camera);
   void DrawScreenSpace();
+  void PrepareTextures();
 
   SDL_Renderer* sdl_ = nullptr;
   SDL_Window* window_ = nullptr;

@@ -14,13 +14,19 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/render/raster_cache.h"
 #include "engine/render/renderer.h"
+#include "engine/startup_profile.h"
+#include "engine/worker_pool.h"
 
 namespace engine {
 
 namespace {
 
 float g_rasterScale = 1;
+bool g_freeAfterUpload = true;
+uint64_t g_frame = 0;  // renderer frames, so shown-size copies in use are never dropped
+constexpr size_t kMaxCopies = 4;
 
 // Both live for the whole run (never destroyed), so textures held in other static objects can
 // still unregister at exit.
@@ -38,6 +44,7 @@ std::unordered_set<Texture*>& Live() {
 SDL_Surface* ToArgb(SDL_Surface* s) {
   if (!s) return nullptr;
   if (s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
+  StartupProfile::Scope timing(StartupProfile::ConvertPixels);
   SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(s);
   return c;
@@ -135,15 +142,48 @@ std::string FixGradientUnits(const std::string& text) {
   return out;
 }
 
+// The same picture filling exactly w×h user units, stretched if its own aspect differs (the
+// rasterizer otherwise keeps the aspect and gives a smaller raster than asked for).
+std::string StretchedSvg(const std::string& text, Vec2 own, int w, int h) {
+  size_t start = text.find("<svg");
+  if (start == std::string::npos) return text;
+  size_t end = text.find('>', start);
+  if (end == std::string::npos) return text;
+  std::string tag = text.substr(start, end - start);
+  bool hasViewBox = tag.find("viewBox=") != std::string::npos;
+  for (const char* name : {" width=", " height=", " preserveAspectRatio="}) {
+    size_t p = tag.find(name);
+    if (p == std::string::npos) continue;
+    size_t q = p + std::strlen(name);
+    if (q >= tag.size()) continue;
+    size_t close = tag.find(tag[q], q + 1);
+    if (close == std::string::npos) continue;
+    tag.erase(p, close + 1 - p);
+  }
+  char extra[160];
+  std::snprintf(extra, sizeof extra, " width=\"%d\" height=\"%d\" preserveAspectRatio=\"none\"", w, h);
+  tag += extra;
+  if (!hasViewBox) {
+    std::snprintf(extra, sizeof extra, " viewBox=\"0 0 %g %g\"", own.x, own.y);
+    tag += extra;
+  }
+  return text.substr(0, start) + tag + text.substr(end);
+}
+
 SDL_Surface* RasterizeSvg(const std::string& text, int pw, int ph) {
   SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
   if (!rw) return nullptr;
-  SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, pw, ph);
+  SDL_Surface* s;
+  {
+    StartupProfile::Scope timing(StartupProfile::Rasterize);
+    s = IMG_LoadSizedSVG_RW(rw, pw, ph);
+  }
   SDL_RWclose(rw);
   return ToArgb(s);
 }
 
 bool ReadFile(const std::string& path, std::string& out) {
+  StartupProfile::Scope timing(StartupProfile::ReadFiles);
   std::ifstream f(path, std::ios::binary);
   if (!f) return false;
   std::ostringstream ss;
@@ -166,11 +206,50 @@ std::string KeyOf(const std::string& source, Vec2 size) {
 
 }  // namespace
 
+// One raster to make, shared by the texture and the thread making it.
+struct RasterJob {
+  std::shared_ptr<const std::string> svg;
+  int width = 0, height = 0;
+  SDL_Surface* result = nullptr;
+  RasterJob() = default;
+  RasterJob(const RasterJob&) = delete;
+  RasterJob& operator=(const RasterJob&) = delete;
+  ~RasterJob() {
+    if (result) SDL_FreeSurface(result);
+  }
+
+  // Any thread: the cache on disk first, else the rasterizer (and the entry written for next time
+  // from a copy, by a worker in the background, so nobody waits for the disk).
+  void Run() {
+    if ((result = RasterCache::Load(*svg, width, height))) return;
+    result = RasterizeSvg(*svg, width, height);
+    if (!result || RasterCache::Folder().empty()) return;
+    SDL_Surface* copy = SDL_DuplicateSurface(result);
+    if (!copy) return;
+    auto text = svg;
+    int w = width, h = height;
+    WorkerPool::Run([text, w, h, copy] {
+      RasterCache::Store(*text, w, h, copy);
+      SDL_FreeSurface(copy);
+    });
+  }
+};
+
+namespace {
+int g_rasterizing = 0;  // textures with a job under way (main thread)
+}
+
 // Builds textures; a friend of Texture so the class keeps no public setters.
 struct TextureLoader {
-  static std::shared_ptr<Texture> Placeholder(const std::string& name, Vec2 designSize) {
+  static std::shared_ptr<Texture> New(const std::string& name) {
     std::shared_ptr<Texture> t(new Texture());
     t->name_ = name;
+    Live().insert(t.get());
+    return t;
+  }
+
+  static std::shared_ptr<Texture> Placeholder(const std::string& name, Vec2 designSize) {
+    auto t = New(name);
     t->placeholder_ = true;
     t->SetSurface(MakePlaceholder());
     t->designSize_ = (designSize.x > 0 && designSize.y > 0) ? designSize : Vec2{64, 64};
@@ -195,58 +274,86 @@ struct TextureLoader {
     return true;
   }
 
-  static bool Rasterize(Texture& t) {
-    float scale = g_rasterScale;
-    int pw = std::max(1, static_cast<int>(std::ceil(t.designSize_.x * scale)));
-    int ph = std::max(1, static_cast<int>(std::ceil(t.designSize_.y * scale)));
-    SDL_Surface* s = RasterizeSvg(t.svgText_, pw, ph);
-    if (!s) return false;
-    t.SetSurface(s);
-    t.rasterScale_ = scale;
-    return true;
+  // The raster size for the present scale (or the fixed one of a shown-size copy).
+  static void PlanSize(Texture& t) {
+    if (t.fixedWidth_ > 0) {
+      t.width_ = t.fixedWidth_;
+      t.height_ = t.fixedHeight_;
+      return;
+    }
+    t.rasterScale_ = g_rasterScale;
+    t.width_ = std::max(1, static_cast<int>(std::ceil(t.designSize_.x * g_rasterScale)));
+    t.height_ = std::max(1, static_cast<int>(std::ceil(t.designSize_.y * g_rasterScale)));
+  }
+
+  // Starts a raster job at the planned size (queued for the workers only when `post`).
+  static void StartJob(Texture& t, bool post, bool urgent) {
+    if (t.task_) return;
+    auto job = std::make_shared<RasterJob>();
+    job->svg = t.svgText_;
+    job->width = t.width_;
+    job->height = t.height_;
+    t.job_ = job;
+    t.task_ = std::make_shared<Task>([job] { job->Run(); });
+    ++g_rasterizing;
+    if (post) WorkerPool::Post(t.task_, urgent ? WorkerPool::Priority::Urgent : WorkerPool::Priority::Background);
   }
 
   static std::shared_ptr<Texture> Svg(const std::string& name, std::string text, Vec2 want) {
-    std::shared_ptr<Texture> t(new Texture());
-    t->name_ = name;
+    auto t = New(name);
     t->svg_ = true;
-    t->svgText_ = FixGradientUnits(text);
-    if (!DesignSize(t->svgText_, want, t->designSize_) || !Rasterize(*t)) {
+    t->svgText_ = std::make_shared<const std::string>(FixGradientUnits(text));
+    if (!DesignSize(*t->svgText_, want, t->designSize_)) {
       LogError("cannot read SVG \"" + name + "\": " + SDL_GetError());
       return Placeholder(name, want);
     }
+    PlanSize(*t);  // rasterized when first needed
     return t;
   }
 
+  static SDL_Surface* ReadImage(const std::string& path) {
+    StartupProfile::Scope timing(StartupProfile::ReadFiles);
+    return ToArgb(IMG_Load(Textures::ResolvePath(path).c_str()));
+  }
+
   static std::shared_ptr<Texture> File(const std::string& path, Vec2 want) {
-    std::string resolved = Textures::ResolvePath(path);
     if (EndsWith(path, ".svg")) {
       std::string text;
-      if (!ReadFile(resolved, text)) {
+      if (!ReadFile(Textures::ResolvePath(path), text)) {
         LogError("missing picture \"" + path + "\"");
         return Placeholder(path, want);
       }
       return Svg(path, std::move(text), want);
     }
-    SDL_Surface* s = ToArgb(IMG_Load(resolved.c_str()));
+    SDL_Surface* s = ReadImage(path);
     if (!s) {
       LogError("cannot read picture \"" + path + "\": " + SDL_GetError());
       return Placeholder(path, want);
     }
     auto t = Texture::FromSurface(s, path);
+    t->filePath_ = path;
     return t;
   }
 
   static void ReRasterIfNeeded(Texture& t) {
-    if (!t.svg_ || t.placeholder_) return;
+    if (!t.svg_ || t.placeholder_ || t.fixedWidth_ > 0) return;
     if (std::fabs(t.rasterScale_ - g_rasterScale) < 1e-3f) return;
-    Rasterize(t);
+    DropRaster(t);
+    PlanSize(t);
+  }
+
+  static void DropRaster(Texture& t) {
+    t.ReleaseGpu();
+    if (t.surface_) SDL_FreeSurface(t.surface_);
+    t.surface_ = nullptr;
+    if (t.task_) --g_rasterizing;
+    t.task_.reset();
+    t.job_.reset();
   }
 };
 
 std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string name) {
-  std::shared_ptr<Texture> t(new Texture());
-  t->name_ = std::move(name);
+  auto t = TextureLoader::New(name);
   t->SetSurface(ToArgb(surface));
   if (!t->surface_) {
     t->placeholder_ = true;
@@ -261,6 +368,7 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string 
 Texture::~Texture() {
   ReleaseGpu();
   if (surface_) SDL_FreeSurface(surface_);
+  if (task_) --g_rasterizing;
   Live().erase(this);
 }
 
@@ -268,11 +376,14 @@ void Texture::SetSurface(SDL_Surface* s) {
   ReleaseGpu();
   if (surface_) SDL_FreeSurface(surface_);
   surface_ = s;
-  Live().insert(this);
+  if (s) {
+    width_ = s->w;
+    height_ = s->h;
+  }
 }
 
-int Texture::pixelWidth() const { return surface_ ? surface_->w : 0; }
-int Texture::pixelHeight() const { return surface_ ? surface_->h : 0; }
+int Texture::pixelWidth() const { return width_; }
+int Texture::pixelHeight() const { return height_; }
 
 void Texture::ReleaseGpu() {
   if (tex_) SDL_DestroyTexture(tex_);
@@ -280,9 +391,63 @@ void Texture::ReleaseGpu() {
   tex_ = grey_ = nullptr;
 }
 
+bool Texture::ready() const {
+  if (svg_ && !placeholder_ && fixedWidth_ == 0 && std::fabs(rasterScale_ - g_rasterScale) >= 1e-3f) return false;
+  return tex_ || surface_ || (task_ && task_->done());
+}
+
+void Texture::Prepare(bool urgent) {
+  TextureLoader::ReRasterIfNeeded(*this);
+  if (tex_ || surface_ || !svg_ || placeholder_) return;
+  if (task_) {
+    // Queued in the background and needed now: the urgent queue goes first (it runs once).
+    if (urgent && !task_->done()) WorkerPool::Post(task_, WorkerPool::Priority::Urgent);
+    return;
+  }
+  TextureLoader::StartJob(*this, true, urgent);
+}
+
+void Texture::TryRasterHere() {
+  if (task_) task_->TryRun();
+}
+
+void Texture::FinishRaster() {
+  if (!task_) return;
+  task_->RunOrWait();
+  SDL_Surface* s = job_->result;
+  job_->result = nullptr;
+  task_.reset();
+  job_.reset();
+  --g_rasterizing;
+  if (!s) {
+    LogError("cannot rasterize SVG \"" + name_ + "\": " + SDL_GetError());
+    placeholder_ = true;
+    SetSurface(MakePlaceholder());
+    return;
+  }
+  SetSurface(s);
+}
+
+bool Texture::Remake() {
+  if (surface_) return true;
+  if (svg_ && !placeholder_) {
+    TextureLoader::StartJob(*this, false, false);
+    FinishRaster();
+    return surface_ != nullptr;
+  }
+  if (!filePath_.empty()) {
+    if (SDL_Surface* s = TextureLoader::ReadImage(filePath_)) {
+      SetSurface(s);
+      return true;
+    }
+  }
+  return false;
+}
+
 static SDL_Texture* Upload(SDL_Surface* s) {
   SDL_Renderer* r = Renderer::Get().sdl();
   if (!r || !s) return nullptr;
+  StartupProfile::Scope timing(StartupProfile::Upload);
   SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
   if (!t) {
     LogError(std::string("cannot make a texture: ") + SDL_GetError());
@@ -295,14 +460,30 @@ static SDL_Texture* Upload(SDL_Surface* s) {
 
 SDL_Texture* Texture::sdl() {
   TextureLoader::ReRasterIfNeeded(*this);
-  if (!tex_) tex_ = Upload(surface_);
+  if (tex_) return tex_;
+  if (!surface_) {
+    if (task_) FinishRaster();
+    else if (!Remake()) return nullptr;
+  }
+  tex_ = Upload(surface_);
+  // The renderer keeps its own copy: ours is dropped when it can be made again.
+  if (tex_ && g_freeAfterUpload && !placeholder_ && (svg_ || !filePath_.empty())) {
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+  }
   return tex_;
 }
 
 SDL_Texture* Texture::grey() {
-  sdl();
-  if (grey_ || !surface_) return grey_;
+  if (!sdl()) return nullptr;
+  if (grey_) return grey_;
+  bool hadPixels = surface_ != nullptr;
+  if (!Remake()) return nullptr;
   SDL_Surface* g = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!hadPixels) {
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+  }
   if (!g) return nullptr;
   SDL_LockSurface(g);
   for (int y = 0; y < g->h; ++y) {
@@ -318,6 +499,33 @@ SDL_Texture* Texture::grey() {
   grey_ = Upload(g);
   SDL_FreeSurface(g);
   return grey_;
+}
+
+Texture* Texture::AtPixelSize(int w, int h) {
+  if (!svg_ || placeholder_ || w < 1 || h < 1 || w > 8192 || h > 8192) return this;
+  TextureLoader::ReRasterIfNeeded(*this);
+  if (w == width_ && h == height_) return this;
+  for (auto& c : copies_)
+    if (c->fixedWidth_ == w && c->fixedHeight_ == h) {
+      c->lastUsedFrame_ = g_frame;
+      return c.get();
+    }
+  if (copies_.size() >= kMaxCopies) {
+    // Too many sizes (a size that keeps changing): reuse a copy not drawn this frame, else stretch.
+    auto it = std::find_if(copies_.begin(), copies_.end(), [](auto& c) { return c->lastUsedFrame_ != g_frame; });
+    if (it == copies_.end()) return this;
+    copies_.erase(it);
+  }
+  auto copy = TextureLoader::New(name_);
+  copy->svg_ = true;
+  copy->svgText_ = std::make_shared<const std::string>(StretchedSvg(*svgText_, designSize_, w, h));
+  copy->designSize_ = designSize_;
+  copy->fixedWidth_ = w;
+  copy->fixedHeight_ = h;
+  copy->lastUsedFrame_ = g_frame;
+  TextureLoader::PlanSize(*copy);
+  copies_.push_back(copy);
+  return copy.get();
 }
 
 Vec2 Sprite::size() const {
@@ -392,6 +600,10 @@ float RasterScale() { return g_rasterScale; }
 void ReleaseGpu() {
   for (Texture* t : Live()) t->ReleaseGpu();
 }
+
+int Rasterizing() { return g_rasterizing; }
+void SetFreeAfterUpload(bool free) { g_freeAfterUpload = free; }
+void BeginFrame() { ++g_frame; }
 
 void ClearCache() { Cache().clear(); }
 size_t CachedCount() { return Cache().size(); }

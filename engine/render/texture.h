@@ -1,10 +1,17 @@
 // Pictures: textures loaded from PNG or SVG (files or text made by code), cached by source and
 // size, and sprites (an area of a texture with a pivot and a pixels-per-unit). SVG art is
 // rasterized at the scale it is shown (the window's size over 1920×1080) and again when that
-// scale changes, so it stays crisp. A missing or broken picture logs once and shows magenta.
+// scale changes, so it stays crisp; UI images ask for a raster at exactly their shown size.
+// Rasterizing waits until a picture is first needed and then runs on the worker threads (the
+// renderer hands a frame's missing pictures to them all at once), reading the raster cache on
+// disk first. Once a picture is on the GPU its CPU pixels are freed; what made them (the SVG
+// text, the file's path) stays, to make them again on a scale change or a renderer reset.
+// A missing or broken picture logs once and shows magenta. Main thread only.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/math.h"
 
@@ -12,6 +19,9 @@ struct SDL_Texture;
 struct SDL_Surface;
 
 namespace engine {
+
+class Task;
+struct RasterJob;
 
 class Texture {
  public:
@@ -23,38 +33,60 @@ class Texture {
 
   /// Size in design pixels (PNG pixels, SVG user units): what sprites measure themselves in.
   Vec2 designSize() const { return designSize_; }
-  /// Size of the raster in pixels (design size × raster scale for SVG).
+  /// Size of the raster in pixels (design size × raster scale for SVG, or the size asked of a
+  /// shown-size copy); known before the raster is made.
   int pixelWidth() const;
   int pixelHeight() const;
   const std::string& name() const { return name_; }
   /// True when the source could not be read and this is the magenta stand-in.
   bool placeholder() const { return placeholder_; }
 
-  /// The SDL texture for the current renderer; re-rasterizes SVG whose scale is out of date.
-  /// Null when no renderer exists.
+  /// The SDL texture for the current renderer; re-rasterizes SVG whose scale is out of date and
+  /// waits for a raster under way. Null when no renderer exists.
   SDL_Texture* sdl();
   /// A grey copy (same alpha), made on first use; used to draw grey amounts.
   SDL_Texture* grey();
-  /// The pixels (ARGB8888) the SDL textures are made from.
-  SDL_Surface* surface() const { return surface_; }
   /// Drops the SDL textures (renderer shut down); they are made again on demand.
   void ReleaseGpu();
+
+  /// True when sdl() would not have to rasterize or wait.
+  bool ready() const;
+  /// Starts making the raster on the worker threads when it is missing (returns at once).
+  void Prepare(bool urgent = false);
+  /// Makes the raster on this thread if no worker has started it yet.
+  void TryRasterHere();
+  /// An SVG texture's copy rasterized at exactly `w`×`h` pixels (same design size, so sprites
+  /// measure the same): drawn 1:1 at that size, it is sharp and the cheapest to draw. Copies are
+  /// kept with this texture (a few sizes at most); anything else returns itself.
+  Texture* AtPixelSize(int w, int h);
 
  private:
   friend struct TextureLoader;
   Texture() = default;
   void SetSurface(SDL_Surface* s);
+  /// Waits for (or makes) the raster under way and takes its pixels.
+  void FinishRaster();
+  /// Makes the CPU pixels again after they were freed (SVG: rasterize or read the cache; file:
+  /// read it). False when this texture cannot (made from a surface) or it failed.
+  bool Remake();
 
   std::string name_;
   Vec2 designSize_;
-  SDL_Surface* surface_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // freed once on the GPU when it can be made again
   SDL_Texture* tex_ = nullptr;
   SDL_Texture* grey_ = nullptr;
+  int width_ = 0, height_ = 0;      // of the raster, with or without surface_
   bool placeholder_ = false;
   // SVG sources are kept to rasterize again at another scale.
   bool svg_ = false;
-  std::string svgText_;
+  std::shared_ptr<const std::string> svgText_;
   float rasterScale_ = 1;
+  int fixedWidth_ = 0, fixedHeight_ = 0;  // shown-size copies: the raster size, whatever the scale
+  std::string filePath_;                   // PNG files, read again when their pixels are needed
+  std::shared_ptr<RasterJob> job_;        // a raster under way
+  std::shared_ptr<Task> task_;
+  std::vector<std::shared_ptr<Texture>> copies_;  // AtPixelSize
+  uint64_t lastUsedFrame_ = 0;
 };
 
 /// An area of a texture drawn at pixelsPerUnit design pixels per world unit. Cheap to copy.
@@ -98,6 +130,12 @@ void SetRasterScale(float scale);
 float RasterScale();
 /// Drops every SDL texture (renderer shutdown). Cached pictures stay and come back on demand.
 void ReleaseGpu();
+/// Pictures whose raster is under way on the workers.
+int Rasterizing();
+/// Whether CPU pixels are freed once uploaded (on; tests that read pixels back may turn it off).
+void SetFreeAfterUpload(bool free);
+/// The renderer starts a frame (shown-size copies drawn in it are kept).
+void BeginFrame();
 /// Forgets the cache (textures still held by sprites live on).
 void ClearCache();
 /// Number of cached sources.
