@@ -18,6 +18,7 @@
 #include "engine/systems.h"
 #include "engine/time.h"
 #include "engine/tween.h"
+#include "engine/worker_pool.h"
 
 namespace engine::App {
 namespace {
@@ -114,6 +115,7 @@ void Frame(float dt) {
   // Headless, nobody sees a frame unless a screenshot is taken (which draws first): skip the
   // software drawing, by far the dearest part of a headless frame.
   if (!options.headless || options.drawHeadless || options.startupProfile) systems::Draw();
+  WorkerPool::ReleaseAfterStart();
   if (options.startupProfile) {
     StartupProfile::Print();
     Platform::Quit(0);
@@ -171,6 +173,8 @@ bool RunUntil(const std::function<bool()>& done, float timeoutSeconds) {
 bool Screenshot(const std::string& path) { return systems::Screenshot(path); }
 
 void Shutdown() {
+  // Art rasterized this run is on its way to the cache: a start that quits at once keeps it too.
+  RasterCache::WaitForWrites(3000);
   script.reset();
   SequenceScheduler::Get().Clear();
   Tween::Clear();

@@ -40,7 +40,8 @@ namespace {
 struct Pool {
   std::mutex mutex;
   std::condition_variable wake;
-  std::deque<std::shared_ptr<Task>> urgent, background;
+  std::deque<std::shared_ptr<Task>> urgent, background, held;
+  bool started = false;
   std::atomic<int> pending{0};
   int threads = 0;
 
@@ -81,9 +82,25 @@ void Post(std::shared_ptr<Task> task, Priority priority) {
   pool.pending.fetch_add(1, std::memory_order_acq_rel);
   {
     std::lock_guard<std::mutex> lock(pool.mutex);
+    if (priority == Priority::AfterStart && !pool.started) {
+      pool.held.push_back(std::move(task));
+      return;
+    }
     (priority == Priority::Urgent ? pool.urgent : pool.background).push_back(std::move(task));
   }
   pool.wake.notify_one();
+}
+
+void ReleaseAfterStart() {
+  auto& pool = Get();
+  {
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    if (pool.started) return;
+    pool.started = true;
+    for (auto& t : pool.held) pool.background.push_back(std::move(t));
+    pool.held.clear();
+  }
+  pool.wake.notify_all();
 }
 
 std::shared_ptr<Task> Run(std::function<void()> work, Priority priority) {

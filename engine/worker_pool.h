@@ -31,13 +31,19 @@ class Task {
 
 namespace WorkerPool {
 
-enum class Priority { Urgent, Background };
+enum class Priority {
+  Urgent,      ///< needed for the frame being drawn
+  Background,  ///< needed soon
+  AfterStart,  ///< held until the first frame is on screen (start-up work that can wait)
+};
 
 /// Hands `task` to the workers. Without workers (a single core) it stays queued and runs when
 /// its owner asks for it.
 void Post(std::shared_ptr<Task> task, Priority priority = Priority::Background);
 /// Makes a task of `work` and posts it.
 std::shared_ptr<Task> Run(std::function<void()> work, Priority priority = Priority::Background);
+/// Hands the held AfterStart tasks to the workers (and every later one straight away).
+void ReleaseAfterStart();
 /// Tasks posted and not yet finished (started or not).
 int Pending();
 /// Worker threads (0 on a single core).

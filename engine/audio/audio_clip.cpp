@@ -43,10 +43,13 @@ struct AudioClipMaker {
     clip->valid_ = true;
     auto out = std::make_shared<std::shared_ptr<ClipData>>();
     clip->converted_ = out;
-    clip->conversion_ = WorkerPool::Run([out, convert = std::move(convert)] {
-      StartupProfile::Scope timing(StartupProfile::DecodeAudio);
-      *out = convert();
-    });
+    // Sounds wait for the first frame: whatever plays at once is converted when it is played.
+    clip->conversion_ = WorkerPool::Run(
+        [out, convert = std::move(convert)] {
+          StartupProfile::Scope timing(StartupProfile::DecodeAudio);
+          *out = convert();
+        },
+        WorkerPool::Priority::AfterStart);
     return clip;
   }
 };

@@ -6,16 +6,19 @@
 #include <zstd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
 #include "engine/atomic_file.h"
 #include "engine/log.h"
 #include "engine/startup_profile.h"
+#include "engine/worker_pool.h"
 
 namespace engine::RasterCache {
 namespace {
@@ -35,6 +38,9 @@ struct Header {
 
 std::mutex folderMutex;
 std::string folder;
+std::mutex writesMutex;
+std::condition_variable writesDone;
+int writes = 0;  // entries queued or being written
 
 uint32_t RasterizerVersion() {
   const SDL_version* v = IMG_Linked_Version();
@@ -150,6 +156,34 @@ bool Store(std::string_view svgText, int w, int h, const SDL_Surface* s) {
     return false;
   }
   return true;
+}
+
+}  // namespace engine::RasterCache
+
+namespace engine::RasterCache {
+
+void StoreLater(std::shared_ptr<const std::string> svgText, int w, int h, SDL_Surface* surface) {
+  {
+    std::lock_guard<std::mutex> lock(writesMutex);
+    ++writes;
+  }
+  WorkerPool::Run(
+      [svgText, w, h, surface] {
+        Store(*svgText, w, h, surface);
+        SDL_FreeSurface(surface);
+        {
+          std::lock_guard<std::mutex> lock(writesMutex);
+          --writes;
+        }
+        writesDone.notify_all();
+      },
+      WorkerPool::Priority::AfterStart);
+}
+
+bool WaitForWrites(int millis) {
+  WorkerPool::ReleaseAfterStart();
+  std::unique_lock<std::mutex> lock(writesMutex);
+  return writesDone.wait_for(lock, std::chrono::milliseconds(millis), [] { return writes == 0; });
 }
 
 }  // namespace engine::RasterCache

@@ -5,6 +5,7 @@
 // Any thread.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,10 @@ uint64_t Hash(std::string_view text);
 SDL_Surface* Load(std::string_view svgText, int w, int h);
 /// Writes `surface` (ARGB8888) as the entry for `svgText` asked for at w×h. False when it could not.
 bool Store(std::string_view svgText, int w, int h, const SDL_Surface* surface);
+/// Stores `surface` (and frees it) on a worker once the game is up, so nobody waits for the disk.
+void StoreLater(std::shared_ptr<const std::string> svgText, int w, int h, SDL_Surface* surface);
+/// Waits up to `millis` for the entries still being written (the game's exit). True when none is left.
+bool WaitForWrites(int millis);
 /// The file an entry lives in (tests).
 std::string EntryPath(std::string_view svgText, int w, int h);
 

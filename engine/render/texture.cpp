@@ -219,19 +219,12 @@ struct RasterJob {
   }
 
   // Any thread: the cache on disk first, else the rasterizer (and the entry written for next time
-  // from a copy, by a worker in the background, so nobody waits for the disk).
+  // from a copy, by a worker once the game is up, so nobody waits for the disk).
   void Run() {
     if ((result = RasterCache::Load(*svg, width, height))) return;
     result = RasterizeSvg(*svg, width, height);
     if (!result || RasterCache::Folder().empty()) return;
-    SDL_Surface* copy = SDL_DuplicateSurface(result);
-    if (!copy) return;
-    auto text = svg;
-    int w = width, h = height;
-    WorkerPool::Run([text, w, h, copy] {
-      RasterCache::Store(*text, w, h, copy);
-      SDL_FreeSurface(copy);
-    });
+    if (SDL_Surface* copy = SDL_DuplicateSurface(result)) RasterCache::StoreLater(svg, width, height, copy);
   }
 };
 
