@@ -2,7 +2,7 @@
 //
 //   janken [--headless] [--data-dir DIR] [--seed N] [--fixed-dt S] [--script FILE]
 //          [--screenshot FILE] [--server URL] [--settings FILE] [--size WxH] [--fullscreen]
-//          [--scene NAME]
+//          [--scene NAME] [--check-text-fit]
 //   janken --data-dir DIR --dump-save        prints the saved game as JSON
 //   janken --headless --lookbook DIR         renders every character and picture to PNG files
 #include <chrono>
@@ -19,6 +19,7 @@
 #include "engine/scene.h"
 #include "engine/settings.h"
 #include "game_scenes.h"
+#include "shell/text_fit_check.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ void Usage() {
       "  --draw-every-frame   headless: draw every frame (default: only for screenshots)\n"
       "  --no-raster-cache    rasterize all art again instead of reading it from the data folder\n"
       "  --startup-profile    draw the first frame, print where start-up time went, and exit\n"
+      "  --check-text-fit     lay every text shown out in every language at the common window\n"
+      "                       sizes; list what does not fit its box and exit with code 3\n"
       "  --dump-save          print the saved game as JSON and exit\n"
       "  --lookbook DIR       render every character and picture to DIR and exit");
 }
@@ -50,6 +53,7 @@ int main(int argc, char** argv) {
   std::string settingsPath = std::string(JANKEN_SOURCE_DIR) + "/assets/settings.json";
   std::string serverOverride, firstScene = "Menu", lookbookDir;
   bool dumpSave = false, sizeGiven = false, rasterCache = true;
+  bool checkTextFit = false;
 
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -75,6 +79,7 @@ int main(int argc, char** argv) {
     else if (a == "--draw-every-frame") options.drawHeadless = true;
     else if (a == "--no-raster-cache") rasterCache = false;
     else if (a == "--startup-profile") options.startupProfile = true;
+    else if (a == "--check-text-fit") checkTextFit = true;
     else if (a == "--size") {
       std::string s = value("WxH");
       if (std::sscanf(s.c_str(), "%dx%d", &options.width, &options.height) != 2 || options.width < 320 ||
@@ -121,8 +126,15 @@ int main(int argc, char** argv) {
       engine::App::Shutdown();
       return 64;
     }
+    if (checkTextFit) text_fit_check::Enable();
     engine::SceneManager::LoadSceneImmediately(firstScene);
     code = engine::App::Run();
+    if (checkTextFit) {
+      for (const auto& line : text_fit_check::Overflows()) std::fprintf(stderr, "text does not fit: %s\n", line.c_str());
+      std::printf("text fit: %d shown texts checked, %zu overflows\n", text_fit_check::Checked(),
+                  text_fit_check::Overflows().size());
+      if (code == 0 && !text_fit_check::Overflows().empty()) code = 3;
+    }
   }
   engine::App::Shutdown();
   // A connection closed while leaving still says goodbye to the server from its own thread.

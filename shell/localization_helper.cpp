@@ -1,5 +1,7 @@
 #include "shell/localization_helper.h"
 
+#include "shell/shown_entries.h"
+
 void LocalizationHelper::Touch() {
   static LocalizationHelper instance;
   _this = &instance;
@@ -15,4 +17,5 @@ void LocalizationHelper::FormatTranslate(engine::Text* text, const std::string& 
   Touch();
   if (!text) return;
   text->text = LocalizationSettings::GetLocalizedString(table, key, args);
+  shown_entries::Record(text, table, key, args);
 }

@@ -1,6 +1,7 @@
 #include "shell/localize_string_event.h"
 
 #include "shell/localization_settings.h"
+#include "shell/shown_entries.h"
 
 void LocalizeStringEvent::Start() {
   if (!LocalizationSettings::IsInitialized()) LocalizationSettings::Initialize();
@@ -22,4 +23,7 @@ void LocalizeStringEvent::RefreshString() {
     onUpdateString(text);
   else if (target)
     target->text = text;
+  // A callback usually writes the text on this same object.
+  engine::Text* shown = target ? target.get() : GetComponent<engine::Text>();
+  if (shown) shown_entries::Record(shown, table, key);
 }

@@ -14,6 +14,7 @@
 #include "engine/render/rect_mask_2d.h"
 #include "engine/render/rect_transform.h"
 #include "engine/render/renderer.h"
+#include "engine/render/text_layout.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -25,117 +26,14 @@ std::unordered_map<std::string, TTF_Font*>& FontCache() {
   return *cache;
 }
 
-// Decodes one UTF-8 code point at s[i]; advances i. Broken bytes read as U+FFFD, one byte each.
-uint32_t NextCodePoint(const std::string& s, size_t& i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-  if (len == 0 || i + len > s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-  for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-  i += len;
-  return cp;
-}
-
-// Scripts written without spaces: a line may break between any two of their characters.
-bool IsCjk(uint32_t cp) {
-  return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF) ||
-         (cp >= 0x20000 && cp <= 0x2FFFF);
-}
-
-// Characters a Japanese line must not start with (closing punctuation, small kana, long vowel).
-bool NoLineStart(uint32_t cp) {
-  static const std::unordered_set<uint32_t> set{0x3001, 0x3002, 0xFF0C, 0xFF0E, 0xFF01, 0xFF1F, 0x300D, 0x300F,
-                                                0xFF09, 0x3011, 0x30FC, 0x30FB, 0x3041, 0x3043, 0x3045, 0x3047,
-                                                0x3049, 0x3063, 0x3083, 0x3085, 0x3087, 0x30A1, 0x30A3, 0x30A5,
-                                                0x30A7, 0x30A9, 0x30C3, 0x30E3, 0x30E5, 0x30E7, 0x2026, '!', '?',
-                                                '.', ',', ')', ':', ';'};
-  return set.count(cp) > 0;
-}
-
-std::vector<std::string> Tokenize(const std::string& s) {
-  std::vector<std::string> out;
-  std::string cur;
-  bool endsSpace = false, lastCjk = false;
-  size_t i = 0;
-  while (i < s.size()) {
-    size_t start = i;
-    uint32_t cp = NextCodePoint(s, i);
-    if (cp == ' ') {
-      cur.append(s, start, i - start);
-      endsSpace = true;
-      continue;
-    }
-    bool cjk = IsCjk(cp);
-    if (!cur.empty() && (endsSpace || ((cjk || lastCjk) && !NoLineStart(cp)))) {
-      out.push_back(cur);
-      cur.clear();
-    }
-    cur.append(s, start, i - start);
-    endsSpace = false;
-    lastCjk = cjk;
-  }
-  if (!cur.empty()) out.push_back(cur);
-  return out;
-}
-
 int Width(TTF_Font* f, const std::string& s) {
   int w = 0, h = 0;
   if (s.empty() || TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
   return w;
 }
 
-std::string TrimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-std::string TrimLeft(const std::string& s) {
-  size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  return s.substr(i);
-}
-
-std::vector<std::string> LayOut(TTF_Font* f, const std::string& text, int wrap) {
-  std::vector<std::string> lines;
-  size_t from = 0;
-  while (true) {
-    size_t nl = text.find('\n', from);
-    std::string para = text.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
-    if (wrap <= 0) {
-      lines.push_back(para);
-    } else {
-      std::string line;
-      for (const std::string& tok : Tokenize(para)) {
-        std::string candidate = line + tok;
-        if (line.empty() || Width(f, TrimRight(candidate)) <= wrap) {
-          line = candidate;
-        } else {
-          lines.push_back(TrimRight(line));
-          line = TrimLeft(tok);
-        }
-        // A single word wider than the line is cut between characters.
-        while (Width(f, TrimRight(line)) > wrap) {
-          size_t i = 0, fit = 0;
-          while (i < line.size()) {
-            size_t next = i;
-            NextCodePoint(line, next);
-            if (Width(f, line.substr(0, next)) > wrap) break;
-            i = fit = next;
-          }
-          if (fit == 0) NextCodePoint(line, fit);  // at least one character per line
-          if (fit >= line.size()) break;
-          lines.push_back(line.substr(0, fit));
-          line = TrimLeft(line.substr(fit));
-        }
-      }
-      lines.push_back(TrimRight(line));
-    }
-    if (nl == std::string::npos) break;
-    from = nl + 1;
-  }
-  return lines;
+text_layout::Lines LayOut(TTF_Font* f, const std::string& text, int wrap) {
+  return text_layout::LayOut(text, wrap, [f](const std::string& s) { return Width(f, s); });
 }
 
 // Pixel size of laid-out lines.
@@ -215,6 +113,57 @@ Text::Text() { raycastTarget = false; }
 
 uint64_t Text::rasterizations() { return g_rasterizations; }
 
+TTF_Font* Text::OpenFont(int size, int outline) const {
+  TTF_Font* f = Fonts::Get(font.empty() ? Fonts::defaultFont : font, size, outline);
+  return f ? f : Fonts::Get(Fonts::defaultFont, size, outline);
+}
+
+Text::Fitted Text::FitAt(int px, int wrapPx, int fitWidth, int fitHeight) const {
+  Fitted out;
+  int size = px;
+  if (bestFit) {
+    // The largest size (down to minSize) whose lines fit the rectangle; shrinking comes before
+    // cutting a word between its letters.
+    int lo = std::max(1, std::min(px, static_cast<int>(std::lround(minSize * px / std::max(fontSize, 1.f))))), hi = px;
+    auto fits = [&](int s) {
+      TTF_Font* f = OpenFont(s, 0);
+      if (!f) return true;
+      auto laid = LayOut(f, text, wrapPx);
+      int w, h;
+      Measure(f, laid.lines, lineSpacing, w, h);
+      return !laid.cutWord && h <= fitHeight && w <= fitWidth;
+    };
+    if (!fits(hi)) {
+      while (lo < hi) {
+        int mid = (lo + hi + 1) / 2;
+        if (fits(mid)) lo = mid;
+        else hi = mid - 1;
+      }
+      size = lo;
+    }
+  }
+  out.size = size;
+  out.font = OpenFont(size, 0);
+  if (!out.font) return out;
+  auto laid = LayOut(out.font, text, wrapPx);
+  out.lines = std::move(laid.lines);
+  out.cutWord = laid.cutWord;
+  Measure(out.font, out.lines, lineSpacing, out.w, out.h);
+  return out;
+}
+
+bool Text::OverflowsAt(float pixelsPerUnit) const {
+  auto* rt = rectTransform();
+  if (!rt || text.empty()) return false;
+  Rect rect = rt->rect();
+  float scale = std::max(pixelsPerUnit, 1e-3f);
+  int px = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
+  int wrapPx = wrap ? std::max(1, static_cast<int>(rect.w * scale)) : 0;
+  int fitH = std::max(1, static_cast<int>(rect.h * scale)), fitW = std::max(1, static_cast<int>(rect.w * scale));
+  Fitted fit = FitAt(px, wrapPx, fitW, fitH);
+  return fit.cutWord || fit.w > rect.w * scale + 1.5f || fit.h > rect.h * scale + 1.5f;
+}
+
 void Text::Rasterize(int px, int wrapPx, int outlinePx, int fitWidth, int fitHeight) {
   ++g_rasterizations;
   auto r = std::make_shared<Raster>();
@@ -230,38 +179,13 @@ void Text::Rasterize(int px, int wrapPx, int outlinePx, int fitWidth, int fitHei
   r->bestFit = bestFit;
   raster_ = r;
 
-  std::string path = font.empty() ? Fonts::defaultFont : font;
-  auto open = [&](int size, int outline) {
-    TTF_Font* f = Fonts::Get(path, size, outline);
-    return f ? f : Fonts::Get(Fonts::defaultFont, size, outline);
-  };
-  int size = px;
-  if (bestFit) {
-    // The largest size (down to minSize) whose lines fit the rectangle.
-    int lo = std::max(1, std::min(px, static_cast<int>(std::lround(minSize * px / std::max(fontSize, 1.f))))), hi = px;
-    auto fits = [&](int s) {
-      TTF_Font* f = open(s, 0);
-      if (!f) return true;
-      auto lines = LayOut(f, text, wrapPx);
-      int w, h;
-      Measure(f, lines, lineSpacing, w, h);
-      return h <= fitHeight && w <= fitWidth;
-    };
-    if (!fits(hi)) {
-      while (lo < hi) {
-        int mid = (lo + hi + 1) / 2;
-        if (fits(mid)) lo = mid;
-        else hi = mid - 1;
-      }
-      size = lo;
-    }
-  }
-  r->shownPixelSize = static_cast<float>(size);
-  TTF_Font* f = open(size, 0);
+  Fitted fit = FitAt(px, wrapPx, fitWidth, fitHeight);
+  r->shownPixelSize = static_cast<float>(fit.size);
+  r->cutWord = fit.cutWord;
+  TTF_Font* f = fit.font;
   if (!f) return;
-  auto lines = LayOut(f, text, wrapPx);
-  int w, h;
-  Measure(f, lines, lineSpacing, w, h);
+  const auto& lines = fit.lines;
+  int w = fit.w, h = fit.h;
   if (w <= 0 || h <= 0) return;
   int align = (alignment == TextAnchor::UpperLeft || alignment == TextAnchor::MiddleLeft || alignment == TextAnchor::LowerLeft) ? 0
               : (alignment == TextAnchor::UpperRight || alignment == TextAnchor::MiddleRight || alignment == TextAnchor::LowerRight) ? 2
@@ -269,7 +193,7 @@ void Text::Rasterize(int px, int wrapPx, int outlinePx, int fitWidth, int fitHei
   std::string name = "text:" + text.substr(0, 24);
   r->fill = Texture::FromSurface(Compose(f, lines, lineSpacing, align, w, outlinePx, h), name);
   if (outlinePx > 0)
-    if (TTF_Font* of = open(size, outlinePx))
+    if (TTF_Font* of = OpenFont(fit.size, outlinePx))
       r->outline = Texture::FromSurface(Compose(of, lines, lineSpacing, align, w, outlinePx, h), name + ":outline");
 }
 
@@ -291,16 +215,32 @@ void Text::Populate(const UiPainter& p) {
       r->alignment != alignment || r->bestFit != bestFit)
     Rasterize(px, wrapPx, outlinePx, fitW, fitH);
   r = raster_.get();
-  if (!r->fill) return;
+  if (!r->fill) {
+    overflows_ = false;
+    return;
+  }
   float w = r->fill->pixelWidth() / scale, h = r->fill->pixelHeight() / scale;
   float pad = outlinePx / scale;
   int col = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
   float x = col == 0 ? rect.x - pad : col == 1 ? rect.x + (rect.w - w) / 2 : rect.x + rect.w - w + pad;
   float y = row == 0 ? rect.y + rect.h - h + pad : row == 1 ? rect.y + (rect.h - h) / 2 : rect.y - pad;
-  Rect q{x, y, w, h};
-  if (r->outline) p.Quad(r->outline.get(), q, {0, 0, 1, 1}, outlineColor.WithAlpha(outlineColor.a * c.a));
-  p.Quad(r->fill.get(), q, {0, 0, 1, 1}, c);
   renderedSize_ = {w - 2 * pad, h - 2 * pad};
+  // One pixel of rounding either way is not an overflow.
+  float slack = 1.5f / scale;
+  overflows_ = r->cutWord || renderedSize_.x > rect.w + slack || renderedSize_.y > rect.h + slack;
+  // What does not fit is cut at the box (its outline may stand just outside it).
+  Rect q{x, y, w, h};
+  Rect uv{0, 0, 1, 1};
+  if (overflows_) {
+    float x0 = std::max(q.x, rect.x - pad), x1 = std::min(q.x + q.w, rect.x + rect.w + pad);
+    float y0 = std::max(q.y, rect.y - pad), y1 = std::min(q.y + q.h, rect.y + rect.h + pad);
+    if (x1 <= x0 || y1 <= y0) return;
+    // Canvas y grows upwards, texture v downwards.
+    uv = {(x0 - q.x) / q.w, (q.y + q.h - y1) / q.h, (x1 - x0) / q.w, (y1 - y0) / q.h};
+    q = {x0, y0, x1 - x0, y1 - y0};
+  }
+  if (r->outline) p.Quad(r->outline.get(), q, uv, outlineColor.WithAlpha(outlineColor.a * c.a));
+  p.Quad(r->fill.get(), q, uv, c);
 }
 
 bool Text::IsVisibleOnScreen() const {

@@ -1,10 +1,11 @@
 // UI text with SDL_ttf: UTF-8 (Latin and Japanese with the M+ fonts), wrapped in its rectangle,
-// aligned, optionally shrunk to fit and outlined. The raster is cached and made again only when
+// aligned, optionally shrunk to fit and outlined, never drawn outside its rectangle. The raster is cached and made again only when
 // the text, font, size, wrap width or outline change (colour changes are free: the raster is
 // white and tinted when drawn). Sizes are in canvas units; rasters are made at the size shown.
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/graphic.h"
 
@@ -47,6 +48,12 @@ class Text : public Graphic {
   bool IsVisibleOnScreen() const;
   /// Size of the laid-out text in canvas units (after wrapping and best fit) as last drawn.
   Vec2 renderedSize() const { return renderedSize_; }
+  /// Whether the text as last drawn did not fit its rectangle (even at its smallest best-fit size,
+  /// or a word had to be cut between its letters); what overflows is not drawn.
+  bool overflows() const { return overflows_; }
+  /// Whether it would overflow its rectangle drawn at `pixelsPerUnit` (output pixels per canvas
+  /// unit), laid out exactly as drawing would.
+  bool OverflowsAt(float pixelsPerUnit) const;
 
   void Populate(const UiPainter& painter) override;
   /// Rasters made by all texts so far (tests and benchmarks watch the cache with it).
@@ -61,10 +68,20 @@ class Text : public Graphic {
     bool bestFit = false;
     std::shared_ptr<Texture> fill, outline;
     float shownPixelSize = 0;  ///< the size best fit settled on
+    bool cutWord = false;      ///< a word wider than the line was cut between its letters
   };
+  struct Fitted {
+    int size = 0, w = 0, h = 0;
+    TTF_Font* font = nullptr;
+    std::vector<std::string> lines;
+    bool cutWord = false;
+  };
+  TTF_Font* OpenFont(int size, int outline) const;
+  Fitted FitAt(int pixelSize, int wrapPixels, int fitWidth, int fitHeight) const;
   void Rasterize(int pixelSize, int wrapPixels, int outlinePixels, int fitWidth, int fitHeight);
   std::shared_ptr<Raster> raster_;
   Vec2 renderedSize_{0, 0};
+  bool overflows_ = false;
 };
 
 }  // namespace engine

@@ -6,7 +6,7 @@ set -e
 janken=$1 script=$2 minFloor=$3 control=${4:-}
 d=$(mktemp -d)
 trap 'rm -rf "$d"' EXIT
-"$janken" --headless --data-dir "$d" --fixed-dt 0.016 --seed 3 --script "$script"
+"$janken" --headless --data-dir "$d" --fixed-dt 0.016 --seed 3 --check-text-fit --script "$script"
 "$janken" --data-dir "$d" --dump-save > "$d/save.json"
 python3 - "$d/save.json" "$minFloor" <<'PY'
 import json, sys

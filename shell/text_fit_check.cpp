@@ -1,0 +1,79 @@
+#include "shell/text_fit_check.h"
+
+#include <set>
+#include <tuple>
+
+#include "engine/frame_hooks.h"
+#include "engine/render/text.h"
+#include "engine/scene.h"
+#include "shell/font_manager.h"
+#include "shell/shown_entries.h"
+
+namespace text_fit_check {
+namespace {
+
+struct WindowSize {
+  const char* name;
+  float pixelsPerUnit;  ///< of the 1920×1080 reference frame fitted into the window
+};
+constexpr WindowSize kSizes[] = {{"1920x1080", 1.f}, {"1280x720", 720.f / 1080}, {"800x450", 450.f / 1080},
+                                 {"720x1280", 720.f / 1920}};
+
+std::set<std::string> g_checked;
+std::vector<std::string> g_overflows;
+bool g_enabled = false;
+
+std::string PathOf(const engine::Transform* t) {
+  std::string path;
+  for (; t; t = t->parent()) path = t->gameObject()->name + (path.empty() ? "" : "/" + path);
+  return path;
+}
+
+// The font the element would take in `locale` (the game's fonts come in a Latin and a Japanese cut).
+std::string FontFor(const std::string& font, const std::string& locale) {
+  FontManager m;
+  bool ja = locale == "ja";
+  if (font == m.CPMainFont || font == m.CPJapaseneFont) return ja ? m.CPJapaseneFont : m.CPMainFont;
+  if (font == m.CPMainFontPlain || font == m.CPJapaseneFontPlain) return ja ? m.CPJapaseneFontPlain : m.CPMainFontPlain;
+  return font;
+}
+
+std::string Translation(const ShownEntry& e, const std::string& locale) {
+  auto entry = LocalizationSettings::GetEntry(e.table, e.key, locale);
+  if (!entry) entry = LocalizationSettings::GetEntry(e.table, e.key, LocalizationSettings::fallbackLocale);
+  return LocalizationSettings::Format(entry.value_or(e.key), e.args);
+}
+
+}  // namespace
+
+void Enable() {
+  if (g_enabled) return;
+  g_enabled = true;
+  engine::AddBetweenFramesHook([] { CheckNewEntries(); });
+}
+
+void CheckNewEntries() {
+  if (!LocalizationSettings::IsInitialized()) return;
+  for (const ShownEntry& e : shown_entries::Live()) {
+    engine::Text* text = e.text.get();
+    std::string where = engine::SceneManager::ActiveSceneName() + ":" + PathOf(text->transform());
+    std::string id = where + "|" + e.table + "/" + e.key + "|" + text->text;
+    if (!g_checked.insert(id).second) continue;
+    const std::string shownText = text->text, shownFont = text->font;
+    for (const auto& locale : LocalizationSettings::AvailableLocales()) {
+      text->text = Translation(e, locale.code);
+      text->font = FontFor(shownFont, locale.code);
+      for (const auto& size : kSizes)
+        if (text->OverflowsAt(size.pixelsPerUnit))
+          g_overflows.push_back(where + " " + e.table + "/" + e.key + " [" + locale.code + "] at " + size.name +
+                                ": \"" + text->text + "\"");
+    }
+    text->text = shownText;
+    text->font = shownFont;
+  }
+}
+
+const std::vector<std::string>& Overflows() { return g_overflows; }
+int Checked() { return static_cast<int>(g_checked.size()); }
+
+}  // namespace text_fit_check

@@ -1,0 +1,126 @@
+// Text that fits its box: where lines break (spaces, Japanese rules), shrinking before cutting
+// a word, and nothing drawn outside the box when even the smallest size does not fit.
+#include "engine/render/text_layout.h"
+#include "fixture.h"
+
+namespace rt {
+namespace {
+
+// Every code point is 10 units wide: the rules, not the font, decide the breaks.
+int CodePoints(const std::string& s) {
+  int n = 0;
+  for (size_t i = 0; i < s.size();) {
+    text_layout::NextCodePoint(s, i);
+    ++n;
+  }
+  return n * 10;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) out += (i ? "|" : "") + lines[i];
+  return out;
+}
+
+TEST(TextLayout, LinesBreakAtSpacesAndByTheJapaneseRules) {
+  struct Case {
+    const char* text;
+    int width;
+    const char* lines;
+  };
+  const Case cases[] = {
+      {"Tentar de novo", 100, "Tentar de|novo"},
+      {"¡Más difícil!", 80, "¡Más|difícil!"},
+      {"A new challenger!", 170, "A new challenger!"},
+      {"line one\nline two", 200, "line one|line two"},
+      // No small kana, long vowel or closing punctuation at a line start.
+      {"あいうえおっか", 50, "あいうえ|おっか"},
+      {"あいうえお。か", 50, "あいうえ|お。か"},
+      {"あいうえ「か」", 50, "あいうえ|「か」"},
+      // A katakana word stays whole: "コイン" is never split.
+      {"あなたのコインです", 40, "あなたの|コインで|す"},
+      {"はスーパーパワー", 70, "は|スーパーパワー"},
+      {"ゲームオーバー", 200, "ゲームオーバー"},
+      // Latin inside Japanese keeps together; digits too.
+      {"レベル10です", 50, "レベル10|です"},
+  };
+  for (const auto& c : cases) {
+    auto laid = text_layout::LayOut(c.text, c.width, CodePoints);
+    EXPECT_EQ(Joined(laid.lines), c.lines) << c.text;
+  }
+  // A word wider than the whole line is the one thing cut between letters, and it says so.
+  EXPECT_TRUE(text_layout::LayOut("スーパーパワー", 40, CodePoints).cutWord);
+  auto cut = text_layout::LayOut("Unbelievable", 50, CodePoints);
+  EXPECT_TRUE(cut.cutWord);
+  EXPECT_EQ(Joined(cut.lines), "Unbel|ievab|le");
+  EXPECT_FALSE(text_layout::LayOut("Tentar de novo", 100, CodePoints).cutWord);
+}
+
+// Bounding box of the lit pixels.
+Rect Ink() {
+  int minX = 1 << 20, minY = 1 << 20, maxX = -1, maxY = -1;
+  Vec2 size = Renderer::Get().ScreenSize();
+  for (int y = 0; y < size.y; ++y)
+    for (int x = 0; x < size.x; ++x) {
+      Color c = Renderer::Get().ReadPixel(x, y);
+      if (c.r + c.g + c.b > 0.6f) {
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+      }
+    }
+  if (maxX < 0) return {};
+  return {float(minX), float(minY), float(maxX - minX + 1), float(maxY - minY + 1)};
+}
+
+TEST_F(RenderTest, TextShrinksBeforeCuttingAWordAndNeverDrawsOutsideItsBox) {
+  Renderer::Get().Resize(960, 540);  // half the reference frame: 1 canvas unit = 0.5 px
+  Canvas* canvas = MakeCanvas();
+  auto* t = MakeElement<Text>("Label", canvas->transform(), {0, 0}, {400, 200});
+  t->fontSize = 120;
+  t->bestFit = true;
+  t->minSize = 30;
+
+  // A long word in a narrow box: best fit picks a size at which the word stays whole.
+  t->text = "Unbelievable";
+  Draw();
+  EXPECT_FALSE(t->overflows());
+  Rect one = Ink();
+  EXPECT_LE(one.w, 201);
+  EXPECT_LT(one.h, 60);  // one line, not the word broken over three
+
+  // Wrapping on a word boundary when two words fit only as two lines.
+  t->text = "Tentar de novo";
+  t->GetComponent<RectTransform>()->sizeDelta = {300, 260};
+  Draw();
+  EXPECT_FALSE(t->overflows());
+  EXPECT_GT(t->renderedSize().y, 130);  // more than one line
+  EXPECT_LE(t->renderedSize().x, 301);
+
+  // Even the smallest size is too big: the text says so and the box cuts it.
+  t->text = "A sentence far too long for this tiny box, even at the smallest size allowed";
+  t->GetComponent<RectTransform>()->sizeDelta = {200, 60};
+  Draw();
+  EXPECT_TRUE(t->overflows());
+  Rect cut = Ink();
+  // The box is 100×30 px around the centre (480, 270); the outline-free text stays inside.
+  EXPECT_GE(cut.x, 430 - 1);
+  EXPECT_LE(cut.x + cut.w, 530 + 1);
+  EXPECT_GE(cut.y, 255 - 1);
+  EXPECT_LE(cut.y + cut.h, 285 + 1);
+
+  // Without best fit the same holds: an unwrapped line wider than its box is cut at the box.
+  t->bestFit = false;
+  t->wrap = false;
+  t->fontSize = 40;
+  t->text = "Looking for a rival...";
+  Draw();
+  EXPECT_TRUE(t->overflows());
+  cut = Ink();
+  EXPECT_GE(cut.x, 430 - 1);
+  EXPECT_LE(cut.x + cut.w, 530 + 1);
+}
+
+}  // namespace
+}  // namespace rt
