@@ -2,6 +2,7 @@
 
 #include "engine/platform.h"
 #include "engine/render/input.h"
+#include "engine/time.h"
 #include "shell/game_service_screens.h"
 #include "shell/master_audio_player.h"
 #include "shell/scene_loader_manager.h"
@@ -24,6 +25,10 @@ void SceneController::HandleBackKey() {
   if (!engine::Input::BackPressed()) return;
   // A game-service screen over the scene takes the back key for itself.
   if (GameServiceScreens::CloseTopmost()) return;
+  if (engine::Time::timeScale != 1.f) {
+    BackWhileTimeHeld();
+    return;
+  }
   if (auto* loader = engine::FindObjectOfType<SceneLoaderManager>()) loader->Back();
 }
 

@@ -28,4 +28,8 @@ class SceneController : public engine::Component {
  protected:
   /// The back-key half of Update, for controllers that run their own first-frame step.
   void HandleBackKey();
+  /// The back key while game time is paused or slowed. Leaving then would run the doors on
+  /// stopped time (they would never shut): a scene with a pause menu closes it here; otherwise
+  /// the key is not taken until time runs normally again.
+  virtual void BackWhileTimeHeld() {}
 };

@@ -48,7 +48,22 @@ void SingleModeController::StartChangeCPUAttack() {
   changeAttackCoroutine = StartSequence(ChangeCPUAttack());
 }
 
-void SingleModeController::StartCountdown() { StartSequence(CountdownSequence()); }
+void SingleModeController::StartCountdown() {
+  // One countdown at a time: whoever asks while one runs (a lesson panel that hid itself, a
+  // reveal) must not start a second one that would pick for the player early.
+  if (countdown_.IsRunning()) return;
+  countdown_ = StartSequence(CountdownSequence());
+}
+
+void SingleModeController::LessonHidden() {
+  if (CanTakePicks()) StartCountdown();
+}
+
+void SingleModeController::ClosePicks() {
+  picksOpen_ = false;
+  if (TutorialShowing() && tutLevel)
+    if (auto* lesson = tutLevel->GetComponent<Tutorial>()) lesson->StartSequence(lesson->HideCoroutine());
+}
 
 // The log tells what a player sees at each moment (the CPU's hand, the pick window), stamped
 // with the run's frame time, so a seeded run can be read back and replayed.
@@ -78,7 +93,7 @@ void SingleModeController::OpenPicks() {
 }
 
 engine::Sequence SingleModeController::StartMatch() {
-  picksOpen_ = false;
+  ClosePicks();
   int floor = singleModeSession ? singleModeSession->GetLevel() : 0;
   isTuto = Tutorial::IsTutorialLevel(floor);
   playerNoPlayTuto = StoredPreferences::TutorialLevel(floor) == 0;
@@ -146,7 +161,7 @@ engine::Sequence SingleModeController::ChangeCPUAttack() {
 void SingleModeController::SelectOption(int attack) {
   // Taps between a level's last pick and the next level's start (the doors, the staging) are
   // not picks: they would cut the running floor change or staging short.
-  if (!picksOpen_ || currentTurn >= difficultyTurns) return;
+  if (!CanTakePicks()) return;
   if (attack == -1) SeedDecision();
   int a = attack == -1 ? engine::Random::Range(0, 3) : attack;
   Attacks hand;
@@ -167,10 +182,8 @@ void SingleModeController::SelectOption(int attack) {
   StackAttacks(attack);
   ++currentTurn;
   if (currentTurn >= difficultyTurns) {
-    picksOpen_ = false;
+    ClosePicks();
     if (attackOptions) attackOptions->StopTimeMaster();
-    if (TutorialShowing() && tutLevel)
-      if (auto* lesson = tutLevel->GetComponent<Tutorial>()) lesson->StartSequence(lesson->HideCoroutine());
     StartSequence(AttackSequence());
   } else if (TutorialShowing()) {
     SeedDecision();
@@ -300,7 +313,7 @@ engine::Sequence SingleModeController::AttackSequence() {
 }
 
 engine::Sequence SingleModeController::ReStartMatch() {
-  picksOpen_ = false;
+  ClosePicks();
   if (auto* doors = TransitionDoors::_this) co_await doors->Close();
   ConfigLevel();
   if (attackOptions) attackOptions->Reset();
@@ -331,7 +344,7 @@ engine::Sequence SingleModeController::ShowDifficultyChange(Ref<engine::GameObje
 void SingleModeController::PerformZandoka() {
   StopAllSequences();
   changeAttackCoroutine = {};
-  picksOpen_ = false;
+  ClosePicks();
   StartSequence(CoroutineZandoka());
 }
 

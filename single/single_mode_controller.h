@@ -12,6 +12,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/math.h"
 #include "engine/sequence.h"
+#include "engine/time.h"
 #include "rules/attacks.h"
 #include "rules/duel.h"
 #include "rules/single_mode_links.h"
@@ -129,8 +130,11 @@ class SingleModeController : public SceneController,
   engine::Sequence ShowDifficultyChange(engine::Ref<engine::GameObject> target);
   engine::Sequence CoroutineZandoka();
   void StackAttacks(int playerSelectedAttack);
-  /// Starts the countdown as one of this controller's sequences (the lesson panels ask for it).
+  /// Starts the countdown as one of this controller's sequences, unless one is running.
   void StartCountdown();
+  /// A self-hiding lesson panel has hidden itself: its countdown starts, if its level still
+  /// takes picks and nothing else started one meanwhile.
+  void LessonHidden();
 
   // What the session's rules read.
   bool IsIlluminati() const override { return illuminati; }
@@ -140,11 +144,13 @@ class SingleModeController : public SceneController,
   LevelType::Type GetLevelType() const override { return levelType; }
 
   void Start() override;
+  /// Back while paused closes the pause menu, as Resume does; the climb goes on.
+  void BackWhileTimeHeld() override;
   void RemapReferences(const std::function<engine::GameObject*(engine::GameObject*)>&) override {}
 
   /// Whether a pick (or the super attack) would be taken now: from a level's start to its last
   /// pick. Outside that window taps are ignored.
-  bool CanTakePicks() const { return picksOpen_ && currentTurn < difficultyTurns; }
+  bool CanTakePicks() const { return picksOpen_ && currentTurn < difficultyTurns && engine::Time::timeScale != 0; }
 
   AttackStack* PlayerStack() const;
   AttackStack* CpuStack() const;
@@ -157,8 +163,12 @@ class SingleModeController : public SceneController,
   void ShakeBanner(engine::GameObject* target, float time);
   void ShowCPUHand(Attacks hand);
   void OpenPicks();
+  /// The level's picks end (its last pick, a super attack, the floor change): a lesson panel
+  /// still waiting to hide itself goes now, so its countdown cannot start on a later floor.
+  void ClosePicks();
   void Note(const std::string& what) const;
   void SeedDecision();
   uint64_t visit_ = 0, decisions_ = 0;
   bool picksOpen_ = false;
+  engine::SequenceHandle countdown_;
 };

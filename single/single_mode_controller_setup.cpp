@@ -207,6 +207,10 @@ void SingleModeController::Pause() {
   }
 }
 
+void SingleModeController::BackWhileTimeHeld() {
+  if (engine::Time::timeScale == 0) Pause();
+}
+
 void SingleModeController::Back() {
   engine::Time::timeScale = 1;
   if (auto* loader = engine::FindObjectOfType<SceneLoaderManager>()) loader->Back();
@@ -247,6 +251,9 @@ void SingleModeController::Localize() {
 }
 
 bool SingleModeController::DestroyIlluminati() {
+  // Like a pick, the reveal belongs to the level's pick window: tapped while the doors open
+  // onto a floor or during the staging, it would start a countdown before the level has begun.
+  if (!CanTakePicks()) return false;
   if (!singleModeSession) return true;
   if (!singleModeSession->SpendCoins(illuminatiCost)) {
     if (audioSource && spendCoinsFail) audioSource->PlayOneShot(spendCoinsFail);

@@ -90,7 +90,7 @@ engine::Sequence Tutorial::HideSequence(bool timed) {
   // The root goes last: hiding it stops this sequence.
   auto* smc = timed && hide ? engine::FindObjectOfType<SingleModeController>() : nullptr;
   if (auto* root = transform()->parent()) root->gameObject()->SetActive(false);
-  if (smc) smc->StartCountdown();
+  if (smc) smc->LessonHidden();
 }
 
 void Tutorial::ToggleCameraOverlay(bool show) {

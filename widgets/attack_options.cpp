@@ -33,6 +33,10 @@ void AttackOptions::Start() {
   UpdateUI();
 }
 
+void AttackOptions::OnDestroy() {
+  if (isTimeMasterExecuting) Speed(1.f);
+}
+
 JankenSession* AttackOptions::Session() {
   if (!jankenSession) jankenSession = engine::FindObjectOfType<JankenSession>();
   return jankenSession.get();

@@ -48,6 +48,9 @@ class AttackOptions : public engine::Component {
   engine::Ref<JankenSession> jankenSession;
 
   void Start() override;
+  /// A scene left during the slow-down (a lost connection, a finished match) gives the next
+  /// scene normal time and pitch back.
+  void OnDestroy() override;
   void UpdateUI();
   void ReadyToUseSuperPowers() { canUseSuperPowers = true; }
   void ToggleNormalAttacks(bool show);
