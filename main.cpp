@@ -21,6 +21,10 @@
 #include "game_scenes.h"
 #include "shell/text_fit_check.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace {
 
 void Usage() {
@@ -106,6 +110,18 @@ int main(int argc, char** argv) {
     return 64;
   }
 
+#ifdef __EMSCRIPTEN__
+  // A page: the window is the browser's, the server is the one that served the page, and
+  // where the desktop quits the game goes back to its menu.
+  options.width = EM_ASM_INT({ return Math.max(320, window.innerWidth); });
+  options.height = EM_ASM_INT({ return Math.max(180, window.innerHeight); });
+  char origin[512] = {};
+  EM_ASM({ stringToUTF8(window.location.origin, $0, $1); }, origin, static_cast<int>(sizeof origin));
+  if (serverOverride.empty()) serverOverride = origin;
+  engine::Platform::SetQuitHandler([] {
+    if (engine::SceneManager::ActiveSceneName() != "Menu") engine::SceneManager::LoadScene("Menu");
+  });
+#endif
   engine::Settings::Load(settingsPath);
   if (!serverOverride.empty()) engine::Settings::Set("serverUrl", serverOverride);
   if (!options.dataDir.empty()) engine::Platform::SetDataPath(options.dataDir);

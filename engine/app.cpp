@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -132,6 +137,26 @@ int Run() {
       return 2;
     }
   }
+#ifdef __EMSCRIPTEN__
+  // The browser runs one frame per animation frame and the page never ends: nothing may block.
+  emscripten_set_main_loop(
+      [] {
+        static double last = emscripten_get_now();
+        double now = emscripten_get_now();
+        // A hidden tab gets no frames; coming back is one ordinary step, not a leap.
+        float dt = options.fixedDt > 0 ? options.fixedDt : static_cast<float>(std::min(now - last, 250.0) / 1000.0);
+        last = now;
+        Frame(dt);
+        static bool shown = false;
+        if (!shown) {  // the page takes its loading screen away
+          shown = true;
+          EM_ASM({
+            if (Module.onFirstFrame) Module.onFirstFrame();
+          });
+        }
+      },
+      0, 1);
+#endif
   auto last = std::chrono::steady_clock::now();
   while (!Platform::QuitRequested()) {
     float dt;

@@ -43,6 +43,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     ::unlink(tmp.c_str());
     return false;
   }
+  Platform::FilesStored();
   return true;
 }
 

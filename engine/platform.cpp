@@ -1,4 +1,7 @@
+// The desktop's device services (platform_web.cpp has the browser's).
 #include "engine/platform.h"
+
+#ifndef __EMSCRIPTEN__
 
 #include <SDL.h>
 
@@ -93,6 +96,10 @@ void SetSleepTimeout(SleepTimeout timeout) {
   else SDL_EnableScreenSaver();
 }
 
+void FilesStored() {}
+
+void SetQuitHandler(void (*)()) {}
+
 void Quit(int code) {
   quitRequested = true;
   exitCode = code;
@@ -125,3 +132,4 @@ std::string SystemLocale() {
 }
 
 }  // namespace engine::Platform
+#endif  // __EMSCRIPTEN__

@@ -29,12 +29,19 @@ int VibrationCount();
 enum class SleepTimeout { SystemSetting, NeverSleep };
 void SetSleepTimeout(SleepTimeout timeout);
 
-/// Asks the frame loop to end after this frame with `exitCode`.
+/// Makes the files just stored durable where the platform keeps them in memory first (a web
+/// page's files are copied to IndexedDB); nothing to do on a desktop. A failure is shown once.
+void FilesStored();
+
+/// Asks the frame loop to end after this frame with `exitCode`. A web page does not quit: there
+/// the handler set by SetQuitHandler runs instead (the game goes back to its menu).
 void Quit(int exitCode = 0);
 bool QuitRequested();
 int ExitCode();
 /// Clears a quit request (tests that exercise quitting go on afterwards).
 void ResetQuit();
+/// Where quitting is not possible (a web page), what to do instead.
+void SetQuitHandler(void (*handler)());
 
 /// The player's system language as a locale code ("en", "ja", "pt-BR"...), "" when unknown.
 std::string SystemLocale();

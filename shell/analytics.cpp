@@ -14,7 +14,7 @@ void Analytics::CustomEvent(const std::string& name, const Record& record) {
   line["time"] = engine::Platform::WallClockMillis();
   for (auto& [key, value] : record) {
     if (key == "event" || key == "time") continue;  // the envelope's own fields stay readable
-    std::visit([&](auto& v) { line[key] = v; }, value);
+    std::visit([&line, &name = key](auto& v) { line[name] = v; }, value);
   }
   // One append of one whole line: a crash leaves at most a last line cut short, which readers skip.
   std::string text = line.dump() + "\n";

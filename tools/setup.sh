@@ -10,6 +10,7 @@ packages=(
   libbox2d-dev libvorbis-dev libzstd-dev nlohmann-json3-dev libboost-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-mplus librsvg2-bin
+  emscripten chromium
   nodejs npm curl ca-certificates
   redis-server haproxy
 )
@@ -37,6 +38,11 @@ fi
 # The game server and the test peers (socket.io, socket.io-client).
 if [ -f "$here/server/package.json" ]; then
   (cd "$here/server" && { [ -f package-lock.json ] && npm ci --no-audit --no-fund || npm install --no-audit --no-fund; } && npm run build)
+fi
+
+# The browser tests' driver (playwright-core, pointed at Debian's chromium: no browser download).
+if [ -f "$here/tests/web/package.json" ]; then
+  (cd "$here/tests/web" && { [ -f package-lock.json ] && npm ci --no-audit --no-fund || npm install --no-audit --no-fund; })
 fi
 
 # The real socket.io peers of the C++ client's tests and benchmark.

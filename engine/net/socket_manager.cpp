@@ -96,6 +96,7 @@ class Core final : public io::EioSession::Listener {
     } else {
       LogError("socket.io: cannot use the server address '" + url + "': " + error);
     }
+#ifndef __EMSCRIPTEN__  // in a page the browser makes and checks TLS connections itself
     if (url_ && url_->tls) {
       tls_ = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_client);
       boost::system::error_code ec;
@@ -107,14 +108,30 @@ class Core final : public io::EioSession::Listener {
       }
       tls_->set_verify_mode(options_.verifyCertificates ? asio::ssl::verify_peer : asio::ssl::verify_none);
     }
+#endif
   }
 
   asio::io_context& io() { return io_; }
   bool usable() const { return url_.has_value(); }
 
+  // Runs what is ready without waiting (a page has no thread to spare); false once all is done.
+  bool Poll() {
+    try {
+      io_.poll();
+    } catch (const std::exception& e) {
+      LogError(std::string("socket.io: unexpected error in the network handlers: ") + e.what());
+    }
+    return !io_.stopped();
+  }
+
+  // The first connection attempt, queued for whoever runs the io_context.
+  void Begin() {
+    if (url_) asio::post(io_, [this] { Attempt(); });
+  }
+
   // The io thread's whole life.
   void Run() {
-    if (url_) asio::post(io_, [this] { Attempt(); });
+    Begin();
     for (;;) {
       try {
         io_.run();
@@ -350,7 +367,13 @@ class Core final : public io::EioSession::Listener {
   std::shared_ptr<Mailbox> mailbox_;
   asio::executor_work_guard<asio::io_context::executor_type> work_;
   std::optional<wire::Url> url_;
+#ifdef __EMSCRIPTEN__
+  struct NoTls {  // the browser makes and checks TLS connections itself
+    asio::ssl::context* get() const { return nullptr; }
+  } tls_;
+#else
   std::unique_ptr<asio::ssl::context> tls_;
+#endif
   std::shared_ptr<io::EioSession> session_;
   asio::steady_timer reconnectTimer_;
   asio::steady_timer connectTimer_;
@@ -367,6 +390,26 @@ class Core final : public io::EioSession::Listener {
   bool closing_ = false;
   bool kicked_ = false;
 };
+
+#ifdef __EMSCRIPTEN__
+// A page has one thread: every manager's network work runs between frames, until its goodbye
+// to the server is done (what the io thread's life is on the desktop).
+void RunBetweenFrames(std::shared_ptr<Core> core) {
+  static std::vector<std::shared_ptr<Core>> running;
+  static FrameHookId hook = 0;
+  core->Begin();
+  running.push_back(std::move(core));
+  if (hook) return;
+  hook = AddBetweenFramesHook([] {
+    auto now = running;  // a handler may start another manager
+    for (auto& c : now) {
+      if (c->Poll()) continue;
+      std::erase(running, c);
+      --liveIoThreads;
+    }
+  });
+}
+#endif
 
 }  // namespace
 
@@ -456,6 +499,9 @@ SocketManager::SocketManager(std::string url, Options options) : front_(std::mak
     if (auto front = weak.lock()) front->Deliver();
   });
   ++liveIoThreads;  // counted before it starts, so that a test never sees it missing
+#ifdef __EMSCRIPTEN__
+  RunBetweenFrames(std::move(core));
+#else
   try {
     std::thread([core = std::move(core)]() mutable {
       core->Run();
@@ -467,6 +513,7 @@ SocketManager::SocketManager(std::string url, Options options) : front_(std::mak
     RemoveBetweenFramesHook(front_->hook);
     throw;
   }
+#endif
 }
 
 SocketManager::~SocketManager() {

@@ -5,11 +5,13 @@ import { newNodeId } from "./cluster";
 import { createLogger } from "./log";
 import { createJankenServer } from "./server";
 import { SharedState } from "./shared";
+import { webSettingsFromEnv } from "./web_app";
 
 async function main(): Promise<void> {
   let config;
   try {
     config = readConfig(process.env);
+    webSettingsFromEnv(process.env); // the browser build's settings, checked before listening
   } catch (error) {
     if (error instanceof ConfigError) {
       process.stderr.write(JSON.stringify({ time: new Date().toISOString(), level: "error", event: "config.invalid", message: error.message }) + "\n");

@@ -16,6 +16,7 @@ import { Rng } from "./random";
 import { ConnectionType, ErrorCodes, Events } from "./rules";
 import { SESSION_KEY_PREFIX, type SharedState } from "./shared";
 import { parseSetup, type Setup } from "./validate";
+import { createWebApp, webSettingsFromEnv, type WebSettings } from "./web_app";
 
 /**
  * Disconnect reasons after which Socket.IO keeps the session for recovery: the transport was lost,
@@ -47,8 +48,15 @@ export interface JankenServer {
 /**
  * The game server. With `shared` (REDIS_URL) it is one node of a cluster: emits and recoverable
  * sessions go through the Redis Streams adapter, and the shared state lives in Redis.
+ * `webSettings` say where the browser build is, served at "/".
  */
-export function createJankenServer(config: Config, log: Logger, clock: Clock = systemClock, shared?: SharedState): JankenServer {
+export function createJankenServer(
+  config: Config,
+  log: Logger,
+  clock: Clock = systemClock,
+  shared?: SharedState,
+  webSettings: WebSettings = webSettingsFromEnv(process.env),
+): JankenServer {
   const started = clock.now();
   const guard: Guard = (what, body) => {
     try {
@@ -58,6 +66,7 @@ export function createJankenServer(config: Config, log: Logger, clock: Clock = s
     }
   };
 
+  const web = createWebApp(webSettings, log); // the browser build at "/"
   const http = createServer((req: IncomingMessage, res: ServerResponse) => {
     const url = (req.url ?? "").split("?")[0];
     if (url === "/health" && (req.method === "GET" || req.method === "HEAD")) {
@@ -75,6 +84,7 @@ export function createJankenServer(config: Config, log: Logger, clock: Clock = s
       res.end(req.method === "HEAD" ? undefined : body);
       return;
     }
+    if (web.handle(req, res)) return;
     res.writeHead(404, { "content-type": "application/json" });
     res.end(JSON.stringify({ error: "not found" }));
   });

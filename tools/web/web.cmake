@@ -2,10 +2,19 @@
 # JANKEN_WEB_PREFIX, and the header-only ones shared with the desktop through JANKEN_WEB_HOST_INCLUDE.
 # Defines the same targets the desktop build finds, so the rest of the build is the same.
 find_package(SDL2 REQUIRED CONFIG)
+# SDL2_image decodes PNG with its own stb_image here, yet its package file still asks for libpng.
+add_library(PNG::PNG INTERFACE IMPORTED)
 find_package(SDL2_image REQUIRED CONFIG)
 find_package(SDL2_ttf REQUIRED CONFIG)
 find_package(box2d REQUIRED CONFIG)
 find_package(Vorbis REQUIRED CONFIG)
+# Static builds name their targets "-static"; the game links the plain names.
+foreach(lib SDL2_image SDL2_ttf)
+  if(NOT TARGET ${lib}::${lib})
+    add_library(${lib}::${lib} INTERFACE IMPORTED)
+    target_link_libraries(${lib}::${lib} INTERFACE ${lib}::${lib}-static)
+  endif()
+endforeach()
 
 add_library(janken_web_host_headers INTERFACE)
 target_include_directories(janken_web_host_headers SYSTEM INTERFACE ${JANKEN_WEB_HOST_INCLUDE})
@@ -20,3 +29,31 @@ target_link_libraries(PkgConfig::VORBISFILE INTERFACE Vorbis::vorbisfile)
 # <coroutine> for a libc++ that has only the experimental one.
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/tools/web/include)
 add_compile_options(-Wno-deprecated-experimental-coroutine)
+# Coroutines hand over to each other by tail calls (symmetric transfer); current browsers have them.
+add_compile_options(-mtail-call)
+add_link_options(-mtail-call)
+
+# The page's program: janken.js/.wasm and janken.data (the assets and the fonts, at the paths the
+# desktop build reads them from). tools/web/index.html is the page.
+function(janken_web_page target)
+  set(fonts /usr/share/fonts/opentype/mplus)
+  # "SHELL:" keeps CMake from merging the repeated option.
+  set(preload "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
+  foreach(font Mplus1-Black Mplus1-Bold Mplus2-Black Mplus2-Bold)
+    list(APPEND preload "SHELL:--preload-file ${fonts}/${font}.otf@${fonts}/${font}.otf")
+  endforeach()
+  set_target_properties(${target} PROPERTIES SUFFIX .js)
+  target_link_options(${target} PRIVATE
+    ${preload}
+    "SHELL:--exclude-file *.md"
+    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/tools/web/pre.js"
+    -lidbfs.js
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB
+    -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=1
+    -sEXPORTED_RUNTIME_METHODS=ccall
+    # SDL2's own JavaScript calls these (audio resumes at the player's first key or tap).
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/tools/web/sdl_library_funcs.json
+    -sENVIRONMENT=web)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+    ${CMAKE_SOURCE_DIR}/tools/web/pre.js)
+endfunction()

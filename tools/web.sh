@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds the game for the browser into build/web/dist (index.html, janken.js, janken.wasm,
+# janken.data, web.js); the game server serves that folder at / when it is there.
+# The libraries are built from Debian's sources once per version (tools/web/build_deps.sh).
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${JANKEN_BUILD_DIR:-$here/build}"
+web="$build/web"
+jobs="${JANKEN_JOBS:-$(nproc)}"
+started=$(date +%s)
+
+if ! command -v emcmake >/dev/null || ! command -v dpkg-source >/dev/null; then
+  bash "$here/tools/setup.sh"
+fi
+mkdir -p "$web"
+# emscripten's JavaScript optimizer needs Debian's node-acorn, where a Node.js from elsewhere
+# does not look by itself.
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+JANKEN_JOBS="$jobs" bash "$here/tools/web/build_deps.sh" "$web"
+
+# Header-only libraries are the desktop's own (same versions); only their folders are shared,
+# never /usr/include as a whole.
+host="$web/host-include"
+mkdir -p "$host"
+ln -sfn /usr/include/nlohmann "$host/nlohmann"
+ln -sfn /usr/include/boost "$host/boost"
+# Asio's TLS declarations, which the shared network code names; the browser does TLS itself, so
+# nothing of OpenSSL is compiled or linked.
+mkdir -p "$host/openssl"
+for h in /usr/include/openssl/*.h /usr/include/"$(gcc -dumpmachine)"/openssl/*.h; do ln -sfn "$h" "$host/openssl/"; done
+
+emcmake cmake -S "$here" -B "$web/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_PREFIX_PATH="$web/prefix" -DCMAKE_FIND_ROOT_PATH="$web/prefix" \
+  -DJANKEN_WEB_HOST_INCLUDE="$host" >"$web/game-configure.log" 2>&1 ||
+  { tail -30 "$web/game-configure.log" >&2; exit 1; }
+cmake --build "$web/game" -j "$jobs" --target janken
+
+dist="$web/dist"
+mkdir -p "$dist"
+cp "$web/game/janken.js" "$web/game/janken.wasm" "$web/game/janken.data" \
+   "$here/tools/web/index.html" "$here/tools/web/web.js" "$dist/"
+# Compressed once here, at the best ratio, for the server to send as they are.
+node -e '
+  const fs = require("fs"), zlib = require("zlib"), dir = process.argv[1];
+  for (const name of ["janken.data", "janken.wasm", "janken.js", "web.js"]) {
+    const plain = fs.readFileSync(dir + "/" + name);
+    fs.writeFileSync(dir + "/" + name + ".br", zlib.brotliCompressSync(plain, { params: {
+      [zlib.constants.BROTLI_PARAM_QUALITY]: 9, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: plain.length } }));
+    fs.writeFileSync(dir + "/" + name + ".gz", zlib.gzipSync(plain, { level: 9 }));
+  }' "$dist"
+echo "web: $dist ready in $(( $(date +%s) - started )) s"
