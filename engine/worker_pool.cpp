@@ -49,6 +49,9 @@ struct Pool {
     unsigned cores = std::thread::hardware_concurrency();
     // The main thread is one more runner: it claims what it needs first itself.
     threads = cores <= 1 ? 0 : static_cast<int>(std::min(cores, 4u));
+#ifdef __EMSCRIPTEN__
+    threads = 0;  // the page is built without threads: the main thread runs each task it needs
+#endif
     for (int i = 0; i < threads; ++i) std::thread([this] { Work(); }).detach();
   }
 

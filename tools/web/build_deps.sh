@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libraries the game links (SDL2, SDL2_image, FreeType, SDL2_ttf, Box2D, Ogg, Vorbis)
+# Builds the libraries the game links (SDL2, SDL2_image, FreeType, SDL2_ttf, Box2D, Ogg, Vorbis, zstd)
 # to WebAssembly from the Debian source packages of the desktop build's versions, into one prefix.
 # Each library is built once per version: a stamp names the version it was built from.
 #   build_deps.sh WEB_DIR            (the prefix is WEB_DIR/prefix)
@@ -16,9 +16,9 @@ common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DCMAKE_INST
         -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_TESTING=OFF
         -DCMAKE_POSITION_INDEPENDENT_CODE=OFF -Wno-dev)
 
-# build NAME DEBIAN_BINARY_PACKAGE [cmake options...]
+# build NAME DEBIAN_BINARY_PACKAGE[:CMAKE_FOLDER_IN_SOURCE] [cmake options...]
 build() {
-  local name="$1" binary="$2"; shift 2
+  local name="$1" binary="${2%%:*}" sub=""; [[ "$2" == *:* ]] && sub="/${2#*:}"; shift 2
   local src version stamp started
   version=$(dpkg-query -W -f='${source:Version}' "$binary")
   stamp="$prefix/.built/$name-${version#*:}"
@@ -27,7 +27,7 @@ build() {
   started=$(date +%s)
   echo "web: building $name ${version#*:} for WebAssembly"
   rm -rf "$work/$name"
-  emcmake cmake -S "$src" -B "$work/$name" "${common[@]}" "$@" >"$work/$name.log" 2>&1 ||
+  emcmake cmake -S "$src$sub" -B "$work/$name" "${common[@]}" "$@" >"$work/$name.log" 2>&1 ||
     { tail -30 "$work/$name.log" >&2; exit 1; }
   { cmake --build "$work/$name" -j "$jobs" && cmake --install "$work/$name"; } >>"$work/$name.log" 2>&1 ||
     { tail -30 "$work/$name.log" >&2; exit 1; }
@@ -52,4 +52,6 @@ build sdl2_image libsdl2-image-dev -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_
   -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF \
   -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF \
   -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_SVG=ON -DSDL2IMAGE_BMP=ON
+build zstd libzstd-dev:build/cmake -DZSTD_BUILD_PROGRAMS=OFF -DZSTD_BUILD_SHARED=OFF -DZSTD_BUILD_STATIC=ON \
+  -DZSTD_BUILD_TESTS=OFF -DZSTD_MULTITHREAD_SUPPORT=OFF -DZSTD_LEGACY_SUPPORT=OFF
 build box2d libbox2d-dev -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF

@@ -31,9 +31,19 @@ if [ ! -f "$apt_dir/updated" ]; then
   touch "$apt_dir/updated"
 fi
 mkdir -p "$dest/download"
-(cd "$dest/download" && apt-get "${apt_opts[@]}" source -q --download-only "$src=$version" >&2)
+# The installed version first; if the archive no longer offers its sources (a security update
+# superseded or not mirrored), another Debian revision of the same upstream release.
+fetched=""
+for v in "$version" $(apt-cache "${apt_opts[@]}" showsrc "$src" 2>/dev/null | awk '/^Version:/{print $2}'); do
+  [ "${v%-*}" = "${version%-*}" ] || continue
+  if (cd "$dest/download" && apt-get "${apt_opts[@]}" source -q --download-only "$src=$v" >&2); then
+    fetched="$v"; break
+  fi
+done
+[ -n "$fetched" ] || { echo "web: no sources of $src ${version%-*} in the archive" >&2; exit 1; }
+[ "$fetched" = "$version" ] || echo "web: $src: using the sources of $fetched (installed: $version)" >&2
 rm -rf "$folder"
-dsc="$dest/download/${src}_${upstream}.dsc"
+dsc="$dest/download/${src}_${fetched#*:}.dsc"
 (cd "$dest/download" && dpkg-source --no-check -x "$dsc" "$folder" >&2)
 touch "$folder/.fetched"
 echo "$folder"

@@ -8,6 +8,7 @@ find_package(SDL2_image REQUIRED CONFIG)
 find_package(SDL2_ttf REQUIRED CONFIG)
 find_package(box2d REQUIRED CONFIG)
 find_package(Vorbis REQUIRED CONFIG)
+find_package(zstd REQUIRED CONFIG)
 # Static builds name their targets "-static"; the game links the plain names.
 foreach(lib SDL2_image SDL2_ttf)
   if(NOT TARGET ${lib}::${lib})
@@ -25,6 +26,8 @@ add_library(Boost::headers ALIAS janken_web_host_headers)
 add_library(Threads::Threads INTERFACE IMPORTED)
 add_library(PkgConfig::VORBISFILE INTERFACE IMPORTED)
 target_link_libraries(PkgConfig::VORBISFILE INTERFACE Vorbis::vorbisfile)
+add_library(PkgConfig::ZSTD INTERFACE IMPORTED)
+target_link_libraries(PkgConfig::ZSTD INTERFACE zstd::libzstd_static)
 
 # <coroutine> for a libc++ that has only the experimental one.
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/tools/web/include)
