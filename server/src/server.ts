@@ -97,6 +97,8 @@ export function createJankenServer(
     // A dropped client that reconnects within the grace period gets its socket id, its rooms and
     // the events it missed back; the game state is keyed by that id and waits for it.
     connectionStateRecovery: { maxDisconnectionDuration: config.graceMs, skipMiddlewares: false },
+    // In a cluster the handshake names its session in a cookie, for balancers that stick on it.
+    ...(shared ? { cookie: { name: "io", path: "/", httpOnly: true, sameSite: "lax" as const } } : {}),
   });
   if (shared) {
     io.adapter(createAdapter(shared.redis, {

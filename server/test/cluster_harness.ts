@@ -11,6 +11,7 @@ import { join } from "node:path";
 import { createInterface } from "node:readline";
 
 export const MAIN = join(__dirname, "..", "src", "main.js");
+export const CLUSTER_MAIN = join(__dirname, "..", "src", "cluster_main.js");
 
 export async function freePort(): Promise<number> {
   const server = createServer();
@@ -83,9 +84,9 @@ export interface NodeProcess {
   logs: Record<string, unknown>[];
 }
 
-/** A game server node; resolves once it listens. */
-export async function startNode(env: Record<string, string>): Promise<NodeProcess> {
-  const child = spawn(process.execPath, [MAIN], {
+/** A game server node (or the sticky cluster's primary); resolves once it listens. */
+export async function startNode(env: Record<string, string>, script = MAIN): Promise<NodeProcess> {
+  const child = spawn(process.execPath, [script], {
     env: {
       ...process.env,
       HOST: "127.0.0.1", PORT: "0", JANKEN_LOG_LEVEL: "info", JANKEN_PAIR_DELAY_MS: "10", JANKEN_TRIPLE_CHANCE: "0",

@@ -1,0 +1,80 @@
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import { once } from "node:events";
+import { join } from "node:path";
+import { describe, it } from "node:test";
+import { CLUSTER_MAIN, freePort, RedisProcess, startNode, stopNode, type NodeProcess } from "./cluster_harness";
+import { TestClient } from "./helpers";
+
+type Open = { room: string };
+type Results = { winner: string | null };
+
+const HAPROXY_CFG = join(__dirname, "..", "..", "..", "deploy", "haproxy.cfg");
+
+/** Pairs up long-polling clients and plays one game each; every request of a session must reach its node. */
+async function playThrough(url: string, count: number): Promise<void> {
+  const clients = await Promise.all(Array.from({ length: count }, (_, i) => TestClient.connect(url, `P${i}`, ["polling"])));
+  try {
+    for (const c of clients) c.setupPublic();
+    const opens = await Promise.all(clients.map((c) => c.next<Open>("OPEN", 10_000)));
+    clients.forEach((c, i) => c.emit((opens[i] as Open).room, { attack: i % 3 }));
+    const results = await Promise.all(clients.map((c) => c.next<Results>("RESULTS", 10_000)));
+    assert.equal(results.length, count);
+    assert.ok(clients.every((c) => c.socket.connected));
+  } finally {
+    for (const c of clients) c.close();
+  }
+}
+
+describe("balancers in front of the nodes", () => {
+  it("npm run cluster: nodes behind the sticky balancer serve long-polling sessions", async () => {
+    const redis = await RedisProcess.start();
+    let primary: NodeProcess | undefined;
+    try {
+      primary = await startNode({ REDIS_URL: redis.url, JANKEN_NODES: "2" }, CLUSTER_MAIN);
+      // Both workers are up once two nodes hold a lease.
+      for (let i = 0; i < 200 && primary.logs.filter((l) => l.event === "node.started").length < 2; i++) {
+        await new Promise((resolve) => setTimeout(resolve, 25));
+      }
+      await playThrough(primary.url, 6);
+      const health = (await (await fetch(`${primary.url}/health`)).json()) as { status: string };
+      assert.equal(health.status, "ok");
+    } finally {
+      if (primary) {
+        primary.child.kill("SIGTERM");
+        const [code] = (await once(primary.child, "exit")) as [number | null];
+        assert.equal(code, 0);
+      }
+      await redis.remove();
+    }
+  });
+
+  it("haproxy (deploy/haproxy.cfg) sticks every session to its node", async () => {
+    const redis = await RedisProcess.start();
+    const nodes = await Promise.all([0, 1].map(() => startNode({ REDIS_URL: redis.url })));
+    const port = await freePort();
+    const haproxy = spawn("haproxy", ["-f", HAPROXY_CFG, "-db"], {
+      env: { ...process.env, JANKEN_LB_BIND: `127.0.0.1:${port}`, JANKEN_NODE1: `127.0.0.1:${nodes[0]?.port}`, JANKEN_NODE2: `127.0.0.1:${nodes[1]?.port}` },
+      stdio: ["ignore", "ignore", "pipe"],
+    });
+    let errors = "";
+    haproxy.stderr?.on("data", (d: Buffer) => (errors += d.toString()));
+    try {
+      const url = `http://127.0.0.1:${port}`;
+      for (let i = 0; i < 200; i++) {
+        const ok = await fetch(`${url}/health`).then((r) => r.ok, () => false);
+        if (ok) break;
+        assert.equal(haproxy.exitCode, null, errors);
+        await new Promise((resolve) => setTimeout(resolve, 25));
+      }
+      await playThrough(url, 8);
+      // The sessions were spread over both nodes, and every one of them stayed on its node.
+      for (const node of nodes) assert.ok(node.logs.some((l) => l.event === "public.join"));
+    } finally {
+      haproxy.kill("SIGTERM");
+      await once(haproxy, "exit");
+      await Promise.all(nodes.map((n) => stopNode(n)));
+      await redis.remove();
+    }
+  });
+});
