@@ -17,6 +17,7 @@
 #include "engine/platform.h"
 #include "engine/random.h"
 #include "engine/render/raster_cache.h"
+#include "engine/render/renderer.h"
 #include "engine/scene.h"
 #include "engine/sequence.h"
 #include "engine/startup_profile.h"
@@ -64,6 +65,9 @@ bool Init(const AppOptions& opts) {
     }
   }
   if (!systems::InitDrawing(window, options.width, options.height)) return false;
+  // On screen a frame never stalls on art for long (the doors cover what is still coming);
+  // headless, every drawn frame is whole, so screenshots repeat exactly.
+  Renderer::Get().pictureWaitMillis = options.headless ? -1 : 8;
   systems::InitAudio(options.headless);
   systems::PlugAutomation();
   initialized = true;

@@ -3,6 +3,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 #include "engine/time.h"
 #include "shell/scene_loader_manager.h"
 #include "shell/screen_shake.h"
@@ -20,6 +21,10 @@ DoorTargets DoorTargets::For(float width, float height, float offset) {
   t.distance = Vec2::Distance(t.leftDoorClosed, t.leftDoorOpen);
   return t;
 }
+
+namespace {
+constexpr float kMaxWaitForArt = 3;  // seconds the shut doors wait at most for art on its way
+}  // namespace
 
 namespace {
 /// Counts a running sequence for as long as its frame lives (a stopped sequence too).
@@ -141,6 +146,10 @@ engine::Sequence TransitionDoors::Open() {
     isOpen = lastIsOpen = true;
     shell::RestartScreenShake();
     for (float waited = 0; !Superseded(request) && waited < timeClosed; waited += engine::Time::deltaTime)
+      co_await engine::NextFrame();
+    // Art of the new scene still being rasterized stays behind the shut doors (a few seconds at most).
+    for (float waited = 0; !Superseded(request) && engine::Textures::Rasterizing() > 0 && waited < kMaxWaitForArt;
+         waited += engine::Time::unscaledDeltaTime)
       co_await engine::NextFrame();
     if (!Superseded(request))
       if (auto* source = audioSource.get(); source && bellSFX) source->PlayOneShot(bellSFX);

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <tuple>
 #include <utility>
@@ -244,6 +245,10 @@ static void Flush(SDL_Renderer* r, const DrawList& list, const Affine2& map, con
       ++i;
       continue;
     }
+    if (first.texture && !first.texture->onGpu()) {  // still on its way: a later frame shows it
+      ++i;
+      continue;
+    }
     if (!(clip == applied)) {
       SDL_Rect c = ToSdl(clip);
       SDL_RenderSetClipRect(r, &c);
@@ -271,7 +276,8 @@ static void Flush(SDL_Renderer* r, const DrawList& list, const Affine2& map, con
       for (uint32_t k = 0; k < c.indexCount; ++k) idx.push_back(base + li[c.firstIndex + k]);
       ++j;
     } while (j < cmds.size() && first.grayscale <= 0 && !IsSingleQuad(cmds[j]) && cmds[j].texture == tex &&
-             cmds[j].blend == first.blend && cmds[j].grayscale <= 0 && cmds[j].clip == first.clip);
+             cmds[j].blend == first.blend && cmds[j].grayscale <= 0 && cmds[j].clip == first.clip &&
+             (!cmds[j].texture || cmds[j].texture->onGpu()));
     SDL_BlendMode mode = first.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     if (st) SDL_SetTextureBlendMode(st, mode);
     else SDL_SetRenderDrawBlendMode(r, mode);
@@ -314,24 +320,38 @@ void Renderer::DrawWorld(Camera& camera) {
 void Renderer::DrawScreenSpace() { Flush(sdl_, screen_, Affine2{}, FrameClip(viewport_)); }
 
 void Renderer::PrepareTextures() {
-  // Every picture of the frame not rasterized yet goes to the workers at once, and this thread
-  // makes those no worker has started; then it waits for the rest.
+  // Every picture of the frame not on the GPU yet: those to rasterize go to the workers at once,
+  // and this thread makes those no worker has started, then waits for the rest and uploads.
+  prepareMillis_ = 0;
   auto& missing = scratch().missing;
   missing.clear();
   for (const DrawList* list : {&world_, &screen_})
     for (const DrawCommand& c : list->commands())
-      if (c.texture && !c.texture->ready() && std::find(missing.begin(), missing.end(), c.texture) == missing.end())
+      if (c.texture && !c.texture->onGpu() && std::find(missing.begin(), missing.end(), c.texture) == missing.end())
         missing.push_back(c.texture);
   if (missing.empty()) return;
+  auto start = std::chrono::steady_clock::now();
+  auto spent = [&] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(); };
   for (Texture* t : missing) t->Prepare(true);
-  for (Texture* t : missing) t->TryRasterHere();
-  for (Texture* t : missing) t->sdl();
+  if (pictureWaitMillis < 0 || !drewOnce_) {
+    for (Texture* t : missing) t->TryRasterHere();
+    for (Texture* t : missing) t->sdl();
+  } else {
+    // Within the budget: the workers rasterize, this thread only uploads what they have finished.
+    for (Texture* t : missing) {
+      double left = pictureWaitMillis - spent();
+      if (left <= 0) break;
+      if (t->WaitReady(static_cast<int>(left))) t->sdl();
+    }
+  }
+  prepareMillis_ = spent();
 }
 
 void Renderer::DrawFrame() {
   if (!sdl_) return;
   Render();
   SDL_RenderPresent(sdl_);
+  drewOnce_ = true;
 }
 
 void Renderer::Render() {

@@ -56,6 +56,13 @@ class Renderer {
   static constexpr float kReferenceWidth = 1920.f;
   static constexpr float kReferenceHeight = 1080.f;
 
+  /// Milliseconds a frame may wait for pictures not rasterized yet; those still missing then are
+  /// left out of that frame and come in a later one. Negative (headless: every screenshot is
+  /// whole) waits for all. The first frame of a run always waits for all: it has nothing else.
+  double pictureWaitMillis = -1;
+  /// Milliseconds the last frame spent making (or waiting for) pictures not rasterized before.
+  double lastPrepareMillis() const { return prepareMillis_; }
+
   /// Draw lists of the last frame (reused every frame; exposed for tests and tools).
   DrawList& worldList() { return world_; }
   DrawList& screenList() { return screen_; }
@@ -75,6 +82,8 @@ class Renderer {
   Vec2 windowToOutput_{1, 1};
   DrawList world_;
   DrawList screen_;
+  double prepareMillis_ = 0;
+  bool drewOnce_ = false;
 };
 
 }  // namespace engine

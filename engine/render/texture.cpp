@@ -389,6 +389,11 @@ bool Texture::ready() const {
   return tex_ || surface_ || (task_ && task_->done());
 }
 
+bool Texture::onGpu() const {
+  if (svg_ && !placeholder_ && fixedWidth_ == 0 && std::fabs(rasterScale_ - g_rasterScale) >= 1e-3f) return false;
+  return tex_ != nullptr;
+}
+
 void Texture::Prepare(bool urgent) {
   TextureLoader::ReRasterIfNeeded(*this);
   if (tex_ || surface_ || !svg_ || placeholder_) return;
@@ -398,6 +403,11 @@ void Texture::Prepare(bool urgent) {
     return;
   }
   TextureLoader::StartJob(*this, true, urgent);
+}
+
+bool Texture::WaitReady(int millis) {
+  if (task_ && !task_->done()) task_->WaitFor(millis);
+  return ready();
 }
 
 void Texture::TryRasterHere() {

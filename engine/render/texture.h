@@ -51,8 +51,12 @@ class Texture {
 
   /// True when sdl() would not have to rasterize or wait.
   bool ready() const;
+  /// True when sdl() has its texture already (no raster, no upload); false without a renderer.
+  bool onGpu() const;
   /// Starts making the raster on the worker threads when it is missing (returns at once).
   void Prepare(bool urgent = false);
+  /// Waits up to `millis` for a raster under way on a worker. True when ready().
+  bool WaitReady(int millis);
   /// Makes the raster on this thread if no worker has started it yet.
   void TryRasterHere();
   /// An SVG texture's copy rasterized at exactly `w`×`h` pixels (same design size, so sprites

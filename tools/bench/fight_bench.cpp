@@ -1,0 +1,133 @@
+// A fight's cost on the software renderer (the fallback where no GPU exists, and every headless
+// screenshot): the menu, then the arena with two fighters and the referee playing by themselves,
+// loaded as the game loads a scene. Prints the load (frames until the fight shows, the longest
+// frame's behaviour and picture-preparation parts), the fight's frame times and frames per second,
+// and the process's memory. Run it twice on one data folder to see a warm raster cache.
+//
+//   bench_fight [frames] [--size WxH] [--data-dir DIR] [--window]
+//     --window  a real window with the accelerated renderer (needs a display), for its memory
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/app.h"
+#include "engine/log.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+#include "engine/scene.h"
+#include "game_scenes.h"
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double Millis(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(p * (v.size() - 1) + 0.5))];
+}
+
+double ResidentMegabytes() {
+  std::ifstream in("/proc/self/statm");
+  long pages = 0, resident = 0;
+  in >> pages >> resident;
+  return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024 * 1024);
+}
+
+double PeakMegabytes() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss / 1024.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int frames = 300;
+  engine::AppOptions options;
+  options.headless = true;
+  options.width = 1920;
+  options.height = 1080;
+  options.fixedDt = 1.f / 60;
+  options.seeded = true;
+  options.seed = 5;
+  std::string dataDir;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--size" && i + 1 < argc) std::sscanf(argv[++i], "%dx%d", &options.width, &options.height);
+    else if (a == "--data-dir" && i + 1 < argc) dataDir = argv[++i];
+    else if (a == "--window") options.headless = false;
+    else frames = std::max(10, std::atoi(argv[i]));
+  }
+  bool ownData = dataDir.empty();
+  if (ownData) dataDir = (std::filesystem::temp_directory_path() / ("janken-fight-bench-" + std::to_string(getpid()))).string();
+  std::filesystem::create_directories(dataDir);
+  bool warm = std::filesystem::exists(dataDir + "/raster-cache") && !std::filesystem::is_empty(dataDir + "/raster-cache");
+  options.dataDir = dataDir;
+  options.rasterCacheDir = dataDir + "/raster-cache";
+  engine::SetLogQuiet(true);
+  if (!engine::App::Init(options)) return 1;
+  game::RegisterScenes();
+  auto& renderer = engine::Renderer::Get();
+  renderer.pictureWaitMillis = 8;  // as on screen: frames do not wait for art (the doors hide it)
+  // Headless, the frame loop draws nothing unless asked: every frame is drawn here, timed apart.
+  auto frame = [&](double* behaviour, double* drawing) {
+    auto t0 = Clock::now();
+    engine::App::Frame(options.fixedDt);
+    auto t1 = Clock::now();
+    if (options.headless) renderer.DrawFrame();
+    auto t2 = Clock::now();
+    if (behaviour) *behaviour = Millis(t0, t1);
+    if (drawing) *drawing = Millis(t1, t2);
+  };
+
+  engine::SceneManager::LoadSceneImmediately("Menu");
+  for (int i = 0; i < 60; ++i) frame(nullptr, nullptr);
+
+  // The load, as after Play: the scene is built at activation, its pictures prepared as it is drawn.
+  engine::SceneManager::LoadAsync("StagingTest");
+  int loadFrames = 0;
+  double worstBehaviour = 0, worstDrawing = 0, worstPrepare = 0;
+  int completeAfter = -1;
+  for (int i = 0; i < 60; ++i) {
+    double b = 0, d = 0;
+    frame(&b, &d);
+    if (engine::SceneManager::ActiveSceneName() != "StagingTest") ++loadFrames;
+    worstBehaviour = std::max(worstBehaviour, b);
+    worstDrawing = std::max(worstDrawing, d);
+    worstPrepare = std::max(worstPrepare, renderer.lastPrepareMillis());
+    if (completeAfter < 0 && engine::Textures::Rasterizing() == 0) completeAfter = i + 1;
+  }
+
+  std::vector<double> behaviour, drawing, total;
+  for (int i = 0; i < frames; ++i) {
+    double b = 0, d = 0;
+    frame(&b, &d);
+    behaviour.push_back(b);
+    drawing.push_back(d);
+    total.push_back(b + d);
+  }
+  std::printf("fight at %dx%d, %s renderer, %s raster cache, %d frames\n", options.width, options.height,
+              options.headless ? "software" : "window's", warm ? "warm" : "cold", frames);
+  std::printf("load: %d frames to the fight; its first second's longest behaviour %.1f ms, picture preparation "
+              "%.1f ms, drawing %.1f ms; art complete after %d frames\n",
+              loadFrames, worstBehaviour, worstPrepare, worstDrawing, completeAfter);
+  std::printf("frame: median %.1f ms (behaviour %.1f, drawing %.1f), 95th percentile %.1f ms: %.1f fps\n",
+              Percentile(total, 0.5), Percentile(behaviour, 0.5), Percentile(drawing, 0.5), Percentile(total, 0.95),
+              1000.0 / std::max(1e-3, Percentile(total, 0.5)));
+  std::printf("memory: resident %.0f MB now, peak %.0f MB\n", ResidentMegabytes(), PeakMegabytes());
+  engine::App::Shutdown();
+  if (ownData) std::filesystem::remove_all(dataDir);
+  return 0;
+}
