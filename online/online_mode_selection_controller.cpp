@@ -18,7 +18,11 @@ void OnlineModeSelectionController::Start() {
   if (auto* session = engine::FindObjectOfType<OnlineModeSession>()) session->SetName(nameInput ? nameInput->text : "");
 }
 
-void OnlineModeSelectionController::Localize() { UpdatePlaceholderString(""); }
+void OnlineModeSelectionController::Localize() {
+  UpdatePlaceholderString("");
+  LocalizationHelper::Translate(okLabel.get(), Localization::tables::Online::tableName,
+                                Localization::tables::Online::Keys::ok);
+}
 
 void OnlineModeSelectionController::Update() {
   SceneController::Update();

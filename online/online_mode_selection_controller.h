@@ -15,6 +15,7 @@ class OnlineModeSelectionController : public SceneController {
  public:
   engine::Ref<engine::InputField> nameInput;
   engine::Ref<engine::Text> placeholderInput;
+  engine::Ref<engine::Text> okLabel;  ///< the caption of the button that goes on
   engine::Ref<PJDisplayer> displayer;      ///< the fighter carousel, which writes the session's fighter
   bool isCheckGooglePlayGames = false;     ///< the quiet sign-in has been tried
 

@@ -90,6 +90,7 @@ void PrivateOnlineController::Localize() {
   LocalizationHelper::Translate(turnsLabel.get(), kOnline, Keys::turns);
   LocalizationHelper::Translate(typeLabel.get(), kOnline, Keys::type);
   LocalizationHelper::Translate(championLabel.get(), kOnline, Keys::champion);
+  LocalizationHelper::Translate(startLabel.get(), kOnline, Keys::start);
 }
 
 void PrivateOnlineController::UpdateCurrentFont() {
@@ -176,9 +177,9 @@ void PrivateOnlineController::OnUpdate(const Json& args) {
     const auto& players = online_payload::At(args, "players");
     if (!players.is_array()) throw std::runtime_error("\"players\" is not a list");
     int count = static_cast<int>(players.size());
-    LocalizationHelper::FormatTranslate(playersOnlineMessage.get(), kOnline,
-                                        Localization::tables::Online::Keys::playersOnline,
-                                        {LocalizationArgument("Players", std::to_string(count))});
+    LocalizationHelper::FormatTranslatePlural(playersOnlineMessage.get(), kOnline,
+                                              Localization::tables::Online::Keys::playersOnline, count,
+                                              {LocalizationArgument("Players", std::to_string(count))});
     UpdatePlayers(players);
     const std::string you = manager ? manager->Id() : std::string();
     const OnlinePlayer* me = FindPlayer(you);

@@ -58,6 +58,7 @@ class PrivateOnlineController : public SceneController, public StagingMatchContr
   Ref<engine::Text> roomCodeText;
   Ref<OnlinePlayersDisplayer> playersDisplayer;
   Ref<engine::Button> startButton;
+  Ref<engine::Text> startLabel;
   Ref<engine::Text> maxPlayersValue, turnsValue, typeValue;
   Ref<engine::GameObject> maxPlayersControls, turnsControls, typeControls;
   Ref<engine::GameObject> gameLayer;

@@ -260,13 +260,12 @@ void PublicOnlineController::OnUpdatePlayers(const Json& args) {
   int players = 0;
   try {
     players = online_payload::Int(args, "players", 0, INT32_MAX);
-    LocalizationHelper::FormatTranslate(playersOnlineMessage.get(), kOnline,
-                                        Localization::tables::Online::Keys::playersOnline,
-                                        {LocalizationArgument("Players", std::to_string(players))});
   } catch (const std::exception& e) {
     engine::LogError(std::string("UPDATEPLAYERS: ") + e.what());
-    if (playersOnlineMessage) playersOnlineMessage->text = std::to_string(players) + " players online";
   }
+  LocalizationHelper::FormatTranslatePlural(playersOnlineMessage.get(), kOnline,
+                                            Localization::tables::Online::Keys::playersOnline, players,
+                                            {LocalizationArgument("Players", std::to_string(players))});
 }
 
 void PublicOnlineController::OnUpdateRanking(const Json& args) {

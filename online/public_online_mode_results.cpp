@@ -43,6 +43,8 @@ void PublicOnlineModeResults::Localize() {
   LocalizationHelper::Translate(defeatsLabel.get(), InGame::tableName, InGame::Keys::defeats);
   LocalizationHelper::Translate(tiesLabel.get(), InGame::tableName, InGame::Keys::ties);
   LocalizationHelper::Translate(kosLabel.get(), Online::tableName, Online::Keys::kos);
+  LocalizationHelper::Translate(retryLabel.get(), InGame::tableName, InGame::Keys::retry);
+  LocalizationHelper::Translate(homeLabel.get(), InGame::tableName, InGame::Keys::home);
 }
 
 void PublicOnlineModeResults::Retry() {

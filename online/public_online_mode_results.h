@@ -12,6 +12,7 @@ class PublicOnlineModeResults : public SceneController {
  public:
   engine::Ref<engine::Text> levelResults, victoriesResults, defeatsResults, tiesResults, kosResults;
   engine::Ref<engine::Text> levelLabel, victoriesLabel, defeatsLabel, tiesLabel, kosLabel;
+  engine::Ref<engine::Text> retryLabel, homeLabel;
   engine::Ref<OnlineModeSession> onlineModeSession;
 
   void Start() override;

@@ -28,12 +28,16 @@ void CreditsController::Localize() {
       {specialThanks.get(), Keys::specialThanks}};
   for (auto& [text, key] : headings)
     if (text) LocalizationHelper::Translate(text, table, key);
+  for (auto& [text, key] : translatedLines) LocalizationHelper::Translate(text.get(), table, key);
 }
 
 void CreditsController::Start() {
   SceneController::Start();
   specialThanksNames = Shuffle(std::move(specialThanksNames));
-  if (specialThanksValue) specialThanksValue->text = ThanksText(specialThanksNames);
+  std::vector<std::string> lines;
+  for (auto& key : specialThanksNames)
+    lines.push_back(LocalizationSettings::GetLocalizedString(Localization::tables::Credits::tableName, key));
+  if (specialThanksValue) specialThanksValue->text = ThanksText(lines);
   StartSequence(AutoScroll());
   UpdateCurrentFont();
   if (scrollRect) {

@@ -16,6 +16,10 @@ class CreditsController : public SceneController {
   float WaitBeforeAutoScroll = 1;   ///< seconds before the auto-scroll
   engine::Ref<engine::Text> gameDesign, artDesign, programmer, music, voices, sfx;  ///< headings
   engine::Ref<engine::Text> specialThanks;
+  /// The lines under the headings that are table entries (the team), with their keys; names of
+  /// people and tools are shown as they are.
+  std::vector<std::pair<engine::Ref<engine::Text>, std::string>> translatedLines;
+  /// Keys of the "Credits" table, one line of thanks each; shown translated.
   std::vector<std::string> specialThanksNames;
   engine::Ref<engine::Text> specialThanksValue;
   float deceleration = 0.135f;      ///< the list's deceleration once touched

@@ -21,11 +21,6 @@ namespace {
 using engine::Color;
 using engine::Vec2;
 
-struct Block {
-  engine::Ref<engine::Text>* heading;
-  std::vector<std::string> names;
-};
-
 }  // namespace
 
 void BuildCreditsScene() {
@@ -73,31 +68,35 @@ void BuildCreditsScene() {
     auto* t = ui::PlainText(content->transform(), "Name", text, 46, {0.5f, 1}, {0, y}, {1200, 64}, ui::kMint);
     t->raycastTarget = false;
     y -= 64;
+    return t;
   };
-  const std::vector<Block> blocks = {
-      {&credits->gameDesign, {"The Janken Arena team"}},
-      {&credits->artDesign, {"The Janken Arena team"}},
-      {&credits->programmer, {"The Janken Arena team"}},
-      {&credits->music, {"The Janken Arena team"}},
-      {&credits->sfx, {"The Janken Arena team"}},
-      {&credits->voices, {"eSpeak NG", "SoX"}},
+  using Keys = Localization::tables::Credits::Keys;
+  // A line is a table key (translated) or, for a tool, its name.
+  struct Line {
+    std::string text;
+    bool key;
   };
-  for (auto& b : blocks) {
-    *b.heading = engine::Ref<engine::Text>(heading("Heading"));
-    for (auto& n : b.names) line(n);
+  const Line team{Keys::team, true};
+  const std::vector<std::pair<engine::Ref<engine::Text>*, std::vector<Line>>> blocks = {
+      {&credits->gameDesign, {team}},
+      {&credits->artDesign, {team}},
+      {&credits->programmer, {team}},
+      {&credits->music, {team}},
+      {&credits->sfx, {team}},
+      {&credits->voices, {{"eSpeak NG", false}, {"SoX", false}}},
+  };
+  for (auto& [headingRef, lines] : blocks) {
+    *headingRef = engine::Ref<engine::Text>(heading("Heading"));
+    for (auto& l : lines) {
+      auto* t = line(l.key ? "" : l.text);
+      if (l.key) credits->translatedLines.emplace_back(engine::Ref<engine::Text>(t), l.text);
+    }
     y -= 50;
   }
   auto* thanks = heading("SpecialThanks");
   thanks->font = "";
   credits->specialThanks = engine::Ref<engine::Text>(thanks);
-  credits->specialThanksNames = {"Every player of the first test rounds",
-                                 "The SDL developers",
-                                 "The Box2D developers",
-                                 "The M+ FONTS project",
-                                 "The eSpeak NG project",
-                                 "The Socket.IO developers",
-                                 "Niels Lohmann, for JSON for Modern C++",
-                                 "Our families, for all the rock-paper-scissors"};
+  credits->specialThanksNames.assign(std::begin(Keys::thanks), std::end(Keys::thanks));
   float thanksHeight = 64.f * static_cast<float>(credits->specialThanksNames.size() + 1);
   auto* value = ui::PlainText(content->transform(), "SpecialThanksValue", "", 46, {0.5f, 1},
                               {0, y - thanksHeight / 2 + 32}, {1200, thanksHeight}, ui::kMint);

@@ -83,15 +83,14 @@ void MakeEffectsPlayer() {
 }  // namespace
 
 void EnsureKeptObjects() {
-  if (!LocalizationSettings::IsInitialized()) {
-    LocalizationSettings::Initialize();
+  if (!LocalizationSettings::IsInitialized()) LocalizationSettings::Initialize();
 #ifdef SHELL_HAVE_STAGING_HOOKS
-    // The referee's announcements come from our string tables.
-    staging::SetTranslator([](const std::string& table, const std::string& key) {
-      return LocalizationSettings::GetLocalizedString(table, key);
-    });
+  // The referee's announcements and the fighters' notices come from our string tables, however
+  // the localization came to be initialized.
+  staging::SetTranslator([](const std::string& table, const std::string& key) {
+    return LocalizationSettings::GetLocalizedString(table, key);
+  });
 #endif
-  }
   if (!TransitionDoors::_this) MakeDoors();
   if (!MasterAudioPlayer::_player) MakeMusicPlayer();
   if (!MasterSFXPlayer::_player) MakeEffectsPlayer();

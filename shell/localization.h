@@ -22,6 +22,14 @@ struct Localization {
         static constexpr const char* score = "Score";
         static constexpr const char* maxCombo = "Max Combo";
         static constexpr const char* newChallenger = "A new challenger";
+        static constexpr const char* play = "Play";
+        static constexpr const char* retry = "Retry";
+        static constexpr const char* home = "Home";
+        static constexpr const char* newRecord = "New record";
+        // The earned-power notices over the fighter.
+        static constexpr const char* timeMasterEarned = "TimeMasterEarned";
+        static constexpr const char* magicWandEarned = "MagicWandEarned";
+        static constexpr const char* zandokaEarned = "ZandokaEarned";
       };
     };
     /// Texts of the online screens; the online messages and error messages are keys here too.
@@ -37,7 +45,8 @@ struct Localization {
         static constexpr const char* joinGame = "Join Game";
         static constexpr const char* kos = "Knockouts";
         static constexpr const char* players = "Players";
-        static constexpr const char* playersOnline = "Players online";  ///< named argument {Players}
+        /// Named argument {Players}; counted (plural forms per language, see LocalizationSettings).
+        static constexpr const char* playersOnline = "Players online";
         static constexpr const char* champion = "The champion is";
         static constexpr const char* ranking = "Ranking";
         static constexpr const char* exit = "Exit";
@@ -47,6 +56,8 @@ struct Localization {
         static constexpr const char* type = "Type";
         static constexpr const char* tournament = "Tournament";
         static constexpr const char* deathmatch = "Deathmatch";
+        static constexpr const char* ok = "OK";
+        static constexpr const char* start = "Start";
       };
     };
     struct Credits {
@@ -59,6 +70,10 @@ struct Localization {
         static constexpr const char* sounds = "Sounds";
         static constexpr const char* voices = "Voices";
         static constexpr const char* specialThanks = "Special thanks";
+        static constexpr const char* team = "Team";
+        /// The special thanks, one entry a line.
+        static constexpr const char* thanks[] = {"ThanksPlayers", "ThanksSDL",  "ThanksBox2D",    "ThanksMplus",
+                                                 "ThanksEspeak",  "ThanksSocketIO", "ThanksJson", "ThanksFamilies"};
       };
     };
     /// Keyed by character identifier: how to unlock that character.

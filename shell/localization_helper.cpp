@@ -19,3 +19,10 @@ void LocalizationHelper::FormatTranslate(engine::Text* text, const std::string& 
   text->text = LocalizationSettings::GetLocalizedString(table, key, args);
   shown_entries::Record(text, table, key, args);
 }
+
+void LocalizationHelper::FormatTranslatePlural(engine::Text* text, const std::string& table, const std::string& key,
+                                               long long count, const std::vector<LocalizationArgument>& args) {
+  Touch();
+  if (!text) return;
+  text->text = LocalizationSettings::GetLocalizedPlural(table, key, count, args);
+}

@@ -18,6 +18,9 @@ class LocalizationHelper {
   /// The same with a format entry whose placeholders take `args`.
   static void FormatTranslate(engine::Text* text, const std::string& table, const std::string& key,
                               const std::vector<LocalizationArgument>& args);
+  /// The same with a counted entry: the plural form for `count` in the selected language.
+  static void FormatTranslatePlural(engine::Text* text, const std::string& table, const std::string& key,
+                                    long long count, const std::vector<LocalizationArgument>& args);
 
  private:
   static void Touch();

@@ -156,6 +156,30 @@ std::string LocalizationSettings::GetLocalizedString(const std::string& table, c
   return args.empty() ? *entry : Format(*entry, args);
 }
 
+std::vector<std::string> LocalizationSettings::PluralCategories(const std::string& locale) {
+  // Whole numbers only: Japanese has one form; English and Spanish say "one" for 1 alone;
+  // Brazilian Portuguese for 0 and 1.
+  if (locale == "ja") return {};
+  return {"one"};
+}
+
+std::string LocalizationSettings::PluralCategory(const std::string& locale, long long count) {
+  if (locale == "ja") return "other";
+  if (locale == "pt-BR") return count == 0 || count == 1 ? "one" : "other";
+  return count == 1 ? "one" : "other";
+}
+
+std::string LocalizationSettings::GetLocalizedPlural(const std::string& table, const std::string& key, long long count,
+                                                     const std::vector<LocalizationArgument>& args) {
+  // The rules of the language the text comes from: the selected one, or English when it falls back.
+  std::string locale = SelectedLocale().code;
+  if (!GetEntry(table, key, locale)) locale = fallbackLocale;
+  std::string category = PluralCategory(locale, count);
+  if (category != "other")
+    if (auto form = GetEntry(table, key + "#" + category, locale)) return args.empty() ? *form : Format(*form, args);
+  return GetLocalizedString(table, key, args);
+}
+
 std::vector<std::string> LocalizationSettings::TableNames(const std::string& locale) {
   std::vector<std::string> out;
   auto& t = S().tables;

@@ -56,6 +56,16 @@ class LocalizationSettings {
   static std::vector<std::string> TableNames(const std::string& locale);
   static std::vector<std::string> Keys(const std::string& table, const std::string& locale);
 
+  /// A counted entry: the form of `key` that the language's plural rules pick for `count`. The
+  /// forms other than "other" are entries "<key>#<category>" (only the categories the language
+  /// has: "one" in English, Spanish and Portuguese, none in Japanese); "other" is `key` itself.
+  static std::string GetLocalizedPlural(const std::string& table, const std::string& key, long long count,
+                                        const std::vector<LocalizationArgument>& args = {});
+  /// The plural category of a whole number in `locale` ("one" or "other").
+  static std::string PluralCategory(const std::string& locale, long long count);
+  /// The categories besides "other" that `locale` writes entries for.
+  static std::vector<std::string> PluralCategories(const std::string& locale);
+
   /// Replaces "{0}", "{1}"... and "{Name}" by the arguments; unknown placeholders stay.
   static std::string Format(const std::string& pattern, const std::vector<LocalizationArgument>& args);
 };

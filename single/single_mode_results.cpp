@@ -82,6 +82,9 @@ void SingleModeResults::Localize() {
   LocalizationHelper::Translate(homeLabel.get(), "InGame", "Home");
   if (scoreNewRecord)
     if (auto* t = scoreNewRecord->transform.Find("Text"))
+      LocalizationHelper::Translate(t->gameObject()->GetComponent<engine::Text>(), "InGame", InGameKeys::newRecord);
+  if (scoreNewRecord)
+    if (auto* t = scoreNewRecord->transform.Find("Text"))
       LocalizationHelper::Translate(t->gameObject()->GetComponent<engine::Text>(), "InGame", "New record");
 }
 

@@ -364,7 +364,9 @@ Sequence CharacterInGameController::ShowGetSuperPower(SuperPowers superPower) {
     sr->sprite = superPower == SuperPowers::TimeMaster ? timeMaster : superPower == SuperPowers::MagicWand ? magicWand : zandoka;
   if (auto* t = notice->transform.Find("Text"))
     if (auto* text = t->gameObject()->GetComponentInChildren<Text>(true))
-      text->text = superPower == SuperPowers::TimeMaster ? "Time Master!" : superPower == SuperPowers::MagicWand ? "Magic Wand!" : "Zandoka!";
+      text->text = staging::Translate("InGame", superPower == SuperPowers::TimeMaster  ? "TimeMasterEarned"
+                                                : superPower == SuperPowers::MagicWand ? "MagicWandEarned"
+                                                                                       : "ZandokaEarned");
   Ref<GameObject> self(notice);
   Vec3 p = notice->transform.position();
   Vec2 from{p.x, p.y - superAttackDistance}, to{p.x, p.y + superAttackDistance * superAttackDistanceYFactorStart * 0.5f};

@@ -20,6 +20,9 @@ std::string Translate(const std::string& table, const std::string& key) {
   static const std::map<std::string, std::string> english = {
       {"InGame/Trust", "Trust your destiny!"},
       {"InGame/Triple", "Triple match!"},
+      {"InGame/TimeMasterEarned", "Time Master!"},
+      {"InGame/MagicWandEarned", "Magic Wand!"},
+      {"InGame/ZandokaEarned", "Zandoka!"},
   };
   auto it = english.find(table + "/" + key);
   return it == english.end() ? key : it->second;

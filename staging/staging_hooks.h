@@ -46,7 +46,8 @@ class CharacterSelectionBrowser {
 namespace staging {
 
 /// The text of `key` in the string table `table`. The shell points this at its localization;
-/// until then the English texts of the referee's announcements are used.
+/// until then the English texts of the referee's announcements and the earned-power notices
+/// are used.
 std::string Translate(const std::string& table, const std::string& key);
 /// Replaces the lookup behind Translate (null restores the built-in English texts).
 void SetTranslator(std::function<std::string(const std::string&, const std::string&)> translator);

@@ -73,9 +73,11 @@ void BuildOnlineModeSelectionScene() {
     if (d) d->Next();
   });
   next->transform()->localScale = {-1, 1, 1};
+  engine::Text* okCaption = nullptr;
   ui::WideButton(root, "CheckBeforeGoOnline", "OK", {1, 0}, {-300, 120}, {460, 170}, [c] {
     if (c) c->CheckBeforeGoOnline();
-  });
+  }, &okCaption);
+  c->okLabel = engine::Ref<engine::Text>(okCaption);
   ui::Button(root, "Back", "assets/art/ui/button_back.svg", {0, 1}, {110, -110}, {140, 140}, [c] {
     if (!c) return;
     c->UIButtonSFX();

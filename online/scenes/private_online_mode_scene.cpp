@@ -333,12 +333,14 @@ void BuildPrivateOnlineModeScene() {
           &PrivateOnlineController::RequestLessTurns, &PrivateOnlineController::RequestMoreTurns);
   Setting(config, "Type", -180, proc->typeLabel, proc->typeValue, proc->typeControls, c,
           &PrivateOnlineController::RequestPrevType, &PrivateOnlineController::RequestNextType);
+  engine::Text* startCaption = nullptr;
   proc->startButton = Ref<engine::Button>(ui::WideButton(config, "RequestStartMatches", "Start", {1, 0},
                                                          {OnSettingsColumn(460), 120}, {460, 160}, [c] {
                                                            if (!c) return;
                                                            c->UIButtonSFX();
                                                            c->RequestStartMatches();
-                                                         }));
+                                                         }, &startCaption));
+  proc->startLabel = Ref<engine::Text>(startCaption);
   proc->startButton->gameObject()->SetActive(false);
   for (auto* controls : {proc->maxPlayersControls.get(), proc->turnsControls.get(), proc->typeControls.get()})
     controls->SetActive(false);

@@ -52,14 +52,17 @@ void BuildPublicOnlineModeResultsScene() {
     results->*row.value = Ref<engine::Text>(value);
     y -= 120;
   }
+  engine::Text* caption = nullptr;
   ui::WideButton(root, "Retry", "Retry", {0.5f, 0}, {-320, 120}, {520, 170}, [c] {
     if (!c) return;
     c->UIButtonSFX();
     c->Retry();
-  });
+  }, &caption);
+  results->retryLabel = engine::Ref<engine::Text>(caption);
   ui::WideButton(root, "Home", "Home", {0.5f, 0}, {320, 120}, {520, 170}, [c] {
     if (!c) return;
     c->UIButtonSFX();
     c->Home();
-  });
+  }, &caption);
+  results->homeLabel = engine::Ref<engine::Text>(caption);
 }

@@ -1,5 +1,6 @@
 // The string tables: every key the game asks for, in all five languages, translated, with the
 // same placeholders; and how entries are looked up and formatted.
+#include <algorithm>
 #include <regex>
 #include <set>
 
@@ -99,12 +100,28 @@ TEST_F(ShellTest, EveryLanguageHasTheEnglishEntriesTranslatedWithTheSamePlacehol
   const std::set<std::string> sameInLanguage = {
       "es|Online|No",           "es-CL|Online|No",          "es|Options|No",          "es-CL|Options|No",
       "es|GameServices|SignInTitle", "es-CL|GameServices|SignInTitle", "pt-BR|GameServices|SignInTitle",
-      "pt-BR|GameServices|achievement__jan_zandoka.title"};
+      "pt-BR|GameServices|achievement__jan_zandoka.title", "pt-BR|InGame|ZandokaEarned"};
+  // Plural forms ("<key>#<category>") follow each language's own categories.
+  auto base = [](const std::vector<std::string>& keys) {
+    std::vector<std::string> out;
+    for (auto& k : keys)
+      if (k.find('#') == std::string::npos) out.push_back(k);
+    return out;
+  };
   for (auto& table : LocalizationSettings::TableNames("en")) {
-    auto englishKeys = LocalizationSettings::Keys(table, "en");
+    auto englishKeys = base(LocalizationSettings::Keys(table, "en"));
     for (const char* locale : kLocales) {
+      auto categories = LocalizationSettings::PluralCategories(locale);
+      for (auto& key : LocalizationSettings::Keys(table, locale)) {
+        auto hash = key.find('#');
+        if (hash == std::string::npos) continue;
+        EXPECT_TRUE(std::count(categories.begin(), categories.end(), key.substr(hash + 1)))
+            << locale << " has no plural category for " << table << "/" << key;
+        EXPECT_TRUE(LocalizationSettings::GetEntry(table, key.substr(0, hash), locale))
+            << locale << " " << table << "/" << key << " without its other form";
+      }
       if (std::string(locale) == "en") continue;
-      EXPECT_EQ(LocalizationSettings::Keys(table, locale), englishKeys) << locale << " " << table;
+      EXPECT_EQ(base(LocalizationSettings::Keys(table, locale)), englishKeys) << locale << " " << table;
       for (auto& key : englishKeys) {
         auto en = LocalizationSettings::GetEntry(table, key, "en");
         auto other = LocalizationSettings::GetEntry(table, key, locale);
@@ -131,6 +148,28 @@ TEST_F(ShellTest, LookupsFallBackToEnglishThenToTheKey) {
   LocalizationSettings::SetSelectedLocale("en");
   LocalizationHelper::FormatTranslate(&text, "Online", "Players online", {LocalizationArgument("Players", "3")});
   EXPECT_EQ(text.text, "3 players online");
+}
+
+TEST_F(ShellTest, PlayersOnlineTakesEachLanguagesPluralForm) {
+  struct Case {
+    const char* locale;
+    int count;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"en", 0, "0 players online"},        {"en", 1, "1 player online"},          {"en", 2, "2 players online"},
+      {"es", 1, "1 jugador en línea"},      {"es", 0, "0 jugadores en línea"},     {"es", 21, "21 jugadores en línea"},
+      {"es-CL", 1, "1 jugador conectado"},  {"es-CL", 3, "3 jugadores conectados"},
+      {"pt-BR", 0, "0 jogador conectado"},  {"pt-BR", 1, "1 jogador conectado"},   {"pt-BR", 2, "2 jogadores conectados"},
+      {"ja", 1, "オンライン：1人"},          {"ja", 5, "オンライン：5人"},
+  };
+  engine::Text text;
+  for (auto& c : cases) {
+    LocalizationSettings::SetSelectedLocale(c.locale);
+    LocalizationHelper::FormatTranslatePlural(&text, "Online", "Players online", c.count,
+                                              {LocalizationArgument("Players", std::to_string(c.count))});
+    EXPECT_EQ(text.text, c.text) << c.locale << " " << c.count;
+  }
 }
 
 TEST(LocalizationFormatTest, PositionalAndNamedPlaceholders) {
