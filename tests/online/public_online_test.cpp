@@ -56,6 +56,9 @@ TEST_F(PublicOnlineTest, RunAgainstTheComputerEndsOnTheResults) {
   EXPECT_NE(joins[0].find("\"character\":\"girlsan\""), std::string::npos) << joins[0];
   EXPECT_EQ(TextOf("OpponentName").rfind("CPU ", 0), 0u) << TextOf("OpponentName");
   EXPECT_EQ(TextOf("PlayerName"), "Alice");
+  // The server counts one player: the count is read in the singular.
+  EXPECT_TRUE(RunUntil([] { auto* m = Puoc()->playersOnlineMessage.get(); return m && m->text == "1 player online"; }, 5))
+      << Puoc()->playersOnlineMessage->text;
 
   // Play hands until a game is decided (ties replay in the same room).
   auto* s = Session();
