@@ -27,7 +27,9 @@
 #include "rules/single_mode_difficulty.h"
 #include "rules/single_mode_session.h"
 #include "rules/unlocked_characters.h"
+#include "shell/scene_loader_manager.h"
 #include "shell/shell_scenes.h"
+#include "shell/transition_doors.h"
 #include "single/single_mode_controller.h"
 #include "single/single_scenes.h"
 #include "staging/roster/character_pool.h"
@@ -104,6 +106,11 @@ class SingleSceneTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) App::Frame(kDt);
   }
   static void RunSeconds(float s) { Frames(static_cast<int>(s / kDt + 0.5f)); }
+  /// No navigation under way and the doors open on the scene.
+  static bool Settled() {
+    return !SceneLoaderManager::transitionInProgress && TransitionDoors::_this && TransitionDoors::_this->isOpen &&
+           !TransitionDoors::_this->isOpening();
+  }
   static bool RunUntil(const std::function<bool()>& done, float timeout = 30) {
     return App::RunUntil(done, timeout);
   }

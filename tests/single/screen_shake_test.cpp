@@ -3,20 +3,12 @@
 #include "engine/render/camera.h"
 #include "fixture.h"
 #include "shell/menu_controller.h"
-#include "shell/scene_loader_manager.h"
-#include "shell/transition_doors.h"
 #include "staging/shake.h"
 
 namespace sm {
 namespace {
 
-class ScreenShake : public SingleSceneTest {
- protected:
-  static bool Settled() {
-    return !SceneLoaderManager::transitionInProgress && TransitionDoors::_this && TransitionDoors::_this->isOpen &&
-           !TransitionDoors::_this->isOpening();
-  }
-};
+using ScreenShake = SingleSceneTest;
 
 TEST_F(ScreenShake, TheFirstMenuOfARunShakesWithTheDrumRoll) {
   MenuController::ResetForTests();

@@ -6,19 +6,11 @@
 #include "shell/local_game_service.h"
 #include "shell/logo_music_box.h"
 #include "shell/menu_controller.h"
-#include "shell/scene_loader_manager.h"
-#include "shell/transition_doors.h"
 
 namespace sm {
 namespace {
 
-class UnlockPresentation : public SingleSceneTest {
- protected:
-  static bool Settled() {
-    return !SceneLoaderManager::transitionInProgress && TransitionDoors::_this && TransitionDoors::_this->isOpen &&
-           !TransitionDoors::_this->isOpening();
-  }
-};
+using UnlockPresentation = SingleSceneTest;
 
 TEST_F(UnlockPresentation, TheRefereesSignInPromptWaitsUntilThePresentationIsOver) {
   LocalGameService::ResetForTests();  // a player who never signed in
