@@ -14,10 +14,7 @@ void DestroyRunningSession() {
 }
 }  // namespace
 
-bool SceneLoaderManager::TransitionRunning() {
-  auto* doors = TransitionDoors::_this;
-  return transitionInProgress || (doors && (doors->isOpening() || doors->isClosing()));
-}
+bool SceneLoaderManager::TransitionRunning() { return transitionInProgress; }
 
 bool SceneLoaderManager::AcceptsRequest(const std::string& target) const {
   if (TransitionRunning()) {

@@ -60,8 +60,7 @@ class SceneLoaderManager : public engine::Component {
   /// anything for a navigation (a session destroyed or reset) ask first, so a refused request
   /// leaves everything as it was.
   bool AcceptsRequest(const std::string& target) const;
-  /// A transition runs: from an accepted request until its doors opened, and whenever the doors
-  /// move (the first scene's opening, a climb's doors between floors).
+  /// A transition runs: from an accepted request until its doors have opened.
   static bool TransitionRunning();
 
   void SavePreviousScene(const std::string& name) { previousScene = name; }

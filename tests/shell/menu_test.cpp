@@ -1,6 +1,7 @@
 // The menu: the hidden tap order of the logo, the welcome of the first visit and the quick
 // show of the later ones.
 #include "engine/render/image.h"
+#include "engine/render/input.h"
 #include "rules/characters.h"
 #include "shell/logo_music_box.h"
 #include "shell/shell_scenes.h"
@@ -86,10 +87,17 @@ TEST_F(MenuSceneTest, TheFirstVisitWelcomesBehindShutDoorsThenShowsTheButtons) {
   EXPECT_FALSE(engine::Platform::QuitRequested()) << "the back key is ignored during the drum roll";
   EXPECT_EQ(ButtonImage("SingleModeSelection")->color.a, 0) << "buttons appear with the flash";
   ASSERT_TRUE(RunUntil([&] { return menu->isReady; }, 3));
+  // Open doors, the logo assembling: the buttons do not show yet, and a tap where they will be
+  // does not leave the menu.
+  std::string why;
+  EXPECT_FALSE(engine::Input::Tap(engine::World::Get().Find("Credits"), &why)) << "an invisible button took a tap";
   ASSERT_TRUE(RunUntil([] { return ButtonImage("SingleModeSelection")->color.a == 1; }, 6));
   EXPECT_FALSE(MasterAudioPlayer::_player->isDrumRoller) << "the menu music took over at the flash";
   EXPECT_EQ(MasterAudioPlayer::_player->audioSourceA->clip, MasterAudioPlayer::_player->menuMusic);
   EXPECT_TRUE(RunUntil([] { return !engine::World::Get().Find("WhiteScreen"); }, 2)) << "the flash ends hidden";
+  // Shown, they lead on.
+  EXPECT_TRUE(engine::Input::Tap(engine::World::Get().Find("Credits"), &why)) << why;
+  EXPECT_TRUE(RunUntil([] { return engine::SceneManager::ActiveSceneName() == "Credits"; }, 3));
 }
 
 TEST_F(MenuSceneTest, LaterVisitsShowEverythingOnTheFirstFrame) {
