@@ -99,7 +99,7 @@ void BuildCreditsScene() {
   credits->specialThanksNames.assign(std::begin(Keys::thanks), std::end(Keys::thanks));
   float thanksHeight = 64.f * static_cast<float>(credits->specialThanksNames.size() + 1);
   auto* value = ui::PlainText(content->transform(), "SpecialThanksValue", "", 46, {0.5f, 1},
-                              {0, y - thanksHeight / 2 + 32}, {1200, thanksHeight}, ui::kMint);
+                              {0, y}, {1200, thanksHeight}, ui::kMint);
   value->bestFit = false;
   value->lineSpacing = 1.0f;
   value->alignment = engine::TextAnchor::UpperCenter;

@@ -9,6 +9,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -92,7 +93,12 @@ class TableTexts {
     if (std::regex_match(text, numberOrCode)) return true;
     for (auto& f : formats_)
       if (std::regex_match(text, f)) return true;
-    return false;
+    // A list of entries, one a line (the credits' thanks).
+    if (text.find('\n') == std::string::npos) return false;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty() && !Allows(line)) return false;
+    return true;
   }
 
  private:

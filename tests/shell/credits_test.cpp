@@ -54,6 +54,22 @@ TEST_F(CreditsSceneTest, TheListScrollsByItselfAfterASecond) {
   EXPECT_EQ(credits->gameDesign->text, "Game Design");
 }
 
+TEST_F(CreditsSceneTest, TheThanksFollowTheirHeadingInTheListsLanguage) {
+  LocalizationSettings::SetSelectedLocale("pt-BR");
+  engine::SceneManager::LoadSceneImmediately("Credits");
+  Frame();
+  credits = engine::FindObjectOfType<CreditsController>();
+  EXPECT_NE(credits->specialThanksValue->text.find("Os desenvolvedores do SDL\n"), std::string::npos)
+      << credits->specialThanksValue->text;
+  EXPECT_EQ(credits->translatedLines.front().first->text, "A equipe do Janken Arena");
+  // The first line of thanks stands right under the heading, not a screen further down.
+  auto* heading = credits->specialThanks->GetComponent<engine::RectTransform>();
+  auto* value = credits->specialThanksValue->GetComponent<engine::RectTransform>();
+  float headingBottom = heading->anchoredPosition().y - heading->sizeDelta.y;
+  float valueTop = value->anchoredPosition().y;
+  EXPECT_NEAR(valueTop, headingBottom, 1.f);
+}
+
 TEST_F(CreditsSceneTest, ATouchInTheFirstSecondStopsTheAutoScroll) {
   // The first touch a player can make: the doors have just opened, the list has not moved yet.
   for (int i = 0; i < 45 && !credits->isReady; ++i) Frame();
