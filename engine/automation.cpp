@@ -146,7 +146,7 @@ std::unique_ptr<Script> Script::Parse(const std::string& text, std::string* erro
   int number = 0;
   int depth = 0;
   static const char* verbs[] = {"wait", "wait-scene", "tap", "tap?", "tap-raw", "repeat", "end", "key", "type",
-                                "screenshot", "expect-text", "expect-scene", "quit"};
+                                "screenshot", "expect-text", "expect-scene", "expect-contrast", "quit"};
   while (std::getline(in, line)) {
     ++number;
     auto first = line.find_first_not_of(" \t\r");
@@ -331,6 +331,16 @@ void Script::Step(float frameSeconds) {
     }
     if (c.verb == "screenshot") {
       if (!hooks.screenshot || !hooks.screenshot(c.rest)) return Fail(c, "cannot write the screenshot");
+      ++pc_;
+      continue;
+    }
+    if (c.verb == "expect-contrast") {
+      std::vector<std::string> low = hooks.lowContrastTexts ? hooks.lowContrastTexts() : std::vector<std::string>{};
+      if (!low.empty()) {
+        std::string list;
+        for (const auto& l : low) list += (list.empty() ? "" : "; ") + l;
+        return Fail(c, "texts below WCAG AA contrast: " + list);
+      }
       ++pc_;
       continue;
     }

@@ -16,6 +16,8 @@
 //   screenshot FILE.png          writes the current frame
 //   expect-text TEXT [TIMEOUT]   some visible text contains TEXT
 //   expect-scene NAME [TIMEOUT]  that scene is active
+//   expect-contrast              every visible text reads at WCAG AA contrast against what is
+//                                drawn around it (measured from the rendered pixels)
 //   quit                         ends the run with exit code 0
 // Blank lines and lines starting with # are ignored. A failing line ends the run with exit code
 // 2 and a message naming the line. Time-outs count real frame time (game time may be paused).
@@ -54,6 +56,7 @@ struct Hooks {
   std::function<void(const std::string&)> type;
   std::function<bool(const std::string&)> screenshot;
   std::function<bool(GameObject*)> isShown;  ///< drawn and not fully transparent
+  std::function<std::vector<std::string>()> lowContrastTexts;  ///< visible texts below WCAG AA
 };
 void SetHooks(Hooks hooks);
 

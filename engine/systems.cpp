@@ -11,6 +11,7 @@
 #include "engine/render/input_field.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text.h"
+#include "engine/render/text_contrast.h"
 #include "engine/time.h"
 
 namespace engine::systems {
@@ -35,6 +36,7 @@ void PlugAutomation() {
       if (t->IsVisibleOnScreen() && !t->text.empty()) out.push_back(t->text);
     return out;
   };
+  hooks.lowContrastTexts = [] { return LowContrastTexts(); };
   Automation::SetHooks(std::move(hooks));
 }
 

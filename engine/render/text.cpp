@@ -206,7 +206,9 @@ void Text::Populate(const UiPainter& p) {
   float scale = std::max(p.pixelsPerUnit, 1e-3f);
   int px = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
   int wrapPx = wrap ? std::max(1, static_cast<int>(rect.w * scale)) : 0;
-  int outlinePx = outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(outlineWidth * scale))) : 0;
+  // An outline stays two pixels wide however small the window: thinner, it no longer separates
+  // light letters from a light background.
+  int outlinePx = outlineWidth > 0 ? std::max(2, static_cast<int>(std::lround(outlineWidth * scale))) : 0;
   int fitH = bestFit ? std::max(1, static_cast<int>(rect.h * scale)) : 0;
   int fitW = bestFit ? std::max(1, static_cast<int>(rect.w * scale)) : 0;
   const Raster* r = raster_.get();

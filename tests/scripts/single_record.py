@@ -171,4 +171,8 @@ def record(janken, kind):
 if __name__ == "__main__":
     if len(sys.argv) != 3 or sys.argv[2] not in ("climb", "right"):
         sys.exit(__doc__)
-    print("\n".join(record(sys.argv[1], sys.argv[2])))
+    # Every screen the replay photographs must also read at WCAG AA contrast.
+    out = []
+    for line in record(sys.argv[1], sys.argv[2]):
+        out += [line, "expect-contrast"] if line.startswith("screenshot ") else [line]
+    print("\n".join(out))

@@ -1,0 +1,120 @@
+#include "engine/render/text_contrast.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/object.h"
+#include "engine/render/canvas.h"
+#include "engine/render/rect_transform.h"
+#include "engine/render/renderer.h"
+#include "engine/render/text.h"
+
+namespace engine {
+namespace {
+
+float Channel(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+
+float Luminance(Color c) { return RelativeLuminance(c.r, c.g, c.b); }
+
+float Ratio(float a, float b) { return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f); }
+
+float Median(std::vector<float> v) {
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+
+struct Box {
+  int x0, y0, x1, y1;
+};
+
+std::vector<Color> Grab(const Box& b) {
+  std::vector<Color> out;
+  out.reserve(static_cast<size_t>((b.x1 - b.x0) * (b.y1 - b.y0)));
+  for (int y = b.y0; y < b.y1; ++y)
+    for (int x = b.x0; x < b.x1; ++x) out.push_back(Renderer::Get().ReadPixel(x, y));
+  return out;
+}
+
+float Distance(Color a, Color b) { return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b); }
+
+std::string PathOf(const Transform* t) {
+  std::string path;
+  for (; t; t = t->parent()) path = t->gameObject()->name + (path.empty() ? "" : "/" + path);
+  return path;
+}
+
+}  // namespace
+
+float RelativeLuminance(float r, float g, float b) {
+  return 0.2126f * Channel(r) + 0.7152f * Channel(g) + 0.0722f * Channel(b);
+}
+
+std::optional<TextContrast> MeasureTextContrast(Text* text) {
+  auto* rt = text ? text->rectTransform() : nullptr;
+  if (!rt || !text->IsVisibleOnScreen()) return std::nullopt;
+  Vec2 c[4];
+  if (!rt->GetScreenCorners(c)) return std::nullopt;
+  Vec2 screen = Renderer::Get().ScreenSize();
+  float pad = text->outlineWidth * Renderer::Get().UiScale() + 2;
+  float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+  for (auto& p : c) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  // Screen corners count y upwards from the bottom; pixels count downwards from the top.
+  Box box{std::max(0, static_cast<int>(minX - pad)), std::max(0, static_cast<int>(screen.y - maxY - pad)),
+          std::min(static_cast<int>(screen.x), static_cast<int>(maxX + pad + 1)),
+          std::min(static_cast<int>(screen.y), static_cast<int>(screen.y - minY + pad + 1))};
+  if (box.x1 <= box.x0 || box.y1 <= box.y0) return std::nullopt;
+
+  Renderer::Get().DrawFrame();
+  auto with = Grab(box);
+  bool wasEnabled = text->enabled;
+  text->enabled = false;
+  Renderer::Get().DrawFrame();
+  auto without = Grab(box);
+  text->enabled = wasEnabled;
+  Renderer::Get().DrawFrame();
+
+  // The letters: changed pixels drawn in (nearly) the text's own colour.
+  Color fill = text->color;
+  fill.r *= text->tint.r;
+  fill.g *= text->tint.g;
+  fill.b *= text->tint.b;
+  std::vector<float> letters, under, ring;
+  for (size_t i = 0; i < with.size(); ++i) {
+    if (Distance(with[i], without[i]) < 0.08f) continue;
+    if (Distance(with[i], fill) < 0.12f) {
+      letters.push_back(Luminance(with[i]));
+      under.push_back(Luminance(without[i]));
+    } else {
+      ring.push_back(Luminance(with[i]));
+    }
+  }
+  if (letters.size() < 8) return std::nullopt;
+  TextContrast out;
+  float letterL = Median(letters);
+  // Outlines are drawn at least two pixels wide (see Text).
+  bool outlined = text->outlineWidth > 0 && ring.size() >= letters.size() / 4;
+  out.ratio = Ratio(letterL, outlined ? Median(ring) : Median(under));
+  // Large text: 24 px and up (our faces are bold) as shown in the 1080-line reference frame.
+  out.required = text->fontSize >= 24 ? 3.f : 4.5f;
+  return out;
+}
+
+std::vector<std::string> LowContrastTexts() {
+  std::vector<std::string> out;
+  for (auto* t : FindObjectsOfType<Text>()) {
+    auto m = MeasureTextContrast(t);
+    if (!m || m->passes()) continue;
+    char figures[64];
+    std::snprintf(figures, sizeof figures, " %.2f:1, needs %.1f:1", m->ratio, m->required);
+    out.push_back(PathOf(t->transform()) + ": \"" + t->text + "\"" + figures);
+  }
+  return out;
+}
+
+}  // namespace engine
