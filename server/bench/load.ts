@@ -1,20 +1,26 @@
-// Load bench, loopback only, stops by itself (about a minute).
+// Load bench, loopback only, stops by itself (a few minutes).
 //
-// Runs the game server in a child process and several client processes that keep N public
+// Runs the game server in child processes and several client processes that keep N public
 // players playing game after game (a short "think" before each hand, a new run after a
 // knockout). For each N it measures the time from the later of a game's two last hands to each
-// player's RESULTS (p50/p99) and the message rate through the server. Then it sends the same
-// message rate through a bare Socket.IO echo server and measures its round trip, for comparison.
+// player's RESULTS (p50/p99), the message rate, the server's memory per player and the client
+// processes' CPU. It does so for one process without Redis, then for clusters of 1, 2 and 4 nodes
+// on a Redis it starts itself (players spread evenly over the nodes), each node pinned to its own
+// two cores when the machine has enough; a setup stops at the first stage whose p99 is over
+// 50 ms. Then it sends the single process's message rate through a bare Socket.IO echo server
+// and measures its round trip, for comparison.
 //
-//   npm run bench                      stages 500, 1000, 2000, 4000 players
+//   npm run bench                      stages 500, 1000, 2000, 3000, 4000, 6000 players
 //   BENCH_STAGES=100,300 npm run bench other stages
+//   BENCH_SETUPS=memory,1,2,4          which setups (memory = no Redis; a number = cluster nodes)
 //   BENCH_MEASURE_MS=6000              measuring window of each stage
 //   BENCH_THINK_MS=1000                a player's think time before a hand: uniform in [0, this)
 
-import { fork, spawn, type ChildProcess } from "node:child_process";
+import { execFileSync, fork, spawn, type ChildProcess } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
 import { createServer } from "node:http";
-import type { AddressInfo } from "node:net";
-import { cpus } from "node:os";
+import { connect as connectTcp, type AddressInfo } from "node:net";
+import { cpus, tmpdir } from "node:os";
 import { join } from "node:path";
 import { performance } from "node:perf_hooks";
 import { createInterface } from "node:readline";
@@ -36,6 +42,8 @@ interface GameReport {
   sent: number;
   received: number;
   connectFailures: number;
+  /** CPU time this client process used in the window, in ms. */
+  cpuMs: number;
 }
 
 interface EchoReport {
@@ -51,13 +59,14 @@ type FromWorker = { msg: "connected" } | { msg: "report"; report: GameReport | E
 
 // --- client processes ------------------------------------------------------------------------
 
-async function connectAll(url: string, count: number): Promise<{ sockets: Socket[]; failures: number }> {
+async function connectAll(urls: string, count: number): Promise<{ sockets: Socket[]; failures: number }> {
+  const targets = urls.split(",");
   const sockets: Socket[] = [];
   let failures = 0;
   const batch = 50;
   for (let i = 0; i < count; i += batch) {
-    const group = Array.from({ length: Math.min(batch, count - i) }, () =>
-      connect(url, { path: "/socket.io/", transports: ["websocket"], reconnection: false, forceNew: true }),
+    const group = Array.from({ length: Math.min(batch, count - i) }, (_, k) =>
+      connect(targets[(i + k) % targets.length] as string, { path: "/socket.io/", transports: ["websocket"], reconnection: false, forceNew: true }),
     );
     const results = await Promise.all(
       group.map(
@@ -126,8 +135,13 @@ async function gameWorker(url: string, count: number): Promise<void> {
   process.on("message", async (message: ToWorker) => {
     if (message.cmd !== "measure") return;
     window = message.window;
-    await sleep(Math.max(0, window.to - now()) + 1000);
-    const report: GameReport = { kind: "game", samples, sent, received, connectFailures: failures };
+    await sleep(Math.max(0, window.from - now()));
+    const cpuFrom = process.cpuUsage();
+    await sleep(Math.max(0, window.to - now()));
+    const cpu = process.cpuUsage(cpuFrom);
+    const cpuMs = (cpu.user + cpu.system) / 1000;
+    await sleep(1000);
+    const report: GameReport = { kind: "game", samples, sent, received, connectFailures: failures, cpuMs };
     process.send?.({ msg: "report", report } satisfies FromWorker, () => {
       for (const s of sockets) s.close();
       process.exit(0);
@@ -192,8 +206,8 @@ function echoServer(): void {
 
 // --- the conductor ---------------------------------------------------------------------------
 
-function startChild(args: string[], env: NodeJS.ProcessEnv): Promise<{ child: ChildProcess; port: number }> {
-  const child = spawn(process.execPath, args, { env: { ...process.env, ...env }, stdio: ["ignore", "pipe", "inherit"] });
+function startChild(args: string[], env: NodeJS.ProcessEnv, command = process.execPath): Promise<{ child: ChildProcess; port: number }> {
+  const child = spawn(command, args, { env: { ...process.env, ...env }, stdio: ["ignore", "pipe", "inherit"] });
   return new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error("server did not start")), 10_000);
     createInterface({ input: child.stdout as NodeJS.ReadableStream }).on("line", (line) => {
@@ -260,55 +274,156 @@ function gameLatencies(reports: GameReport[], window: Window): number[] {
 
 const ms = (v: number): string => (Number.isNaN(v) ? "-" : v.toFixed(2));
 
-async function conductor(): Promise<void> {
-  const stages = (process.env.BENCH_STAGES ?? "500,1000,2000,4000").split(",").map((s) => Number(s.trim())).filter((n) => n > 0);
-  const measureMs = Number(process.env.BENCH_MEASURE_MS ?? 6000);
-  const warmupMs = 2500;
-  const workers = Math.max(2, Math.min(6, Math.floor(cpus().length / 2)));
-  const started = now();
-  console.log(`load bench: ${workers} client processes, stages ${stages.join(", ")} players, ${measureMs} ms measured per stage`);
+const SERVER_ENV: NodeJS.ProcessEnv = {
+  HOST: "127.0.0.1",
+  PORT: "0",
+  JANKEN_LOG_LEVEL: "info",
+  JANKEN_CPU_WAIT_MS: "3600000",
+  // Every simulated player comes from this one address.
+  JANKEN_MAX_CONNECTIONS_PER_ADDRESS: "1000000",
+  JANKEN_ADDRESS_RATE_PER_SEC: "1000000",
+  JANKEN_ADDRESS_RATE_BURST: "1000000",
+  JANKEN_ROOMS_PER_ADDRESS_BURST: "1000000",
+};
 
-  const game = await startChild([...(process.env.BENCH_PROF ? ["--cpu-prof", "--cpu-prof-dir=/tmp/jprof"] : []), join(__dirname, "..", "src", "main.js")], {
-    HOST: "127.0.0.1",
-    PORT: "0",
-    JANKEN_LOG_LEVEL: "info",
-    JANKEN_CPU_WAIT_MS: "3600000",
-    // Every simulated player comes from this one address.
-    JANKEN_MAX_CONNECTIONS_PER_ADDRESS: "1000000",
-    JANKEN_ADDRESS_RATE_PER_SEC: "1000000",
-    JANKEN_ADDRESS_RATE_BURST: "1000000",
-    JANKEN_ROOMS_PER_ADDRESS_BURST: "1000000",
-  });
-  // The server's info lines are not wanted here once it listens.
-  game.child.stdout?.resume();
-  const url = `http://127.0.0.1:${game.port}`;
-  const rows: { players: number; games: number; p50: number; p99: number; msgPerSec: number; failures: number }[] = [];
+interface Row {
+  setup: string;
+  players: number;
+  games: number;
+  p50: number;
+  p99: number;
+  msgPerSec: number;
+  failures: number;
+  /** Resident memory of the server processes per player, in KiB. */
+  kibPerPlayer: number;
+  /** CPU of all the client processes together, in cores. */
+  clientCores: number;
+}
+
+/** `taskset` prefix that pins a process to cores [from, from + count), when the machine has them. */
+function pinned(from: number, count: number, args: string[]): string[] {
+  if (from + count > cpus().length) return args;
   try {
+    execFileSync("taskset", ["-V"], { stdio: "ignore" });
+  } catch {
+    return args;
+  }
+  return ["taskset", "-c", `${from}-${from + count - 1}`, ...args];
+}
+
+function spawnPinned(argv: string[], env: NodeJS.ProcessEnv): Promise<{ child: ChildProcess; port: number }> {
+  const [cmd, ...args] = argv as [string, ...string[]];
+  return startChild(args, env, cmd);
+}
+
+async function rssKib(ports: number[]): Promise<number> {
+  let total = 0;
+  for (const port of ports) {
+    const health = (await (await fetch(`http://127.0.0.1:${port}/health`)).json()) as { rssBytes?: number };
+    total += (health.rssBytes ?? 0) / 1024;
+  }
+  return total;
+}
+
+/** One setup: the server processes, then the stages until the p99 passes 50 ms. */
+async function runSetup(setup: string, stages: number[], workers: number, measureMs: number, warmupMs: number): Promise<Row[]> {
+  const nodes = setup === "memory" ? 1 : Number(setup);
+  const children: ChildProcess[] = [];
+  let redisDir: string | undefined;
+  const rows: Row[] = [];
+  try {
+    const env: NodeJS.ProcessEnv = { ...SERVER_ENV };
+    if (setup !== "memory") {
+      redisDir = mkdtempSync(join(tmpdir(), "janken-bench-redis-"));
+      const redisPort = await new Promise<number>((resolve) => {
+        const probe = createServer().listen(0, "127.0.0.1", () => {
+          const port = (probe.address() as AddressInfo).port;
+          probe.close(() => resolve(port));
+        });
+      });
+      const argv = pinned(8, 2, ["redis-server", "--port", String(redisPort), "--bind", "127.0.0.1", "--dir", redisDir, "--save", "", "--appendonly", "no"]);
+      const server = spawn(argv[0] as string, argv.slice(1), { stdio: "ignore" });
+      children.push(server);
+      for (let i = 0; i < 200; i++) {
+        const up = await new Promise<boolean>((resolve) => {
+          const probe = connectTcp(redisPort, "127.0.0.1");
+          probe.once("connect", () => (probe.destroy(), resolve(true)));
+          probe.once("error", () => resolve(false));
+        });
+        if (up) break;
+        await sleep(25);
+      }
+      env.REDIS_URL = `redis://127.0.0.1:${redisPort}`;
+    }
+    const ports: number[] = [];
+    for (let i = 0; i < nodes; i++) {
+      const started = await spawnPinned(pinned(2 * i, 2, [process.execPath, join(__dirname, "..", "src", "main.js")]), env);
+      children.push(started.child);
+      started.child.stdout?.resume();
+      ports.push(started.port);
+    }
+    await sleep(500);
+    const idleKib = await rssKib(ports);
+    const urls = ports.map((p) => `http://127.0.0.1:${p}`).join(",");
     for (const players of stages) {
       const per = Math.ceil(players / workers);
       const window: Window = { from: warmupMs, to: measureMs };
-      const reports = await runWorkers<GameReport>(["worker-game", url, String(per)], workers, window);
+      let stageKib = idleKib;
+      const sampling = (async () => {
+        // Half-way through the measuring window, with every player connected and playing.
+        while (window.from < 1e12) await sleep(100);
+        await sleep(Math.max(0, window.from + measureMs / 2 - now()));
+        stageKib = await rssKib(ports).catch(() => idleKib);
+      })();
+      const reports = await runWorkers<GameReport>(["worker-game", urls, String(per)], workers, window);
+      await sampling;
       const latencies = gameLatencies(reports, window);
       const messages = reports.reduce((n, r) => n + r.sent + r.received, 0);
       const failures = reports.reduce((n, r) => n + r.connectFailures, 0);
-      const row = {
+      const cpuMs = reports.reduce((n, r) => n + r.cpuMs, 0);
+      const row: Row = {
+        setup,
         players: per * workers,
         games: latencies.length / 2,
         p50: percentile(latencies, 50),
         p99: percentile(latencies, 99),
         msgPerSec: Math.round(messages / (measureMs / 1000)),
         failures,
+        kibPerPlayer: Math.round(((stageKib - idleKib) / (per * workers)) * 10) / 10,
+        clientCores: Math.round((cpuMs / measureMs) * 100) / 100,
       };
       rows.push(row);
-      console.log(`  game server  ${String(row.players).padStart(5)} players  ${String(row.games).padStart(6)} rounds  last hand -> RESULTS p50 ${ms(row.p50)} ms  p99 ${ms(row.p99)} ms  ${row.msgPerSec} msg/s  connect failures ${failures}`);
+      console.log(
+        `  ${setup === "memory" ? "one process " : `${nodes} node${nodes > 1 ? "s" : " "}     `}${String(row.players).padStart(5)} players  ${String(row.games).padStart(6)} rounds  ` +
+          `last hand -> RESULTS p50 ${ms(row.p50)} ms  p99 ${ms(row.p99)} ms  ${row.msgPerSec} msg/s  ${row.kibPerPlayer} KiB/player  clients ${row.clientCores} cores  connect failures ${failures}`,
+      );
       await sleep(1500);
-      if (failures > 0 || row.p99 > 500) break;
+      if (failures > 0 || !(row.p99 < 50)) break;
     }
+    return rows;
   } finally {
-    game.child.kill("SIGTERM");
+    for (const child of children.reverse()) child.kill("SIGTERM");
+    await sleep(300);
+    if (redisDir) rmSync(redisDir, { recursive: true, force: true });
   }
+}
 
-  const top = rows[rows.length - 1];
+async function conductor(): Promise<void> {
+  const stages = (process.env.BENCH_STAGES ?? "500,1000,2000,3000,4000,6000").split(",").map((s) => Number(s.trim())).filter((n) => n > 0);
+  const setups = (process.env.BENCH_SETUPS ?? "memory,1,2,4").split(",").map((s) => s.trim()).filter((s) => s === "memory" || Number(s) > 0);
+  const measureMs = Number(process.env.BENCH_MEASURE_MS ?? 6000);
+  const warmupMs = 2500;
+  const workers = Math.max(2, Math.min(6, Math.floor(cpus().length / 2)));
+  const started = now();
+  console.log(`load bench: ${workers} client processes, setups ${setups.join(", ")}, stages ${stages.join(", ")} players, ${measureMs} ms measured per stage`);
+
+  const rows: Row[] = [];
+  for (const setup of setups) rows.push(...(await runSetup(setup, stages, workers, measureMs, warmupMs)));
+  const held = (setup: string): number => Math.max(0, ...rows.filter((r) => r.setup === setup && r.failures === 0 && r.p99 < 50).map((r) => r.players));
+  const heldBy = Object.fromEntries(setups.map((s) => [s, held(s)]));
+  if (heldBy["1"] && heldBy["4"]) console.log(`  players held at p99 < 50 ms: 4 nodes / 1 node = ${(heldBy["4"] / heldBy["1"]).toFixed(2)}`);
+
+  const top = rows.filter((r) => r.setup === (setups[0] ?? "memory")).pop();
   if (!top) return;
   const echo = await startChild([__filename, "echo-server"], {});
   let echoRow: { p50: number; p99: number; msgPerSec: number } | undefined;
@@ -327,7 +442,7 @@ async function conductor(): Promise<void> {
   } finally {
     echo.child.kill("SIGTERM");
   }
-  console.log(JSON.stringify({ bench: "load", stages: rows, echo: echoRow, seconds: Math.round((now() - started) / 1000) }));
+  console.log(JSON.stringify({ bench: "load", stages: rows, heldAtP99Under50ms: heldBy, echo: echoRow, seconds: Math.round((now() - started) / 1000) }));
 }
 
 const [mode, ...rest] = process.argv.slice(2);

@@ -104,6 +104,8 @@ export class PublicArena {
   private openTimer: NodeJS.Immediate | undefined;
   /** A cluster pairing pass is waiting for Redis. */
   private pairing = false;
+  /** Someone entered the queue during that pass: another pass follows it. */
+  private pairAgain = false;
   private cpuCounter = 0;
   private gamesPlayed = 0;
 
@@ -331,7 +333,11 @@ export class PublicArena {
   }
 
   private schedulePairing(): void {
-    if (this.pairTimer === undefined && !this.pairing) {
+    if (this.pairing) {
+      this.pairAgain = true;
+      return;
+    }
+    if (this.pairTimer === undefined) {
       this.pairTimer = this.clock.setTimeout(() => this.guard("public.pairing", () => this.pairWaiting()), this.config.pairDelayMs);
     }
   }
@@ -342,6 +348,10 @@ export class PublicArena {
     cluster.state.pair(CLUSTER_PAIRS).then(
       (pairs) => this.guard("public.pairing", () => {
         this.pairing = false;
+        if (this.pairAgain || pairs.length >= CLUSTER_PAIRS) {
+          this.pairAgain = false;
+          this.schedulePairing();
+        }
         const adopted: string[] = [];
         const take = (record: RunRecord): PublicPlayer => {
           const local = this.players.get(record.id);
@@ -352,10 +362,10 @@ export class PublicArena {
         for (const [a, b] of pairs) this.pairsToOpen.push([take(a), take(b)]);
         if (adopted.length > 0) cluster.adopted(adopted);
         this.openPairs();
-        if (pairs.length >= CLUSTER_PAIRS) this.schedulePairing();
       }),
       (error: unknown) => {
         this.pairing = false;
+        this.pairAgain = false;
         this.log.warn("public.pairing_failed", { error });
         this.schedulePairing();
       },

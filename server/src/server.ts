@@ -75,6 +75,7 @@ export function createJankenServer(
         status: redisDown ? "degraded" : "ok",
         ...(shared ? { node: shared.nodeId, redis: shared.isUp ? "up" : "down" } : {}),
         uptimeSeconds: Math.round((clock.now() - started) / 1000),
+        rssBytes: process.memoryUsage.rss(),
         connections: io.engine.clientsCount,
         publicPlayers: publicArena.playerCount,
         publicGames: publicArena.gameCount,

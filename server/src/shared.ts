@@ -194,7 +194,8 @@ export class SharedState {
 
   constructor(url: string, readonly nodeId: string, private readonly log: Logger) {
     // Commands wait while Redis is away (the offline queue) and go out when it is back.
-    this.redis = new Redis(url, { maxRetriesPerRequest: null, enableOfflineQueue: true, lazyConnect: true });
+    // Auto-pipelining sends the commands of one turn of the event loop in one write.
+    this.redis = new Redis(url, { maxRetriesPerRequest: null, enableOfflineQueue: true, lazyConnect: true, enableAutoPipelining: true });
     this.redis.on("ready", () => this.setUp(true));
     this.redis.on("close", () => this.setUp(false));
     this.redis.on("error", (error: Error) => {
