@@ -95,7 +95,7 @@ describe("a cluster of nodes on one Redis", () => {
   });
 
   it("never gives one code to two rooms, and seats no more than a room holds", async () => {
-    const creators = await Promise.all(Array.from({ length: 120 }, (_, i) => client((nodes[i % 3] as NodeProcess).url, `C${i}`)));
+    const creators = await Promise.all(Array.from({ length: 200 }, (_, i) => client((nodes[i % 3] as NodeProcess).url, `C${i}`)));
     for (const c of creators) c.setupPrivate();
     const codes = await Promise.all(creators.map((c) => c.next<{ roomId: string }>("JOINED", 10_000)));
     assert.equal(new Set(codes.map((c) => c.roomId)).size, creators.length);
