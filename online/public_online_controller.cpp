@@ -19,6 +19,7 @@
 #include "online/exit_online_mode.h"
 #include "online/online_leave.h"
 #include "online/online_mode_session.h"
+#include "online/offline_panel.h"
 #include "online/online_payload.h"
 #include "online/protocol/online_connection.h"
 #include "online/protocol/online_constants.h"
@@ -103,11 +104,26 @@ void PublicOnlineController::Start() {
   UpdateCurrentFont();
   SetPlayer();
   Connect();
+  if (offlinePanel) {
+    Ref<PublicOnlineController> self(this);
+    offlinePanel->onRetry = [self] {
+      if (self && self->manager) self->manager->ReconnectNow();
+    };
+    offlinePanel->onBack = [self] {
+      if (self) self->LeaveNow();
+    };
+    offlinePanel->ShowWaiting(false);
+  }
   Analytics::CustomEvent("OnlinePublic");
 }
 
 void PublicOnlineController::Update() {
-  if (engine::Input::BackPressed()) ShowExitDialog();
+  if (!engine::Input::BackPressed()) return;
+  // With the session gone or the server given up on, back leaves without asking.
+  if (sessionLost_ || (offlinePanel && offlinePanel->GaveUp()))
+    LeaveNow();
+  else
+    ShowExitDialog();
 }
 
 void PublicOnlineController::OnDestroy() {
@@ -224,6 +240,7 @@ void PublicOnlineController::SocketsEvents() {
   // after the controller has gone.
   manager->OnConnect([this] { OnConnect(); });
   manager->OnDisconnect([this](const std::string& reason) { OnDisconnect(reason); });
+  manager->OnDropped([this](int count) { OnDropped(count); });
   manager->On(Events::Public::UPDATEPLAYERS, online_payload::Bounded(Events::Public::UPDATEPLAYERS, [this](const Json& a) { OnUpdatePlayers(a); }));
   manager->On(Events::Public::UPDATERANKING, online_payload::Bounded(Events::Public::UPDATERANKING, [this](const Json& a) { OnUpdateRanking(a); }));
   manager->On(Events::Public::MATCHING, online_payload::Bounded(Events::Public::MATCHING, [this](const Json& a) { OnMatching(a); }));
@@ -234,6 +251,19 @@ void PublicOnlineController::SocketsEvents() {
 }
 
 void PublicOnlineController::OnConnect() {
+  offline_ = false;
+  if (sessionStarted_) {
+    if (!manager->Recovered()) {
+      LoseSession();
+      return;
+    }
+    // The same session: the server kept the run and sends what was missed.
+    if (offlinePanel) offlinePanel->Hide();
+    RestorePicks();
+    return;
+  }
+  sessionStarted_ = true;
+  if (offlinePanel) offlinePanel->Hide();
   std::string character = IdentifierOf(player.get());
   if (character.empty() && session) character = session->CharacterIdentifier();
   Json setup = Json::object();
@@ -243,17 +273,63 @@ void PublicOnlineController::OnConnect() {
   manager->Emit(Events::General::SETUP, setup);
 }
 
-void PublicOnlineController::OnDisconnect(const std::string& /*reason*/) {
+void PublicOnlineController::OnDisconnect(const std::string& reason) {
   if (leaving_) return;  // our own goodbye
+  offline_ = true;
+  if (reason == "io server disconnect") {  // the server dropped us: no reconnection follows
+    LoseSession();
+    return;
+  }
+  // No pick while offline, and no door opens: an opening under way turns round and is resumed
+  // with the connection.
+  ToggleAttackUI(false);
+  if (openingGame_)
+    if (auto* doors = TransitionDoors::_this) StartSequence(doors->Close());
+  if (offlinePanel) offlinePanel->ShowWaiting(true);
+}
+
+void PublicOnlineController::OnDropped(int /*count*/) {
+  if (offlinePanel) offlinePanel->Notify(Messages::General::NOT_SENT);
+}
+
+void PublicOnlineController::RestorePicks() {
+  if (room && !attackSelected && currentTurn < turns && !inGameRoutine && !closingDoors && !backOneTime &&
+      doorsEverOpened_ && TransitionDoors::_this && TransitionDoors::_this->isOpen)
+    ToggleAttackUI(true);
+}
+
+// The server no longer knows this player (grace over, server restarted, dropped by the server):
+// say so and go back to the mode selection rather than start a fresh run unasked.
+void PublicOnlineController::LoseSession() {
+  if (sessionLost_) return;
+  sessionLost_ = true;
+  leaving_ = true;
+  ToggleAttackUI(false);
+  if (manager) manager->Disconnect();
+  // A server that turned the player away has said why; otherwise the session is what was lost.
+  if (offlinePanel) offlinePanel->ShowLost(refusal_.value_or(Messages::General::SESSION_LOST));
   StartSequence(CloseDoors());
-  LocalizationHelper::Translate(gameMessage.get(), kOnline, refusal_.value_or(Messages::General::CONNECTING));
-  ToogleGameMessagesPlease(true);
+  StartSequence(ReturnAfterLoss());
 }
 
 void PublicOnlineController::OnError(const Json& args) {
   refusal_ = Error::GetErrorMessage(online_payload::OptionalString(args, "code"));
   LocalizationHelper::Translate(gameMessage.get(), kOnline, *refusal_);
   ToogleGameMessagesPlease(true);
+}
+
+Sequence PublicOnlineController::ReturnAfterLoss() {
+  co_await engine::WaitRealtime(sessionLostReturnSeconds);
+  LeaveNow();
+}
+
+void PublicOnlineController::LeaveNow() {
+  if (resultsPending_ || navigating_) return;
+  navigating_ = true;
+  leaving_ = true;
+  if (manager) manager->Disconnect();
+  StartSequence(CloseDoors());
+  StartSequence(Leave(false));
 }
 
 void PublicOnlineController::OnUpdatePlayers(const Json& args) {
@@ -293,8 +369,11 @@ void PublicOnlineController::OnEndSession(const Json& args) { StartSequence(EndS
 Sequence PublicOnlineController::CloseDoors() {
   closingDoors = true;
   while (inGameRoutine) co_await NextFrame();
-  LocalizationHelper::Translate(gameMessage.get(), kOnline, Messages::Public::MATCHING);
-  ToogleGameMessagesPlease(true);
+  // Looking for a rival only while the run goes on, not on the way out.
+  if (!backOneTime && !leaving_ && !resultsPending_) {
+    LocalizationHelper::Translate(gameMessage.get(), kOnline, Messages::Public::MATCHING);
+    ToogleGameMessagesPlease(true);
+  }
   if (auto* doors = TransitionDoors::_this) co_await doors->Close();
   room.reset();
   Reset();
@@ -302,7 +381,8 @@ Sequence PublicOnlineController::CloseDoors() {
 }
 
 Sequence PublicOnlineController::OpenDoors(Json args) {
-  while (closingDoors) co_await NextFrame();
+  while ((closingDoors || offline_) && !leaving_) co_await NextFrame();
+  if (leaving_) co_return;
   ToggleAttackUI(true);
   if (arena) arena->Config();
   if (playerInGameController) playerInGameController->Reappear();
@@ -353,17 +433,26 @@ Sequence PublicOnlineController::OpenDoors(Json args) {
   if (levelDisplayer) levelDisplayer->Hide();
   ToogleGameMessagesPlease(false);
   auto* doors = TransitionDoors::_this;
-  if (doors) co_await doors->Open();
-  // A close asked for meanwhile (leaving, the connection lost) turns the doors round: no game here.
-  if (doors && !doors->isOpen) co_return;
+  while (doors) {
+    openingGame_ = true;
+    co_await doors->Open();
+    openingGame_ = false;
+    if (doors->isOpen) break;
+    // Turned round: by a lost connection the game opens once it is back; by anything else
+    // (leaving, the next matching) there is no game to show.
+    if (!offline_ || leaving_) co_return;
+    while (offline_ && !leaving_) co_await NextFrame();
+    if (leaving_ || closingDoors) co_return;
+  }
   doorsEverOpened_ = true;
+  RestorePicks();
   if (turns == 3 && referee) co_await referee->Announcement(LevelType::Triple::announcement);
 }
 
 // --- hands --------------------------------------------------------------------------------------
 
 void PublicOnlineController::EmitAttack(Attacks attack) {
-  if (attackSelected || !room || currentTurn >= turns) return;
+  if (offline_ || leaving_ || attackSelected || !room || currentTurn >= turns) return;
   if (attack == Attacks::MagicWand && (!attackOptions || !attackOptions->MagicWand())) return;
   if (audioSource && attackSelection) audioSource->PlayOneShot(attackSelection);
   if (attack != Attacks::Zandoka) {
@@ -574,9 +663,7 @@ void PublicOnlineController::Back() {
     return;
   }
   if (resultsPending_ || leaving_) return;  // already on the way out
-  leaving_ = true;
-  if (manager) manager->Disconnect();
-  StartSequence(Leave(false));
+  LeaveNow();
 }
 
 Sequence PublicOnlineController::Leave(bool toResults) {

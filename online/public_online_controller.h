@@ -33,6 +33,7 @@ class CharacterPool;
 class InGameSequence;
 class LevelDisplayer;
 class LivesDisplayer;
+class OfflinePanel;
 class OnlineModeSession;
 class RankingDisplayer;
 class Referee;
@@ -67,6 +68,8 @@ class PublicOnlineController : public SceneController, public StagingMatchContro
   Ref<engine::GameObject> zandokaTemplate;        ///< carries a SuperZandoka
   float superZandokaTime = 1.f;
   Ref<engine::GameObject> exitTemplate;           ///< the exit dialog (ExitOnlineMode)
+  Ref<OfflinePanel> offlinePanel;                 ///< shown while there is no connection
+  float sessionLostReturnSeconds = 6;             ///< a lost session's message, then the mode selection
 
   // Run-time state.
   bool lastShowMessagesPetition = false;
@@ -112,6 +115,7 @@ class PublicOnlineController : public SceneController, public StagingMatchContro
   void OnDisconnect(const std::string& reason);
   /// A "JKERROR" turning this player away (the server is full): its message stays on screen.
   void OnError(const Json& args);
+  void OnDropped(int count);
   void OnUpdatePlayers(const Json& args);
   void OnUpdateRanking(const Json& args);
   void OnMatching(const Json& args);
@@ -143,6 +147,12 @@ class PublicOnlineController : public SceneController, public StagingMatchContro
 
   /// Whether the doors have opened on this scene at least once (tests and the leaving path).
   bool DoorsEverOpened() const { return doorsEverOpened_; }
+  /// No connection to the server right now (before the first one too).
+  bool IsOffline() const { return offline_; }
+  /// The server could not resume this player's session; the scene is on its way out.
+  bool SessionLost() const { return sessionLost_; }
+  /// The offline panel's Back: leaves for the mode selection at once.
+  void LeaveNow();
 
   void Start() override;
   void Update() override;
@@ -150,10 +160,18 @@ class PublicOnlineController : public SceneController, public StagingMatchContro
 
  private:
   engine::Sequence Leave(bool toResults);
+  engine::Sequence ReturnAfterLoss();
+  void LoseSession();
+  void RestorePicks();
   void StageFighterAt(Ref<engine::GameObject>& place, engine::Vec3 at, engine::GameObject* templ, bool mirrored,
                       Ref<CharacterInGameController>& controller);
   bool doorsEverOpened_ = false;
   bool leaving_ = false;
   std::optional<std::string> refusal_;  ///< the message of the server's refusal, once refused
   bool resultsPending_ = false;
+  bool offline_ = true;         // no connection (yet, or any more)
+  bool sessionStarted_ = false; // SETUP went out on a connection
+  bool sessionLost_ = false;
+  bool openingGame_ = false;    // OpenDoors is moving the doors
+  bool navigating_ = false;     // Leave has been started
 };

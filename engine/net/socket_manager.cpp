@@ -157,6 +157,14 @@ class Core final : public io::EioSession::Listener {
       pending_.push_back(std::move(packet));
   }
 
+  // Skips the wait before the next attempt (a player's Retry). Nothing while connected or trying.
+  void ReconnectNow() {
+    if (closing_ || kicked_ || connected_ || session_ || !url_) return;
+    reconnectTimer_.cancel();
+    attempts_ = 0;
+    Attempt();
+  }
+
   void Shutdown() {
     if (closing_) return;
     closing_ = true;
@@ -227,7 +235,7 @@ class Core final : public io::EioSession::Listener {
           pid_.reset();  // the server keeps no sessions
         everConnected_ = true;
         LogInfo("socket.io: connected as " + sid + (recovered ? " (session recovered)" : ""));
-        mailbox_->Push({Delivery::Kind::Connect, std::move(sid), {}, recovered, epoch_});
+        mailbox_->Push({Delivery::Kind::Connect, std::move(sid), pid_.has_value(), recovered, epoch_});
         if (recovered)
           for (auto& event : early_) mailbox_->Push(std::move(event));
         else if (!early_.empty())
@@ -427,6 +435,7 @@ struct SocketManager::Front {
   std::uint64_t epoch = 0;
   bool connected = false;
   bool recovered = false;
+  bool keepsSessions = false;
   bool left = false;       // Disconnect() was called
   bool destroyed = false;  // the manager is gone; deliver nothing more
   bool delivering = false;
@@ -460,6 +469,7 @@ struct SocketManager::Front {
             id = d.text;
             connected = true;
             recovered = d.recovered;
+            keepsSessions = d.payload.is_boolean() && d.payload.get<bool>();
             epoch = d.epoch;
             if (auto h = onConnect) h();
             break;
@@ -568,9 +578,15 @@ void SocketManager::Emit(std::string_view event) {
   });
 }
 
+void SocketManager::ReconnectNow() {
+  if (front_->left || !front_->core) return;
+  asio::post(front_->core->io(), [c = front_->core.get()] { c->ReconnectNow(); });
+}
+
 const std::string& SocketManager::Id() const { return front_->id; }
 bool SocketManager::IsConnected() const { return front_->connected; }
 bool SocketManager::Recovered() const { return front_->recovered; }
+bool SocketManager::ServerKeepsSessions() const { return front_->keepsSessions; }
 
 std::string SocketManager::TransportName() const {
   switch (front_->mailbox->transport.load()) {

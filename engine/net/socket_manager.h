@@ -78,9 +78,15 @@ class SocketManager {
   /// Whether the last delivered connection restored the session before it (same socket id, the
   /// missed events follow). False on a first connection and when the server could not restore it.
   bool Recovered() const;
+  /// Whether the server of the last delivered connection keeps lost sessions for resuming.
+  bool ServerKeepsSessions() const;
   /// "polling" or "websocket" while a transport is open, else "". Read from the network thread's
   /// current state, so it may run ahead of the delivered events.
   std::string TransportName() const;
+
+  /// While disconnected, tries again at once instead of after the current wait (a Retry button);
+  /// the session stays resumable. Nothing while connected, connecting or after `Disconnect()`.
+  void ReconnectNow();
 
   /// Leaves the server for good (no reconnection). Events still queued are dropped; a disconnect
   /// event follows if the client was connected.

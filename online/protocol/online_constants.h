@@ -50,6 +50,13 @@ struct Events {
 struct Messages {
   struct General {
     static inline const std::string CONNECTING = "Connecting";             ///< key
+    static inline const std::string RECONNECTING = "Reconnecting";         ///< key
+    static inline const std::string WAITED = "Waited";                     ///< key, argument {Seconds}
+    static inline const std::string NO_SERVER = "No server";               ///< key: gave up waiting
+    static inline const std::string SESSION_LOST = "Session lost";         ///< key: not resumed
+    static inline const std::string NOT_SENT = "Not sent";                 ///< key: offline messages dropped
+    static inline const std::string RETRY = "Retry";                       ///< key
+    static inline const std::string BACK = "Back";                         ///< key
     static inline const std::string SELECT_ATTACK = "Select your attack";  ///< defined; not shown
     static inline const std::string WAITING_MOVE = "Waiting opponent move";
     static inline const std::string WIN = "You Win!";

@@ -7,8 +7,14 @@
 #include "engine/render/rect_transform.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text.h"
+#include <cmath>
+
 #include "online/exit_online_mode.h"
+#include "online/offline_panel.h"
+#include "online/protocol/online_constants.h"
 #include "online/ranking_displayer.h"
+#include "shell/localization.h"
+#include "shell/localization_helper.h"
 #include "shell/kept_objects.h"
 #include "shell/ui_kit.h"
 #include "staging/arena_builder.h"
@@ -81,6 +87,52 @@ engine::GameObject* ExitDialogTemplate() {
   plate->color = Color::White();
   dialog->SetActive(false);
   return dialog;
+}
+
+OfflinePanel* OfflineShade() {
+  auto* canvas = ui::Canvas("OfflineCanvas", kOfflineOrder);
+  auto* root = &canvas->gameObject()->transform;
+  auto* panel = canvas->gameObject()->AddComponent<OfflinePanel>();
+  // The shade takes every tap meant for the match below it.
+  auto* shade = ui::Box(root, "OfflineShade", Color{0.06f, 0.04f, 0.08f, 0.6f}, {0.5f, 0.5f}, {0, 0}, {1920, 1080});
+  shade->raycastTarget = true;
+  auto* s = &shade->gameObject()->transform;
+  auto* plate = ui::Box(s, "Plate", Color{0.169f, 0.114f, 0.180f, 1}, {0.5f, 0.5f}, {0, 0}, {1160, 520});
+  auto* p = &plate->gameObject()->transform;
+  auto* spinner = ui::Rect(p, "Spinner", {0.5f, 0.5f}, {0, 175}, {140, 140});
+  constexpr int kDots = 8;
+  for (int i = 0; i < kDots; ++i) {
+    float angle = 3.14159265f / 2 - 2 * 3.14159265f * i / kDots;  // clockwise from the top
+    auto* dot = ui::Image(&spinner->gameObject()->transform, "Dot" + std::to_string(i), "assets/art/hud/dot.svg",
+                          {0.5f, 0.5f}, {55 * std::cos(angle), 55 * std::sin(angle)}, {30, 30});
+    dot->raycastTarget = false;
+    dot->color = Color::Hex("#ffe066");
+    panel->spinnerDots.emplace_back(dot);
+  }
+  auto* title = ui::Label(p, "OfflineTitle", "", 60, {0.5f, 0.5f}, {0, 35}, {1060, 150}, JankenColors::white);
+  auto* waited = ui::Label(p, "OfflineWaited", "", 48, {0.5f, 0.5f}, {0, -75}, {400, 70}, JankenColors::white);
+  auto button = [&](const char* name, const std::string& key, float x, void (OfflinePanel::*op)()) {
+    engine::Ref<OfflinePanel> self(panel);
+    engine::Text* label = nullptr;
+    auto* b = ui::WideButton(p, name, key, {0.5f, 0.5f}, {x, -180}, {380, 130}, [self, op] {
+      if (self) (self.get()->*op)();
+    }, &label);
+    if (label) LocalizationHelper::Translate(label, Localization::tables::Online::tableName, key);
+    return b->gameObject();
+  };
+  panel->retryButton = engine::Ref<engine::GameObject>(
+      button("RetryConnection", Zandoka::Online::Messages::General::RETRY, -220, &OfflinePanel::RetryConnection));
+  panel->backButton = engine::Ref<engine::GameObject>(
+      button("LeaveOffline", Zandoka::Online::Messages::General::BACK, 220, &OfflinePanel::LeaveOffline));
+  auto* notice = ui::Label(root, "ConnectionNotice", "", 52, {0.5f, 1}, {0, -230}, {1400, 90}, JankenColors::white);
+  panel->shade = engine::Ref<engine::GameObject>(shade->gameObject());
+  panel->spinner = engine::Ref<engine::GameObject>(spinner->gameObject());
+  panel->title = engine::Ref<engine::Text>(title);
+  panel->waited = engine::Ref<engine::Text>(waited);
+  panel->notice = engine::Ref<engine::Text>(notice);
+  shade->gameObject()->SetActive(false);
+  notice->gameObject()->SetActive(false);
+  return panel;
 }
 
 LivesDisplayer* Lives(engine::Transform* hud, const std::string& name, Vec2 anchor, Vec2 pos, bool rightSide) {

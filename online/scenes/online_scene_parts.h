@@ -14,6 +14,7 @@ class Transform;
 class AttackStack;
 class LevelDisplayer;
 class LivesDisplayer;
+class OfflinePanel;
 class RankingDisplayer;
 
 namespace online_parts {
@@ -21,6 +22,7 @@ namespace online_parts {
 /// Canvas orders: the match display, then the doors (1000), the status lines, the exit dialog.
 inline constexpr int kHudOrder = 10;
 inline constexpr int kStatusOrder = 1100;
+inline constexpr int kOfflineOrder = 1150;
 inline constexpr int kDialogOrder = 1200;
 
 /// The kept objects (doors, players, fonts) when the game starts on an online screen.
@@ -31,6 +33,9 @@ void MenuBackdrop();
 /// `at` is the status line's place from the centre, `fontSize` its size.
 void StatusLines(engine::Ref<engine::Text>& gameMessage, engine::Ref<engine::Text>& playersMessage,
                  engine::Vec2 at = {0, 40}, float fontSize = 110);
+/// The offline shade over the doors and the status lines (spinner, wait, Retry and Back) and the
+/// connection notices, on their own canvas; hidden until the connection is lost.
+OfflinePanel* OfflineShade();
 /// The inactive exit dialog on its own canvas, ready to be copied over the scene.
 engine::GameObject* ExitDialogTemplate();
 /// Hearts and streak dots; `rightSide` lays them out from the right edge.

@@ -8,6 +8,7 @@
 #include "engine/render/image.h"
 #include "engine/render/rect_transform.h"
 #include "engine/render/text.h"
+#include "online/offline_panel.h"
 #include "online/online_scenes.h"
 #include "online/public_online_controller.h"
 #include "online/ranking_displayer.h"
@@ -134,5 +135,6 @@ void BuildPublicOnlineModeScene() {
   })->GetComponent<engine::Image>()->sprite = engine::Sprite::Load("assets/art/ui/button_back.svg");
 
   online_parts::StatusLines(puoc->gameMessage, puoc->playersOnlineMessage);
+  puoc->offlinePanel = Ref<OfflinePanel>(online_parts::OfflineShade());
   puoc->exitTemplate = Ref<engine::GameObject>(online_parts::ExitDialogTemplate());
 }

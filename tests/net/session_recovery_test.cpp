@@ -38,6 +38,7 @@ TEST_F(SessionRecoveryTest, ADroppedTransportIsRestoredWithItsIdAndTheMissedEven
   client.CountDrops();
   ASSERT_TRUE(client.WaitConnected());
   EXPECT_FALSE(client.socket->Recovered());
+  EXPECT_TRUE(client.socket->ServerKeepsSessions());
   Json first = client.Ask("SESSION");  // an event seen, so the client has an offset to resume from
   ASSERT_FALSE(first.is_null());
   EXPECT_EQ(first["recovered"], false);
@@ -107,6 +108,7 @@ TEST_P(UnrestorableSession, ReconnectsAsANewSessionAndDropsWhatWasMadeOffline) {
 
   ASSERT_TRUE(client.WaitConnected(2));
   EXPECT_FALSE(client.socket->Recovered());
+  EXPECT_EQ(client.socket->ServerKeepsSessions(), !c.serverArgs.empty());
   EXPECT_NE(client.socket->Id(), id);
   ASSERT_TRUE(PumpUntil([&] { return client.dropped == 2; }));
   client.socket->Emit("NOTE", Json{{"online", true}});  // made in the new session: sent

@@ -1,0 +1,205 @@
+// The public match scene through a fault proxy to the real game server: the connection cut at
+// each phase of a run, for a short and a long outage and for longer than the server keeps a
+// session; a restarted server; no server at all. After each: the run's numbers are the server's,
+// nothing hangs, and back always leaves.
+#include <functional>
+
+#include "engine/render/input.h"
+#include "engine/render/text.h"
+#include "engine/net/socket_manager.h"
+#include "engine/scene.h"
+#include "engine/settings.h"
+#include "fault_proxy.h"
+#include "online/offline_panel.h"
+#include "online/online_mode_session.h"
+#include "online/public_online_controller.h"
+#include "single/attack_options.h"
+#include "online_fixture.h"
+#include "shell/scene_loader_manager.h"
+#include "shell/transition_doors.h"
+
+namespace {
+using namespace std::chrono_literals;
+
+PublicOnlineController* Puoc() { return engine::FindObjectOfType<PublicOnlineController>(); }
+OnlineModeSession* Session() { return engine::FindObjectOfType<OnlineModeSession>(); }
+
+bool Tap(const std::string& name) {
+  auto* go = engine::World::Get().Find(name);
+  return go && go->activeInHierarchy() && engine::Input::Tap(go);
+}
+
+std::string TextOf(const std::string& name) {
+  auto* go = engine::World::Get().Find(name);
+  auto* t = go ? go->GetComponent<engine::Text>() : nullptr;
+  return t ? t->text : "<none>";
+}
+
+int Games() {
+  auto* s = Session();
+  return s ? s->GetVictories() + s->GetDefeats() + s->GetTies() : -1;
+}
+
+bool PicksOpen() {
+  auto* c = Puoc();
+  auto* doors = TransitionDoors::_this;
+  return c && c->room && !c->attackSelected && !c->inGameRoutine && !c->IsOffline() && doors && doors->isOpen &&
+         !doors->isOpening() && c->attackOptions && c->attackOptions->gameObject()->activeSelf();
+}
+
+// Where in a run the connection is cut.
+struct Phase {
+  const char* name;
+  std::function<bool()> reached;  // run frames until this holds
+  bool pickFirst;                 // a hand is given before waiting for the phase
+};
+
+const Phase kPhases[] = {
+    {"WaitingForARival", [] { return Puoc() && !Puoc()->IsOffline() && !Puoc()->room; }, false},
+    {"DoorsOpening", [] { return Puoc()->room && TransitionDoors::_this->isOpening(); }, false},
+    {"PicksOpen", PicksOpen, false},
+    {"Staging", [] { return Puoc()->inGameRoutine; }, true},
+    {"Results", [] { return Games() > 0 && !Puoc()->inGameRoutine; }, true},
+};
+
+}  // namespace
+
+class PublicConnectionFaults : public OnlineTest {
+ protected:
+  // The game goes to the server through the proxy, as the player enters the public scene.
+  void Enter(const std::string& serverUrl) {
+    engine::Settings::Set("serverUrl", serverUrl);
+    MakeSession("Alice", "girlsan");
+    StartAt(SceneLoaderManager::SceneNames::OnlineModeSelectionType);
+    ASSERT_TRUE(RunUntil([] { return !SceneLoaderManager::transitionInProgress; }));
+    engine::FindObjectOfType<SceneLoaderManager>()->PublicOnlineMode();
+    ASSERT_TRUE(RunUntil([] { return engine::SceneManager::ActiveSceneName() == "PublicOnlineMode" && Puoc(); }));
+  }
+  // Plays hands until `games` more games have been booked.
+  void Play(int games) {
+    int target = Games() + games;
+    for (int round = 0; round < 20 && Games() < target; ++round) {
+      ASSERT_TRUE(RunUntil([] { return PicksOpen() || (Puoc()->room && Puoc()->attackSelected); }, 40))
+          << TextOf("GameMessage");
+      if (PicksOpen()) ASSERT_TRUE(Tap("SelectScissors"));
+      int before = Games();
+      ASSERT_TRUE(RunUntil([&] { return Games() > before && !Puoc()->inGameRoutine; }, 40));
+    }
+    ASSERT_GE(Games(), target);
+  }
+  // Leaves through the exit dialog and checks the server's totals against the client's count.
+  void LeaveAndCompare(GameServer& server) {
+    auto* s = Session();
+    int victories = s->GetVictories(), defeats = s->GetDefeats(), floor = s->GetLevel();
+    ASSERT_TRUE(RunUntil([] { return !Puoc()->inGameRoutine; }));
+    ASSERT_TRUE(Tap("ShowExitDialog"));
+    RunFor(0.2);
+    ASSERT_TRUE(Tap("Confirm"));
+    ASSERT_TRUE(RunUntil([] { return SceneIs("PublicOnlineModeResults"); }, 30));
+    EXPECT_EQ(TextOf("VictoriesResults"), std::to_string(victories));
+    EXPECT_EQ(TextOf("DefeatsResults"), std::to_string(defeats));
+    EXPECT_EQ(TextOf("LevelResults"), std::to_string(floor));
+    EXPECT_EQ(server.LogLines("\"public.join\"").size(), 1u) << "one run, never a fresh one";
+  }
+};
+
+// Outages the server rides out (its grace period is longer): the run goes on where it was.
+TEST_F(PublicConnectionFaults, ACutAtEachPhaseIsResumedAndTheRunGoesOn) {
+  for (auto cut : {2000ms, 10000ms}) {
+    for (const auto& phase : kPhases) {
+      SCOPED_TRACE(std::string(phase.name) + ", cut for " + std::to_string(cut.count()) + " ms");
+      Reset();
+      RegisterScenes();
+      GameServer server({"JANKEN_CPU_WAIT_MS=700", "JANKEN_PAIR_DELAY_MS=50", "JANKEN_TRIPLE_CHANCE=0"});
+      FaultProxy proxy(server.port());
+      Enter(proxy.BaseUrl());
+      ASSERT_TRUE(RunUntil([] { return Puoc() && !Puoc()->IsOffline(); }));
+      if (!Puoc()->manager->ServerKeepsSessions()) GTEST_SKIP() << "this game server keeps no sessions";
+      if (phase.pickFirst) {
+        ASSERT_TRUE(RunUntil(PicksOpen, 30));
+        ASSERT_TRUE(Tap("SelectScissors"));
+      }
+      ASSERT_TRUE(RunUntil(phase.reached, 30));
+      int gamesBefore = Games();
+
+      proxy.Cut(cut);
+      ASSERT_TRUE(RunUntil([] { return Puoc()->IsOffline(); }, 10));
+      // Offline: the panel shows the wait; no door opens and no hand goes out.
+      auto* panel = Puoc()->offlinePanel.get();
+      ASSERT_TRUE(RunUntil([&] { return panel->IsShown(); }, 5));
+      RunFor(0.3);
+      EXPECT_EQ(TextOf("OfflineTitle").rfind("Reconnecting", 0), 0u) << TextOf("OfflineTitle");
+      EXPECT_FALSE(TransitionDoors::_this->isOpening()) << "no door opens offline";
+      int turn = Puoc()->currentTurn;
+      Tap("SelectRock");
+      Puoc()->SelectPaper();  // even a call that bypasses the shade
+      EXPECT_EQ(Puoc()->currentTurn, turn) << "no pick is taken offline";
+
+      ASSERT_TRUE(RunUntil([] { return !Puoc()->IsOffline() || Puoc()->SessionLost(); }, cut.count() / 1000.0 + 20));
+      ASSERT_FALSE(Puoc()->SessionLost()) << "the server kept the session";
+      EXPECT_FALSE(panel->IsShown());
+      EXPECT_GE(Games(), gamesBefore) << "nothing booked before the cut is lost";
+      Play(1);
+      LeaveAndCompare(server);
+    }
+  }
+}
+
+// Longer than the server keeps a session (its grace shortened to 1 s), or a restarted server: a
+// clear message, then the mode selection; never a fresh run begun unasked.
+TEST_F(PublicConnectionFaults, AnUnresumableSessionSaysSoAndReturnsToTheModeSelection) {
+  struct Case {
+    const char* name;
+    const Phase* phase;
+    bool restart;
+  };
+  std::vector<Case> cases;
+  for (const auto& phase : kPhases) cases.push_back({phase.name, &phase, false});
+  cases.push_back({"ServerRestarted", &kPhases[2], true});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.restart ? "" : ", cut longer than the grace"));
+    Reset();
+    RegisterScenes();
+    std::vector<std::string> env{"JANKEN_CPU_WAIT_MS=700", "JANKEN_PAIR_DELAY_MS=50", "JANKEN_TRIPLE_CHANCE=0",
+                                 "JANKEN_GRACE_MS=1000"};
+    auto server = std::make_unique<GameServer>(env);
+    FaultProxy proxy(server->port());
+    Enter(proxy.BaseUrl());
+    ASSERT_TRUE(RunUntil([] { return Puoc() && !Puoc()->IsOffline(); }));
+    if (c.phase->pickFirst) {
+      ASSERT_TRUE(RunUntil(PicksOpen, 30));
+      ASSERT_TRUE(Tap("SelectScissors"));
+    }
+    ASSERT_TRUE(RunUntil(c.phase->reached, 30));
+    if (c.restart) {
+      server = std::make_unique<GameServer>(env);
+      proxy.Retarget(server->port());
+      proxy.Cut(300ms);
+    } else {
+      proxy.Cut(3000ms);
+    }
+    ASSERT_TRUE(RunUntil([] { return Puoc() && Puoc()->SessionLost(); }, 30));
+    EXPECT_EQ(TextOf("OfflineTitle"), "The connection was lost for too long: this game could not be resumed.");
+    EXPECT_TRUE(server->LogLines("\"public.join\"").empty() || !c.restart) << "no fresh run on the new server";
+    ASSERT_TRUE(RunUntil([] { return SceneIs("OnlineModeSelectionType"); }, 30));
+    if (!c.restart) EXPECT_EQ(server->LogLines("\"public.join\"").size(), 1u) << "no fresh run";
+  }
+}
+
+TEST_F(PublicConnectionFaults, NoServerAtAllOffersRetryAndBack) {
+  FaultProxy proxy(1);  // nothing listens behind it
+  Enter(proxy.BaseUrl());
+  auto* panel = Puoc()->offlinePanel.get();
+  ASSERT_TRUE(RunUntil([&] { return panel->IsShown(); }, 5));
+  EXPECT_EQ(TextOf("OfflineTitle"), "Connecting…");
+  EXPECT_FALSE(Tap("RetryConnection")) << "no buttons while still trying";
+  ASSERT_TRUE(RunUntil([&] { return panel->GaveUp(); }, 60));
+  EXPECT_EQ(TextOf("OfflineTitle").rfind("The game server cannot be reached", 0), 0u) << TextOf("OfflineTitle");
+  EXPECT_EQ(TextOf("OfflineWaited"), "20 s");
+  ASSERT_TRUE(Tap("RetryConnection"));
+  EXPECT_FALSE(panel->GaveUp()) << "a retry waits again";
+  EXPECT_EQ(TextOf("OfflineTitle"), "Connecting…");
+  ASSERT_TRUE(RunUntil([&] { return panel->GaveUp(); }, 60));
+  ASSERT_TRUE(Tap("LeaveOffline"));
+  ASSERT_TRUE(RunUntil([] { return SceneIs("OnlineModeSelectionType"); }, 10));
+}
