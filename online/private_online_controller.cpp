@@ -17,6 +17,7 @@
 #include "online/exit_online_mode.h"
 #include "online/online_leave.h"
 #include "online/online_mode_session.h"
+#include "online/offline_panel.h"
 #include "online/online_payload.h"
 #include "online/online_players_displayer.h"
 #include "online/player_lives_displayer.h"
@@ -71,11 +72,26 @@ void PrivateOnlineController::Start() {
   LocalizationHelper::Translate(gameMessage.get(), kOnline, Messages::General::CONNECTING);
   ToogleGameMessagesPlease(true);
   Connect();
+  if (offlinePanel) {
+    Ref<PrivateOnlineController> self(this);
+    offlinePanel->onRetry = [self] {
+      if (self && self->manager) self->manager->ReconnectNow();
+    };
+    offlinePanel->onBack = [self] {
+      if (self) self->Back();
+    };
+    offlinePanel->ShowWaiting(false);
+  }
   Analytics::CustomEvent("OnlinePrivate");
 }
 
 void PrivateOnlineController::Update() {
-  if (engine::Input::BackPressed()) ShowExitDialog();
+  if (!engine::Input::BackPressed()) return;
+  // With the seat gone or the server given up on, back leaves without asking.
+  if (sessionLost_ || (offlinePanel && offlinePanel->GaveUp()))
+    Back();
+  else
+    ShowExitDialog();
 }
 
 void PrivateOnlineController::OnDestroy() {
@@ -117,6 +133,8 @@ void PrivateOnlineController::SocketsEvents() {
   // The manager is this controller's and goes with it, so no handler outlives the controller.
   manager->OnConnect([this] { OnConnect(); });
   manager->OnDisconnect([this](const std::string& reason) { OnDisconnect(reason); });
+  manager->OnDropped([this](int count) { OnDropped(count); });
+  manager->On(Events::General::SESSIONLOST, [this](const Json&) { LoseSession(); });
   manager->On(Events::Private::JOINED, online_payload::Bounded(Events::Private::JOINED, [this](const Json& a) { OnJoined(a); }));
   manager->On(Events::Private::UPDATE, online_payload::Bounded(Events::Private::UPDATE, [this](const Json& a) { OnUpdate(a); }));
   manager->On(Events::Private::MATCH, online_payload::Bounded(Events::Private::MATCH, [this](const Json& a) { OnMatch(a); }));
@@ -128,6 +146,20 @@ void PrivateOnlineController::SocketsEvents() {
 }
 
 void PrivateOnlineController::OnConnect() {
+  offline_ = false;
+  if (sessionStarted_) {
+    if (!manager->Recovered()) {
+      LoseSession();
+      return;
+    }
+    // The same seat: the server kept the room and sends what was missed.
+    if (offlinePanel) offlinePanel->Hide();
+    if (attackOptions) attackOptions->SetActive(attackOptionsShown_ && !attackSelected);
+    if (spectatorOptions) spectatorOptions->SetActive(spectatorOptionsShown_);
+    return;
+  }
+  sessionStarted_ = true;
+  if (offlinePanel) offlinePanel->Hide();
   Json setup = Json::object();
   setup["name"] = session ? session->playerName : std::string();
   setup["character"] = session ? session->CharacterIdentifier() : std::string();
@@ -136,11 +168,45 @@ void PrivateOnlineController::OnConnect() {
   manager->Emit(Events::General::SETUP, setup);
 }
 
-void PrivateOnlineController::OnDisconnect(const std::string& /*reason*/) {
+void PrivateOnlineController::OnDisconnect(const std::string& reason) {
   if (leaving_) return;  // our own goodbye
-  StartSequence(CloseDoors());
-  LocalizationHelper::Translate(gameMessage.get(), kOnline, Messages::General::CONNECTING);
-  ToogleGameMessagesPlease(true);
+  offline_ = true;
+  if (reason == "io server disconnect") {  // the server dropped us: no reconnection follows
+    LoseSession();
+    return;
+  }
+  // No hand, horn or setting goes out while offline, and no door opens: an opening under way
+  // turns round and is resumed with the connection.
+  attackOptionsShown_ = attackOptions && attackOptions->activeSelf();
+  spectatorOptionsShown_ = spectatorOptions && spectatorOptions->activeSelf();
+  for (auto* options : {attackOptions.get(), spectatorOptions.get()})
+    if (options) options->SetActive(false);
+  if (openingDoors)
+    if (auto* doors = TransitionDoors::_this) StartSequence(doors->Close());
+  if (offlinePanel) offlinePanel->ShowWaiting(true);
+}
+
+void PrivateOnlineController::OnDropped(int /*count*/) {
+  if (offlinePanel) offlinePanel->Notify(Messages::General::NOT_SENT);
+}
+
+// The server no longer holds this player's seat (grace over, server restarted, dropped by the
+// server): say so, then the question screen with the same message, rather than a fresh room.
+void PrivateOnlineController::LoseSession() {
+  if (sessionLost_) return;
+  sessionLost_ = true;
+  for (auto* options : {attackOptions.get(), spectatorOptions.get()})
+    if (options) options->SetActive(false);
+  if (offlinePanel) offlinePanel->ShowLost(Messages::General::SESSION_LOST);
+  if (session) session->SetError(Messages::General::SESSION_LOST);
+  leaving_ = true;
+  if (manager) manager->Disconnect();
+  StartSequence(ReturnAfterLoss());
+}
+
+Sequence PrivateOnlineController::ReturnAfterLoss() {
+  co_await engine::WaitRealtime(sessionLostReturnSeconds);
+  Back();
 }
 
 void PrivateOnlineController::EmitToRoom(const Json& message) {
@@ -325,7 +391,9 @@ void PrivateOnlineController::ShowExitDialog() {
 }
 
 void PrivateOnlineController::Back() {
-  if (isShowingChampion || leaving_) return;
+  if (navigating_ || (isShowingChampion && !sessionLost_)) return;
+  if (leaving_ && !sessionLost_) return;
+  navigating_ = true;
   backOneTime = true;
   StartSequence(CloseDoors());
   leaving_ = true;
@@ -348,12 +416,17 @@ Sequence PrivateOnlineController::CloseDoors() {
 }
 
 Sequence PrivateOnlineController::OpenDoors() {
-  while (closingDoors) co_await NextFrame();
-  openingDoors = true;
   auto* doors = TransitionDoors::_this;
-  if (doors) co_await doors->Open();
+  for (;;) {
+    while ((closingDoors || offline_) && !leaving_) co_await NextFrame();
+    if (leaving_) co_return;
+    openingDoors = true;
+    if (doors) co_await doors->Open();
+    openingDoors = false;
+    // Turned round by a lost connection: open again once it is back.
+    if (!doors || doors->isOpen || !offline_) break;
+  }
   if (!doors || doors->isOpen) doorsEverOpened_ = true;  // not when a close turned them round
-  openingDoors = false;
 }
 
 // --- sounds -------------------------------------------------------------------------------------

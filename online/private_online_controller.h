@@ -33,6 +33,7 @@ class CharacterInGameController;
 class CharacterPool;
 class InGameSequence;
 class LevelDisplayer;
+class OfflinePanel;
 class OnlineModeSession;
 class OnlinePlayersDisplayer;
 class OnlineTournamentDisplayer;
@@ -85,6 +86,8 @@ class PrivateOnlineController : public SceneController, public StagingMatchContr
   Ref<engine::GameObject> exitTemplate;
   Ref<engine::GameObject> confettiParticle, confettiSFX, confettiLeft, confettiRight;
   float confettiReset = 3.f;
+  Ref<OfflinePanel> offlinePanel;              ///< shown while there is no connection
+  float sessionLostReturnSeconds = 6;          ///< a lost session's message, then the question screen
 
   // Run-time state.
   bool lastShowMessagesPetition = false;
@@ -155,6 +158,7 @@ class PrivateOnlineController : public SceneController, public StagingMatchContr
   // Socket handlers.
   void OnConnect();
   void OnDisconnect(const std::string& reason);
+  void OnDropped(int count);
   void OnJoined(const Json& args);
   void OnUpdate(const Json& args);
   void OnError(const Json& args);
@@ -192,6 +196,10 @@ class PrivateOnlineController : public SceneController, public StagingMatchContr
   /// The size list of the room's present kind.
   const std::vector<int>& SizeList() const;
   bool DoorsEverOpened() const { return doorsEverOpened_; }
+  /// No connection to the server right now (before the first one too).
+  bool IsOffline() const { return offline_; }
+  /// The server could not resume this player's seat; the scene is on its way out.
+  bool SessionLost() const { return sessionLost_; }
 
   void Start() override;
   void Update() override;
@@ -204,6 +212,13 @@ class PrivateOnlineController : public SceneController, public StagingMatchContr
   const OnlinePlayer* FindPlayer(const std::string& id) const;
   void PlayConfetti(const Ref<engine::GameObject>& particleTemplate);
   engine::Sequence Leave();
+  engine::Sequence ReturnAfterLoss();
+  void LoseSession();
   bool doorsEverOpened_ = false;
   bool leaving_ = false;
+  bool offline_ = true;
+  bool sessionStarted_ = false;
+  bool sessionLost_ = false;
+  bool navigating_ = false;
+  bool attackOptionsShown_ = false, spectatorOptionsShown_ = false;  // as they were before going offline
 };

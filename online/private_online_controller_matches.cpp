@@ -227,7 +227,7 @@ void PrivateOnlineController::ActivateStackAttack(int index, AttackStack* stack)
 // --- hands ------------------------------------------------------------------------------------
 
 void PrivateOnlineController::EmitAttack(Attacks attack) {
-  if (attackSelected || !session || !session->GetCode() || currentTurn >= turns) return;
+  if (offline_ || leaving_ || attackSelected || !session || !session->GetCode() || currentTurn >= turns) return;
   if (audioSource && attackSelection) audioSource->PlayOneShot(attackSelection);
   auto* stack = playerPosition != 0 ? playerTwoStack.get() : playerOneStack.get();
   if (stack) stack->ChangeAttack(currentTurn, attack);
@@ -371,7 +371,7 @@ void PrivateOnlineController::PlayConfetti(const Ref<engine::GameObject>& partic
 }
 
 void PrivateOnlineController::EmitHorn(int left) {
-  if (!canEmitHorn) return;
+  if (!canEmitHorn || offline_ || leaving_) return;
   canEmitHorn = false;
   PlayConfetti(left == 1 ? confettiLeft : confettiRight);
   EmitToRoom(Json{{"type", Events::Private::HORN}, {"player", left == 1 ? playerOneId : playerTwoId}});

@@ -241,6 +241,7 @@ void PublicOnlineController::SocketsEvents() {
   manager->OnConnect([this] { OnConnect(); });
   manager->OnDisconnect([this](const std::string& reason) { OnDisconnect(reason); });
   manager->OnDropped([this](int count) { OnDropped(count); });
+  manager->On(Events::General::SESSIONLOST, [this](const Json&) { LoseSession(); });
   manager->On(Events::Public::UPDATEPLAYERS, online_payload::Bounded(Events::Public::UPDATEPLAYERS, [this](const Json& a) { OnUpdatePlayers(a); }));
   manager->On(Events::Public::UPDATERANKING, online_payload::Bounded(Events::Public::UPDATERANKING, [this](const Json& a) { OnUpdateRanking(a); }));
   manager->On(Events::Public::MATCHING, online_payload::Bounded(Events::Public::MATCHING, [this](const Json& a) { OnMatching(a); }));

@@ -14,6 +14,8 @@ struct Events {
   struct General {
     static inline const std::string SETUP = "SETUP";      ///< client → server, on every connection
     static inline const std::string JKERROR = "JKERROR";  ///< server → client, a private-room error
+    /// server → client: a reconnection that could not resume the player's session
+    static inline const std::string SESSIONLOST = "SESSIONLOST";
   };
   /// Events of the public mode.
   struct Public {

@@ -17,6 +17,7 @@
 #include "engine/render/text.h"
 #include "online/online_player_displayer.h"
 #include "online/online_players_displayer.h"
+#include "online/offline_panel.h"
 #include "online/online_scenes.h"
 #include "online/online_tournament_displayer.h"
 #include "online/player_deathmatch_displayer.h"
@@ -417,5 +418,6 @@ void BuildPrivateOnlineModeScene() {
     status->minSize = 32;
     if (auto* r = status->rectTransform()) r->sizeDelta = {940, 64 * 1.45f};
   }
+  proc->offlinePanel = Ref<OfflinePanel>(online_parts::OfflineShade());
   proc->exitTemplate = Ref<engine::GameObject>(online_parts::ExitDialogTemplate());
 }

@@ -106,6 +106,7 @@ void FaultProxy::Run() {
       fds.push_back({l.a, POLLIN, 0});
       fds.push_back({l.b, POLLIN, 0});
     }
+    const size_t polled = links.size();
     if (poll(fds.data(), fds.size(), 200) <= 0) continue;
     if (fds[1].revents) {
       while (read(wake_[0], buffer, sizeof buffer) > 0) {
@@ -125,8 +126,8 @@ void FaultProxy::Run() {
     }
     // Pass bytes on; a side that ends or fails ends its link. (Blocking writes: loopback peers
     // read promptly, and the messages are small.)
-    std::vector<Link> alive;
-    for (size_t i = 0; i < links.size(); ++i) {
+    std::vector<Link> alive(links.begin() + static_cast<std::ptrdiff_t>(polled), links.end());  // new: not polled yet
+    for (size_t i = 0; i < polled; ++i) {
       auto& l = links[i];
       bool ok = true;
       for (int side = 0; side < 2 && ok; ++side) {

@@ -3,6 +3,8 @@
 // session; a restarted server; no server at all. After each: the run's numbers are the server's,
 // nothing hangs, and back always leaves.
 #include <functional>
+#include <regex>
+#include <set>
 
 #include "engine/render/input.h"
 #include "engine/render/text.h"
@@ -13,7 +15,7 @@
 #include "online/offline_panel.h"
 #include "online/online_mode_session.h"
 #include "online/public_online_controller.h"
-#include "single/attack_options.h"
+#include "widgets/attack_options.h"
 #include "online_fixture.h"
 #include "shell/scene_loader_manager.h"
 #include "shell/transition_doors.h"
@@ -55,7 +57,9 @@ struct Phase {
 };
 
 const Phase kPhases[] = {
-    {"WaitingForARival", [] { return Puoc() && !Puoc()->IsOffline() && !Puoc()->room; }, false},
+    // Once the server has spoken: a connection that has had no event yet has nothing to resume from.
+    {"WaitingForARival", [] { return !Puoc()->IsOffline() && !Puoc()->room && TextOf("GameMessage") == "Looking for a rival…"; },
+     false},
     {"DoorsOpening", [] { return Puoc()->room && TransitionDoors::_this->isOpening(); }, false},
     {"PicksOpen", PicksOpen, false},
     {"Staging", [] { return Puoc()->inGameRoutine; }, true},
@@ -87,18 +91,46 @@ class PublicConnectionFaults : public OnlineTest {
     }
     ASSERT_GE(Games(), target);
   }
-  // Leaves through the exit dialog and checks the server's totals against the client's count.
+  // The server's record of this player's games, from its log.
+  struct Tally {
+    int wins = 0, losses = 0, ties = 0;
+  };
+  static Tally ServerTally(GameServer& server) {
+    static const std::regex player("\"player\":\"([^\"]+)\""), winner("\"winner\":(null|\"([^\"]*)\")");
+    Tally tally;
+    auto joins = server.LogLines("\"public.join\"");
+    std::smatch m;
+    if (joins.empty() || !std::regex_search(joins[0], m, player)) return tally;
+    const std::string me = m[1];
+    static const std::regex room("\"room\":\"([^\"]+)\"");
+    std::set<std::string> mine;  // the rooms of this player's games
+    for (const auto& line : server.LogLines("\"public.open\""))
+      if (line.find("\"" + me + "\"") != std::string::npos && std::regex_search(line, m, room)) mine.insert(m[1]);
+    for (const auto& line : server.LogLines("\"public.results\"")) {
+      if (!std::regex_search(line, m, room) || !mine.count(m[1]) || !std::regex_search(line, m, winner)) continue;
+      if (m[1] == "null") ++tally.ties;
+      else if (m[2] == me) ++tally.wins;
+      else ++tally.losses;
+    }
+    return tally;
+  }
+  // The client's count of the run equals the server's; then the exit dialog leads to the results,
+  // which show the server's totals of the same run.
   void LeaveAndCompare(GameServer& server) {
     auto* s = Session();
-    int victories = s->GetVictories(), defeats = s->GetDefeats(), floor = s->GetLevel();
     ASSERT_TRUE(RunUntil([] { return !Puoc()->inGameRoutine; }));
+    Tally before = ServerTally(server);
+    EXPECT_EQ(s->GetVictories(), before.wins);
+    EXPECT_EQ(s->GetDefeats(), before.losses);
+    EXPECT_EQ(s->GetTies(), before.ties);
     ASSERT_TRUE(Tap("ShowExitDialog"));
     RunFor(0.2);
     ASSERT_TRUE(Tap("Confirm"));
     ASSERT_TRUE(RunUntil([] { return SceneIs("PublicOnlineModeResults"); }, 30));
-    EXPECT_EQ(TextOf("VictoriesResults"), std::to_string(victories));
-    EXPECT_EQ(TextOf("DefeatsResults"), std::to_string(defeats));
-    EXPECT_EQ(TextOf("LevelResults"), std::to_string(floor));
+    Tally after = ServerTally(server);  // leaving a game in progress costs it
+    EXPECT_EQ(TextOf("VictoriesResults"), std::to_string(after.wins));
+    EXPECT_EQ(TextOf("DefeatsResults"), std::to_string(after.losses));
+    EXPECT_LE(after.losses - before.losses, 1);
     EXPECT_EQ(server.LogLines("\"public.join\"").size(), 1u) << "one run, never a fresh one";
   }
 };
@@ -114,7 +146,7 @@ TEST_F(PublicConnectionFaults, ACutAtEachPhaseIsResumedAndTheRunGoesOn) {
       FaultProxy proxy(server.port());
       Enter(proxy.BaseUrl());
       ASSERT_TRUE(RunUntil([] { return Puoc() && !Puoc()->IsOffline(); }));
-      if (!Puoc()->manager->ServerKeepsSessions()) GTEST_SKIP() << "this game server keeps no sessions";
+      ASSERT_TRUE(Puoc()->manager->ServerKeepsSessions());
       if (phase.pickFirst) {
         ASSERT_TRUE(RunUntil(PicksOpen, 30));
         ASSERT_TRUE(Tap("SelectScissors"));
