@@ -195,6 +195,8 @@ void SingleModeController::ActivateStackAttack(int index, AttackStack* stack) {
 
 void SingleModeController::Pause() {
   if (attackOptions && attackOptions->IsSuperAttackExecuting()) return;
+  // Leaving already (the results after the last life): a pause would stop the doors half shut.
+  if (SceneLoaderManager::TransitionRunning()) return;
   engine::Time::timeScale = engine::Time::timeScale == 0 ? 1.f : 0.f;
   bool running = engine::Time::timeScale == 1;
   if (pauseUIOptionsButton) pauseUIOptionsButton->interactable = !moveSelected;

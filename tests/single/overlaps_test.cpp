@@ -38,6 +38,18 @@ TEST_F(Overlaps, BackWhilePausedClosesThePauseMenuAndKeepsTheClimb) {
   EXPECT_EQ(Time::timeScale, 1);
 }
 
+TEST_F(Overlaps, NoPauseOnceTheSceneIsBeingLeft) {
+  // The last life lost: the doors close towards the results. A pause now would stop them.
+  StartClimb({.floor = 1, .lives = 1, .goingUp = true});
+  WaitForPicks();
+  while (smc->CanTakePicks()) smc->SelectOption(LosingTo(smc->cpuAttack));
+  ASSERT_TRUE(RunUntil([] { return SceneLoaderManager::TransitionRunning(); }, 20));
+  smc->Pause();
+  EXPECT_EQ(Time::timeScale, 1);
+  EXPECT_FALSE(smc->pauseUI->activeSelf());
+  ASSERT_TRUE(RunUntil([] { return SceneManager::ActiveSceneName() == "SingleModeResults"; }, 10));
+}
+
 TEST_F(Overlaps, BackDuringTheSlowDownWaitsForNormalTime) {
   StoredPreferences::SetTutorialDone(7);
   StartClimb({.floor = 12});
