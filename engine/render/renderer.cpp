@@ -16,6 +16,7 @@
 #include "engine/render/text.h"
 #include "engine/render/texture.h"
 #include "engine/startup_profile.h"
+#include "engine/worker_pool.h"
 
 namespace engine {
 
@@ -204,7 +205,9 @@ static bool CopyQuad(SDL_Renderer* r, Texture* tex, const DrawVertex* v, const A
   }
   const Color& col = v[0].color;
   SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-  SDL_SetTextureBlendMode(st, mode);
+  // A fully covering picture upright at full alpha hides what is under it: a plain copy.
+  bool cover = blend == BlendMode::Alpha && angle == 0 && col.A8() == 255 && tex->opaque();
+  SDL_SetTextureBlendMode(st, cover ? SDL_BLENDMODE_NONE : mode);
   SDL_SetTextureColorMod(st, col.R8(), col.G8(), col.B8());
   SDL_SetTextureAlphaMod(st, col.A8());
   SDL_RenderCopyExF(r, st, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
@@ -333,15 +336,20 @@ void Renderer::PrepareTextures() {
   auto start = std::chrono::steady_clock::now();
   auto spent = [&] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(); };
   for (Texture* t : missing) t->Prepare(true);
-  if (pictureWaitMillis < 0 || !drewOnce_) {
+  // Without workers nobody else would make them.
+  if (pictureWaitMillis < 0 || !drewOnce_ || WorkerPool::Threads() == 0) {
     for (Texture* t : missing) t->TryRasterHere();
     for (Texture* t : missing) t->sdl();
   } else {
     // Within the budget: the workers rasterize, this thread only uploads what they have finished.
+    bool uploaded = false;  // at least one finished picture per frame, whatever the budget
     for (Texture* t : missing) {
       double left = pictureWaitMillis - spent();
-      if (left <= 0) break;
-      if (t->WaitReady(static_cast<int>(left))) t->sdl();
+      if (!t->ready() && left > 0) t->WaitReady(static_cast<int>(left));
+      if (t->ready() && (left > 0 || !uploaded)) {
+        t->sdl();
+        uploaded = true;
+      }
     }
   }
   prepareMillis_ = spent();

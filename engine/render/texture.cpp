@@ -27,6 +27,7 @@ float g_rasterScale = 1;
 bool g_freeAfterUpload = true;
 uint64_t g_frame = 0;  // renderer frames, so shown-size copies in use are never dropped
 constexpr size_t kMaxCopies = 4;
+constexpr uint64_t kCopyFrames = 180;
 
 // Both live for the whole run (never destroyed), so textures held in other static objects can
 // still unregister at exit.
@@ -182,6 +183,18 @@ SDL_Surface* RasterizeSvg(const std::string& text, int pw, int ph) {
   return ToArgb(s);
 }
 
+// Every pixel fully covered (ARGB8888): such a picture can be copied instead of blended.
+bool IsOpaque(const SDL_Surface* s) {
+  if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+    uint32_t all = 0xFF000000u;
+    for (int x = 0; x < s->w; ++x) all &= row[x];
+    if ((all & 0xFF000000u) != 0xFF000000u) return false;
+  }
+  return true;
+}
+
 bool ReadFile(const std::string& path, std::string& out) {
   StartupProfile::Scope timing(StartupProfile::ReadFiles);
   std::ifstream f(path, std::ios::binary);
@@ -211,6 +224,7 @@ struct RasterJob {
   std::shared_ptr<const std::string> svg;
   int width = 0, height = 0;
   SDL_Surface* result = nullptr;
+  bool opaque = false;
   RasterJob() = default;
   RasterJob(const RasterJob&) = delete;
   RasterJob& operator=(const RasterJob&) = delete;
@@ -221,16 +235,16 @@ struct RasterJob {
   // Any thread: the cache on disk first, else the rasterizer (and the entry written for next time
   // from a copy, by a worker once the game is up, so nobody waits for the disk).
   void Run() {
-    if ((result = RasterCache::Load(*svg, width, height))) return;
+    if ((result = RasterCache::Load(*svg, width, height))) {
+      opaque = IsOpaque(result);
+      return;
+    }
     result = RasterizeSvg(*svg, width, height);
+    opaque = IsOpaque(result);
     if (!result || RasterCache::Folder().empty()) return;
     if (SDL_Surface* copy = SDL_DuplicateSurface(result)) RasterCache::StoreLater(svg, width, height, copy);
   }
 };
-
-namespace {
-int g_rasterizing = 0;  // textures with a job under way (main thread)
-}
 
 // Builds textures; a friend of Texture so the class keeps no public setters.
 struct TextureLoader {
@@ -288,7 +302,6 @@ struct TextureLoader {
     job->height = t.height_;
     t.job_ = job;
     t.task_ = std::make_shared<Task>([job] { job->Run(); });
-    ++g_rasterizing;
     if (post) WorkerPool::Post(t.task_, urgent ? WorkerPool::Priority::Urgent : WorkerPool::Priority::Background);
   }
 
@@ -325,6 +338,7 @@ struct TextureLoader {
     }
     auto t = Texture::FromSurface(s, path);
     t->filePath_ = path;
+    t->opaque_ = IsOpaque(t->surface_);
     return t;
   }
 
@@ -339,7 +353,6 @@ struct TextureLoader {
     t.ReleaseGpu();
     if (t.surface_) SDL_FreeSurface(t.surface_);
     t.surface_ = nullptr;
-    if (t.task_) --g_rasterizing;
     t.task_.reset();
     t.job_.reset();
   }
@@ -361,7 +374,6 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string 
 Texture::~Texture() {
   ReleaseGpu();
   if (surface_) SDL_FreeSurface(surface_);
-  if (task_) --g_rasterizing;
   Live().erase(this);
 }
 
@@ -405,6 +417,8 @@ void Texture::Prepare(bool urgent) {
   TextureLoader::StartJob(*this, true, urgent);
 }
 
+bool Texture::rasterizing() const { return task_ && !task_->done(); }
+
 bool Texture::WaitReady(int millis) {
   if (task_ && !task_->done()) task_->WaitFor(millis);
   return ready();
@@ -419,9 +433,9 @@ void Texture::FinishRaster() {
   task_->RunOrWait();
   SDL_Surface* s = job_->result;
   job_->result = nullptr;
+  opaque_ = job_->opaque;
   task_.reset();
   job_.reset();
-  --g_rasterizing;
   if (!s) {
     LogError("cannot rasterize SVG \"" + name_ + "\": " + SDL_GetError());
     placeholder_ = true;
@@ -505,7 +519,11 @@ SDL_Texture* Texture::grey() {
 }
 
 Texture* Texture::AtPixelSize(int w, int h) {
-  if (!svg_ || placeholder_ || w < 1 || h < 1 || w > 8192 || h > 8192) return this;
+  if (!svg_ || placeholder_ || w < 1 || h < 1) return this;
+  // Far bigger than the screen (a backdrop the camera pans over): stretching the design-size
+  // raster costs less than a raster of pixels mostly off screen.
+  Rect frame = Renderer::Get().Viewport();
+  if (w > frame.w * 1.25f || h > frame.h * 1.25f) return this;
   TextureLoader::ReRasterIfNeeded(*this);
   if (w == width_ && h == height_) return this;
   for (auto& c : copies_)
@@ -513,6 +531,10 @@ Texture* Texture::AtPixelSize(int w, int h) {
       c->lastUsedFrame_ = g_frame;
       return c.get();
     }
+  // Copies not drawn for a few seconds go (a zoom that has moved on), then the oldest beyond a few.
+  copies_.erase(std::remove_if(copies_.begin(), copies_.end(),
+                               [](auto& c) { return c->lastUsedFrame_ + kCopyFrames < g_frame; }),
+                copies_.end());
   if (copies_.size() >= kMaxCopies) {
     // Too many sizes (a size that keeps changing): reuse a copy not drawn this frame, else stretch.
     auto it = std::find_if(copies_.begin(), copies_.end(), [](auto& c) { return c->lastUsedFrame_ != g_frame; });
@@ -604,7 +626,11 @@ void ReleaseGpu() {
   for (Texture* t : Live()) t->ReleaseGpu();
 }
 
-int Rasterizing() { return g_rasterizing; }
+int Rasterizing() {
+  int n = 0;
+  for (Texture* t : Live()) n += t->rasterizing();
+  return n;
+}
 void SetFreeAfterUpload(bool free) { g_freeAfterUpload = free; }
 void BeginFrame() { ++g_frame; }
 

@@ -40,6 +40,9 @@ class Texture {
   const std::string& name() const { return name_; }
   /// True when the source could not be read and this is the magenta stand-in.
   bool placeholder() const { return placeholder_; }
+  /// True when every pixel is fully covered (known once rasterized): drawn upright at full alpha
+  /// it is copied, not blended.
+  bool opaque() const { return opaque_; }
 
   /// The SDL texture for the current renderer; re-rasterizes SVG whose scale is out of date and
   /// waits for a raster under way. Null when no renderer exists.
@@ -55,13 +58,16 @@ class Texture {
   bool onGpu() const;
   /// Starts making the raster on the worker threads when it is missing (returns at once).
   void Prepare(bool urgent = false);
+  /// True while a raster asked for is being made (done but not taken yet counts as made).
+  bool rasterizing() const;
   /// Waits up to `millis` for a raster under way on a worker. True when ready().
   bool WaitReady(int millis);
   /// Makes the raster on this thread if no worker has started it yet.
   void TryRasterHere();
   /// An SVG texture's copy rasterized at exactly `w`×`h` pixels (same design size, so sprites
   /// measure the same): drawn 1:1 at that size, it is sharp and the cheapest to draw. Copies are
-  /// kept with this texture (a few sizes at most); anything else returns itself.
+  /// kept with this texture (a few sizes at most); anything else, or a size well beyond the
+  /// screen's, returns itself.
   Texture* AtPixelSize(int w, int h);
 
  private:
@@ -81,6 +87,7 @@ class Texture {
   SDL_Texture* grey_ = nullptr;
   int width_ = 0, height_ = 0;      // of the raster, with or without surface_
   bool placeholder_ = false;
+  bool opaque_ = false;
   // SVG sources are kept to rasterize again at another scale.
   bool svg_ = false;
   std::shared_ptr<const std::string> svgText_;

@@ -1,0 +1,126 @@
+// Pictures at the size they are shown, copies clipped to the frame, opaque copies, and frames
+// that do not wait for art still being rasterized.
+#include <chrono>
+#include <thread>
+
+#include "fixture.h"
+
+namespace rt {
+namespace {
+
+// Left half red, right half blue: shows which way a copy is mirrored.
+std::string HalvesSvg(int w, int h) {
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
+         std::to_string(h) + "\"><rect width=\"" + std::to_string(w / 2) + "\" height=\"" + std::to_string(h) +
+         "\" fill=\"#ff0000\"/><rect x=\"" + std::to_string(w / 2) + "\" width=\"" + std::to_string(w - w / 2) +
+         "\" height=\"" + std::to_string(h) + "\" fill=\"#0000ff\"/></svg>";
+}
+
+Texture* DrawnTexture(const DrawList& list, size_t index = 0) {
+  return index < list.commands().size() ? list.commands()[index].texture : nullptr;
+}
+
+TEST_F(RenderTest, UiImagesAreRasterizedAtTheSizeTheyAreShown) {
+  auto* canvas = MakeCanvas();
+  // 640×360 is a third of the reference frame: a 300×60 rectangle shows at 100×20 pixels.
+  auto* image = MakeElement<Image>("Picture", canvas->transform(), {0, 0}, {300, 60});
+  image->sprite = Sprite::FromSvg("halves-100x50", HalvesSvg(100, 50), 100);
+  Draw();
+  Texture* drawn = DrawnTexture(Renderer::Get().screenList());
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_EQ(drawn->pixelWidth(), 100);
+  EXPECT_EQ(drawn->pixelHeight(), 20);
+  EXPECT_EQ(drawn->designSize().x, 100);  // sprites measure the same
+  EXPECT_TRUE(Near(Pixel(320 - 40, 180), {1, 0, 0}));
+  EXPECT_TRUE(Near(Pixel(320 + 40, 180), {0, 0, 1}));
+  // The same size again reuses that raster; a backdrop far bigger than the screen keeps its own.
+  Draw();
+  EXPECT_EQ(DrawnTexture(Renderer::Get().screenList()), drawn);
+  image->rectTransform()->sizeDelta = {6000, 3000};
+  Draw();
+  EXPECT_EQ(DrawnTexture(Renderer::Get().screenList()), image->sprite.texture.get());
+}
+
+TEST_F(RenderTest, MirroredCopiesCrossingTheScreenEdgeShowTheirVisiblePart) {
+  MakeCamera(5);  // 36 pixels per unit at 640×360
+  // A 4×1 unit strip, mirrored, three quarters of it off the right edge and stretched 1.5×.
+  for (bool mirrored : {false, true}) {
+    World::Get().Clear();
+    MakeCamera(5);
+    auto* sr = GameObject::Create("strip")->AddComponent<SpriteRenderer>();
+    sr->sprite = Sprite::FromSvg("halves-400x100", HalvesSvg(400, 100), 100);
+    sr->flipX = mirrored;
+    sr->transform()->localScale = {1.5f, 1.5f, 1};
+    float halfScreen = 320.f / 36;
+    sr->transform()->localPosition = {halfScreen + 1.5f, 0, 0};  // its left quarter on screen
+    Draw();
+    // On screen lies its left end: red as drawn, blue when mirrored.
+    Color seen = Pixel(630, 180);
+    EXPECT_TRUE(Near(seen, mirrored ? Color{0, 0, 1} : Color{1, 0, 0})) << "mirrored " << mirrored;
+    EXPECT_TRUE(Near(Pixel(500, 180), {0, 0, 0}));  // left of it: the camera's black
+  }
+}
+
+TEST_F(RenderTest, OpaquePicturesStillBlendWhenFadedOrRotated) {
+  MakeCamera(5);
+  MakeSprite("#0000ff", {0, 0}, "Default", 0)->transform()->localScale = {3, 3, 1};
+  auto* top = MakeSprite("#ff0000", {0, 0}, "Default", 1);
+  Draw();
+  EXPECT_TRUE(top->sprite.texture->opaque());
+  EXPECT_TRUE(Near(Pixel(320, 180), {1, 0, 0}));
+  top->color.a = 0.5f;
+  Draw();
+  EXPECT_TRUE(Near(Pixel(320, 180), {0.5f, 0, 0.5f}, 0.08f));
+  top->color.a = 1;
+  top->transform()->localRotation = 45;
+  Draw();
+  // Beyond the rotated square's sides but inside its unrotated box: the blue shows through.
+  EXPECT_TRUE(Near(Pixel(320 + 17, 180 - 17), {0, 0, 1}));
+  EXPECT_TRUE(Near(Pixel(320, 180), {1, 0, 0}));
+}
+
+TEST_F(RenderTest, FramesOnScreenLeaveOutArtStillBeingRasterizedAndShowItLater) {
+  MakeCamera(5);
+  Draw();  // the run's first frame, which always waits
+  auto& renderer = Renderer::Get();
+  renderer.pictureWaitMillis = 0;
+  auto* sr = MakeSprite("#00ff00", {0, 0});
+  sr->sprite = Sprite::FromSvg("late-green", SolidSvg("#00ff00"), 100);
+  Draw();
+  EXPECT_TRUE(Near(Pixel(320, 180), {0, 0, 0}));  // not there yet: nothing, not a stall
+  bool shown = false;
+  for (int i = 0; i < 400 && !shown; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Draw();
+    shown = Near(Pixel(320, 180), {0, 1, 0});
+  }
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(Textures::Rasterizing(), 0);
+  renderer.pictureWaitMillis = -1;
+}
+
+TEST_F(RenderTest, PicturesComeBackAfterTheRendererIsMadeAgain) {
+  // Their CPU pixels are freed once uploaded; a new renderer makes them again from the source.
+  MakeCamera(5);
+  std::string png = std::string(JANKEN_BINARY_DIR) + "/raster-size-test.png";
+  MakeSprite("#ff0000", {0, 0});
+  Draw();
+  ASSERT_TRUE(Renderer::Get().SaveScreenshot(png));
+  World::Get().Clear();
+  MakeCamera(5);
+  auto* svg = MakeSprite("#00ff00", {-3, 0});
+  auto* file = GameObject::Create("file")->AddComponent<SpriteRenderer>();
+  file->sprite = Sprite::Load(png, 100);
+  file->transform()->localPosition = {3, 0, 0};
+  file->transform()->localScale = {0.1f, 0.1f, 1};
+  Draw();
+  Renderer::Get().Resize(320, 180);
+  Renderer::Get().Resize(640, 360);
+  Draw();
+  EXPECT_TRUE(Near(Pixel(320 - 108, 180), {0, 1, 0}));
+  EXPECT_TRUE(Near(Pixel(320 + 108, 180), {1, 0, 0}));
+  EXPECT_FALSE(svg->sprite.texture->placeholder());
+}
+
+}  // namespace
+}  // namespace rt
