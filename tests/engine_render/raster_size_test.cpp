@@ -1,8 +1,12 @@
 // Pictures at the size they are shown, copies clipped to the frame, opaque copies, and frames
 // that do not wait for art still being rasterized.
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <vector>
 
+#include "engine/worker_pool.h"
 #include "fixture.h"
 
 namespace rt {
@@ -80,14 +84,27 @@ TEST_F(RenderTest, OpaquePicturesStillBlendWhenFadedOrRotated) {
 }
 
 TEST_F(RenderTest, FramesOnScreenLeaveOutArtStillBeingRasterizedAndShowItLater) {
+  if (WorkerPool::Threads() == 0) GTEST_SKIP() << "on one core every frame makes its own art";
   MakeCamera(5);
   Draw();  // the run's first frame, which always waits
   auto& renderer = Renderer::Get();
   renderer.pictureWaitMillis = 0;
+  // Every worker busy until told: the new picture cannot be made before the frame is drawn.
+  std::atomic<int> busy{0};
+  std::atomic<bool> release{false};
+  std::vector<std::shared_ptr<Task>> blockers;
+  for (int i = 0; i < WorkerPool::Threads(); ++i)
+    blockers.push_back(WorkerPool::Run([&] {
+      ++busy;
+      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }, WorkerPool::Priority::Urgent));
+  while (busy < WorkerPool::Threads()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   auto* sr = MakeSprite("#00ff00", {0, 0});
   sr->sprite = Sprite::FromSvg("late-green", SolidSvg("#00ff00"), 100);
   Draw();
-  EXPECT_TRUE(Near(Pixel(320, 180), {0, 0, 0}));  // not there yet: nothing, not a stall
+  EXPECT_TRUE(Near(Pixel(320, 180), {0, 0, 0}));  // not there yet: left out, no stall
+  EXPECT_EQ(Textures::Rasterizing(), 1);
+  release = true;
   bool shown = false;
   for (int i = 0; i < 400 && !shown; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -96,6 +113,7 @@ TEST_F(RenderTest, FramesOnScreenLeaveOutArtStillBeingRasterizedAndShowItLater) 
   }
   EXPECT_TRUE(shown);
   EXPECT_EQ(Textures::Rasterizing(), 0);
+  for (auto& b : blockers) b->RunOrWait();
   renderer.pictureWaitMillis = -1;
 }
 
