@@ -1,6 +1,9 @@
 // Pictures at the size they are shown, copies clipped to the frame, opaque copies, and frames
 // that do not wait for art still being rasterized.
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -120,7 +123,7 @@ TEST_F(RenderTest, FramesOnScreenLeaveOutArtStillBeingRasterizedAndShowItLater) 
 TEST_F(RenderTest, PicturesComeBackAfterTheRendererIsMadeAgain) {
   // Their CPU pixels are freed once uploaded; a new renderer makes them again from the source.
   MakeCamera(5);
-  std::string png = std::string(JANKEN_BINARY_DIR) + "/raster-size-test.png";
+  std::string png = std::string(JANKEN_BINARY_DIR) + "/raster-size-test-" + std::to_string(::getpid()) + ".png";
   MakeSprite("#ff0000", {0, 0});
   Draw();
   ASSERT_TRUE(Renderer::Get().SaveScreenshot(png));
@@ -138,6 +141,7 @@ TEST_F(RenderTest, PicturesComeBackAfterTheRendererIsMadeAgain) {
   EXPECT_TRUE(Near(Pixel(320 - 108, 180), {0, 1, 0}));
   EXPECT_TRUE(Near(Pixel(320 + 108, 180), {1, 0, 0}));
   EXPECT_FALSE(svg->sprite.texture->placeholder());
+  std::remove(png.c_str());
 }
 
 }  // namespace
