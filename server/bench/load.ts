@@ -15,6 +15,7 @@
 //   BENCH_SETUPS=memory,1,2,4          which setups (memory = no Redis; a number = cluster nodes)
 //   BENCH_MEASURE_MS=6000              measuring window of each stage
 //   BENCH_THINK_MS=1000                a player's think time before a hand: uniform in [0, this)
+//   BENCH_PROF=/tmp/prof               CPU profiles of the server processes into that folder
 
 import { execFileSync, fork, spawn, type ChildProcess } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
@@ -357,7 +358,8 @@ async function runSetup(setup: string, stages: number[], workers: number, measur
     }
     const ports: number[] = [];
     for (let i = 0; i < nodes; i++) {
-      const started = await spawnPinned(pinned(2 * i, 2, [process.execPath, join(__dirname, "..", "src", "main.js")]), env);
+      const profile = process.env.BENCH_PROF ? [`--cpu-prof`, `--cpu-prof-dir=${process.env.BENCH_PROF}`] : [];
+      const started = await spawnPinned(pinned(2 * i, 2, [process.execPath, ...profile, join(__dirname, "..", "src", "main.js")]), env);
       children.push(started.child);
       started.child.stdout?.resume();
       ports.push(started.port);

@@ -108,6 +108,9 @@ export function createJankenServer(
       sessionKeyPrefix: SESSION_KEY_PREFIX,
       heartbeatInterval: 1000,
       heartbeatTimeout: config.leaseMs,
+      // The game's messages are plain JSON; fewer, bigger reads of the stream.
+      onlyPlaintext: true,
+      readCount: 500,
     }));
     // Without Redis a node cannot share anything: new sessions are refused with a clear error
     // (the client's connect_error) until Redis is back.
