@@ -42,6 +42,7 @@ void Usage() {
       "  --fullscreen         start in fullscreen (F11 toggles, F12 saves a screenshot)\n"
       "  --scene NAME         start on another scene than the menu\n"
       "  --draw-every-frame   headless: draw every frame (default: only for screenshots)\n"
+      "  --frame-stats FILE   on exit, write how long the frames took (JSON)\n"
       "  --no-raster-cache    rasterize all art again instead of reading it from the data folder\n"
       "  --startup-profile    draw the first frame, print where start-up time went, and exit\n"
       "  --check-text-fit     lay every text shown out in every language at the common window\n"
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
     else if (a == "--dump-save") dumpSave = true;
     else if (a == "--lookbook") lookbookDir = value("a folder");
     else if (a == "--draw-every-frame") options.drawHeadless = true;
+    else if (a == "--frame-stats") options.frameStatsFile = value("a file");
     else if (a == "--no-raster-cache") rasterCache = false;
     else if (a == "--startup-profile") options.startupProfile = true;
     else if (a == "--check-text-fit") checkTextFit = true;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 
 #include "engine/automation.h"
@@ -34,9 +35,24 @@ SDL_Window* window = nullptr;
 float physicsAccumulator = 0;
 std::unique_ptr<Automation::Script> script;
 constexpr int kMaxPhysicsStepsPerFrame = 5;
+FrameStats frameStats;
+
+void WriteFrameStats(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) {
+    LogError("cannot write the frame timings to " + path);
+    return;
+  }
+  std::fprintf(f, "{\"frames\": %lld, \"longestMs\": %.3f, \"over100Ms\": %lld, \"loadingFrames\": %lld, \"longestLoadingMs\": %.3f}\n",
+               static_cast<long long>(frameStats.frames), frameStats.longestMs, static_cast<long long>(frameStats.over100Ms),
+               static_cast<long long>(frameStats.loadingFrames), frameStats.longestLoadingMs);
+  std::fclose(f);
+}
 }  // namespace
 
 const AppOptions& Options() { return options; }
+const FrameStats& Stats() { return frameStats; }
+void ResetFrameStats() { frameStats = FrameStats{}; }
 bool IsInitialized() { return initialized; }
 float StepSeconds() { return options.fixedDt > 0 ? options.fixedDt : 1.f / 60.f; }
 
@@ -75,6 +91,10 @@ bool Init(const AppOptions& opts) {
 }
 
 void Frame(float dt) {
+  const auto started = std::chrono::steady_clock::now();
+  const int generation = SceneManager::ActiveSceneGeneration();
+  const bool loading = SceneManager::IsLoading();
+  const int screenshots = systems::ScreenshotCount();
   systems::BeginInputFrame();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -129,6 +149,16 @@ void Frame(float dt) {
     StartupProfile::Print();
     Platform::Quit(0);
   }
+
+  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  if (loading || generation != SceneManager::ActiveSceneGeneration() || screenshots != systems::ScreenshotCount()) {
+    ++frameStats.loadingFrames;
+    frameStats.longestLoadingMs = std::max(frameStats.longestLoadingMs, ms);
+  } else {
+    ++frameStats.frames;
+    frameStats.longestMs = std::max(frameStats.longestMs, ms);
+    if (ms > 100) ++frameStats.over100Ms;
+  }
 }
 
 int Run() {
@@ -181,6 +211,7 @@ int Run() {
     }
   }
   if (!options.screenshotOnExit.empty()) Screenshot(options.screenshotOnExit);
+  if (!options.frameStatsFile.empty()) WriteFrameStats(options.frameStatsFile);
   return Platform::ExitCode();
 }
 

@@ -26,6 +26,18 @@ struct AppOptions {
   bool drawHeadless = false;  ///< headless: draw every frame, not only for screenshots
   std::string rasterCacheDir; ///< where rasterized art is kept between runs; "" keeps none
   bool startupProfile = false; ///< draw the first frame, print where the time went, quit
+  std::string frameStatsFile;  ///< written when Run() ends: the FrameStats as JSON
+};
+
+/// How long frames took: the wall time of a frame's own work, not the wait for the next one. Frames
+/// of a scene load (behind the closed doors) or that write a screenshot are counted apart, as
+/// loading rather than play.
+struct FrameStats {
+  int64_t frames = 0;           ///< ordinary frames
+  double longestMs = 0;         ///< the longest ordinary frame
+  int64_t over100Ms = 0;        ///< ordinary frames longer than 100 ms: what a player sees as a freeze
+  int64_t loadingFrames = 0;    ///< frames of a scene load, or that wrote a screenshot
+  double longestLoadingMs = 0;  ///< the longest of those
 };
 
 namespace App {
@@ -40,6 +52,9 @@ void Frame(float dt);
 void RunFor(float seconds);
 /// Runs frames until `done()` or `timeoutSeconds` of real time; false on time-out.
 bool RunUntil(const std::function<bool()>& done, float timeoutSeconds);
+/// The frame timings since the start (or the last ResetFrameStats()).
+const FrameStats& Stats();
+void ResetFrameStats();
 /// Closes everything; the World is cleared.
 void Shutdown();
 const AppOptions& Options();

@@ -79,6 +79,7 @@ void SceneManager::LoadSceneImmediately(const std::string& name) {
 
 const std::string& SceneManager::ActiveSceneName() { return State().active; }
 int SceneManager::ActiveSceneGeneration() { return State().generation; }
+bool SceneManager::IsLoading() { return State().loading != nullptr; }
 
 void SceneManager::Tick() {
   auto& st = State();

@@ -50,6 +50,8 @@ class SceneManager {
   static const std::string& ActiveSceneName();
   /// Incremented at every activation.
   static int ActiveSceneGeneration();
+  /// Whether a load is under way (preparing, or waiting for its activation).
+  static bool IsLoading();
 
   /// The frame loop's part: advances the running load and activates it when allowed.
   static void Tick();

@@ -61,11 +61,18 @@ void Draw() { Renderer::Get().DrawFrame(); }
 
 bool VsyncActive() { return false; }
 
+namespace {
+int screenshotCount = 0;
+}  // namespace
+
 bool Screenshot(const std::string& path) {
+  ++screenshotCount;
   // Draw first so the picture shows this frame's state even between frames.
   Renderer::Get().DrawFrame();
   return Renderer::Get().SaveScreenshot(path);
 }
+
+int ScreenshotCount() { return screenshotCount; }
 
 void Shutdown() {
   Audio::Shutdown();

@@ -19,6 +19,8 @@ void UpdateAnimationAndAudio();
 void Draw();
 bool VsyncActive();
 bool Screenshot(const std::string& path);
+/// Screenshots written so far (the frame loop keeps frames that took one out of its play timings).
+int ScreenshotCount();
 void Shutdown();
 
 }  // namespace engine::systems

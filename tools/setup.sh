@@ -10,6 +10,7 @@ packages=(
   libbox2d-dev libvorbis-dev libzstd-dev nlohmann-json3-dev libboost-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-mplus librsvg2-bin
+  clang libclang-rt-14-dev
   emscripten chromium
   nodejs npm curl ca-certificates
   redis-server haproxy
