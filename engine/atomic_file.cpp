@@ -97,7 +97,15 @@ int RemoveStaleTemporaryFiles(const std::string& dir) {
   return removed;
 }
 
-bool IsWritableFolder(const std::string& dir) { return ::access(dir.c_str(), W_OK | X_OK) == 0; }
+bool IsWritableFolder(const std::string& dir) {
+  // Tried rather than asked: access() says yes to root on a folder where nothing can be created.
+  std::string probe = dir + "/.write-test.tmp-" + std::to_string(::getpid());  // cleaned like a torn write
+  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return errno == EEXIST;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
 
 bool ReadWholeFile(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);

@@ -109,6 +109,7 @@ struct Localization {
         static constexpr const char* credits = "Credits";
         static constexpr const char* achievements = "Achievements";
         static constexpr const char* leaderboards = "Leaderboards";
+        static constexpr const char* readOnlyDataFolder = "The data folder is read-only: progress will not be saved";
       };
     };
     /// The options screen's headings and captions.

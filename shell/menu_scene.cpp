@@ -10,6 +10,7 @@
 #include "engine/render/rect_transform.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text.h"
+#include "shell/data_folder_notice.h"
 #include "shell/follow_graphic_alpha.h"
 #include "shell/kept_objects.h"
 #include "shell/localization.h"
@@ -179,6 +180,11 @@ void BuildMenuScene() {
       engine::Ref<engine::Graphic>(credits->GetComponent<engine::Image>());
   menu->captions.push_back({engine::Ref<engine::Text>(creditsCaption), Keys::credits});
   menu->creditsButton = engine::Ref<engine::Image>(credits->GetComponent<engine::Image>());
+
+  // A read-only data folder is said once, over the bottom of the screen.
+  auto* noticeLabel = ui::Label(canvas->transform(), "DataFolderNotice", "", 40, {0.5f, 0}, {0, 170}, {1500, 90});
+  auto* notice = noticeLabel->gameObject()->AddComponent<DataFolderNotice>();
+  notice->label = engine::Ref<engine::Text>(noticeLabel);
 
   // The flash covers everything of the scene.
   auto* flashCanvas = ui::Canvas("FlashCanvas", 500);

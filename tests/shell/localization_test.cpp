@@ -61,7 +61,8 @@ std::vector<std::pair<std::string, std::string>> RequiredKeys() {
   }
   {
     using K = Tables::Menu::Keys;
-    add(Tables::Menu::tableName, {K::singlePlayer, K::online, K::options, K::credits, K::achievements, K::leaderboards});
+    add(Tables::Menu::tableName, {K::singlePlayer, K::online, K::options, K::credits, K::achievements, K::leaderboards,
+                                   K::readOnlyDataFolder});
   }
   {
     using K = Tables::Options::Keys;

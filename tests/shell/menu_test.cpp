@@ -3,6 +3,8 @@
 #include "engine/render/image.h"
 #include "engine/render/input.h"
 #include "rules/characters.h"
+#include "engine/render/text.h"
+#include "shell/data_folder_notice.h"
 #include "shell/logo_music_box.h"
 #include "shell/shell_scenes.h"
 #include "shell_fixture.h"
@@ -133,6 +135,34 @@ TEST_F(MenuSceneTest, AStoredLanguageIsSelectedAtStart) {
   EXPECT_EQ(LocalizationSettings::SelectedLocale().code, "pt-BR");
   auto* caption = engine::World::Get().Find("SingleModeSelection")->transform.Find("Text");
   EXPECT_EQ(caption->gameObject()->GetComponent<engine::Text>()->text, "Um jogador");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuSceneTest, AReadOnlyDataFolderIsSaidOnceOnTheMenu) {
+  auto notice = [] {
+    auto* o = engine::World::Get().Find("DataFolderNotice");
+    return o && o->activeSelf() ? o->GetComponent<engine::Text>()->text : std::string();
+  };
+  Frames(2);
+  EXPECT_EQ(notice(), "") << "a writable folder says nothing";
+
+  // A folder in which nothing can be created, whoever runs the test (root included).
+  ShellTest::Reset();
+  DataFolderNotice::shown = false;
+  engine::Platform::SetDataPath("/proc/self");
+  RegisterShellScenes();
+  engine::SceneManager::LoadSceneImmediately("Menu");
+  Frames(2);
+  EXPECT_EQ(notice(), "The data folder is read-only: progress will not be saved");
+  Frames(500);  // 10 s
+  EXPECT_EQ(notice(), "") << "the line goes after a while";
+  engine::SceneManager::LoadSceneImmediately("Menu");
+  Frames(2);
+  EXPECT_EQ(notice(), "") << "said once per run";
+  DataFolderNotice::shown = false;
 }
 
 }  // namespace
