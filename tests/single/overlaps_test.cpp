@@ -67,6 +67,21 @@ TEST_F(Overlaps, BackDuringTheSlowDownWaitsForNormalTime) {
   ASSERT_TRUE(session);
 }
 
+TEST_F(Overlaps, ASceneLeftDuringTheSlowDownGivesTheNextOneNormalTime) {
+  StoredPreferences::SetTutorialDone(7);
+  StartClimb({.floor = 12});
+  WaitForPicks();
+  session->timeMaster = 1;
+  smc->attackOptions->UpdateUI();
+  ASSERT_EQ(Automation::Tap("TimeMaster"), "");
+  RunSeconds(0.2f);
+  // Left from outside the player's hands (as a lost connection leaves an online match).
+  FindObjectOfType<SceneLoaderManager>()->Menu();
+  ASSERT_TRUE(RunUntil([] { return SceneManager::ActiveSceneName() == "Menu"; }, 15));
+  Frames(2);
+  EXPECT_EQ(Time::timeScale, 1);
+}
+
 // A self-hiding lesson panel (floors 9 and 10) counts down once it has hidden itself. Whatever
 // ends the level first (a super attack, the last pick after a reveal or a slow-down) leaves no
 // countdown behind for the next floor.
