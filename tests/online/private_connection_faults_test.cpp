@@ -1,0 +1,170 @@
+// The private room through a fault proxy to the real game server, with our own clients as the
+// other players: the game's connection cut in the lobby, at its hands, while it watches and while
+// the bracket shows; short cuts are resumed and the room plays on to its champion, cuts longer
+// than the server keeps a seat say so and lead back to the question screen.
+#include <functional>
+
+#include "fault_proxy.h"
+#include "online/offline_panel.h"
+#include "online/online_tournament_displayer.h"
+#include "private_room_fixture.h"
+#include "room_guest.h"
+#include "shell/transition_doors.h"
+
+namespace {
+using namespace std::chrono_literals;
+const char* kHandButtons[] = {"SelectRock", "SelectPaper", "SelectScissors"};
+
+bool PicksOpen() {
+  auto* c = Proc();
+  return c->currentPlayerInMatch && !c->attackSelected && !c->IsOffline() && c->attackOptions &&
+         c->attackOptions->activeSelf() && TransitionDoors::_this->isOpen && !TransitionDoors::_this->isOpening();
+}
+
+struct Phase {
+  const char* name;
+  bool allVsAll;
+  int size;
+  std::function<bool()> reached;
+};
+
+const Phase kPhases[] = {
+    {"Lobby", false, 2, [] { return Proc()->owner && Proc()->configLayer->activeSelf() && Proc()->DoorsEverOpened(); }},
+    {"Picks", false, 2, PicksOpen},
+    // The guests hold their hands while the game watches them (see the test).
+    {"Spectating", true, 3,
+     [] {
+       auto* c = Proc();
+       return !c->currentPlayerInMatch && !c->inGameRoutine && c->gameLayer->activeSelf() &&
+              c->spectatorOptions->activeSelf() && TransitionDoors::_this->isOpen;
+     }},
+    {"Bracket", false, 4, [] { return Proc()->phasesLayer && Proc()->phasesLayer->gameObject()->activeSelf(); }},
+};
+
+}  // namespace
+
+class PrivateConnectionFaults : public PrivateOnlineTest {
+ protected:
+  // Hosts through the proxy, fills the room with guests (they play rock) and starts it.
+  void HostRoom(const Phase& phase, FaultProxy& proxy, GameServer& server,
+                std::vector<std::unique_ptr<RoomGuest>>& guests) {
+    EnterFromQuestion(proxy.BaseUrl(), "");
+    ASSERT_TRUE(RunUntil([] { return Proc()->DoorsEverOpened() && Proc()->owner; }));
+    std::string code = Session()->GetCode().value_or("");
+    ASSERT_FALSE(code.empty());
+    if (phase.allVsAll) {
+      ASSERT_TRUE(Tap("RequestNextType"));
+      ASSERT_TRUE(RunUntil([] { return Proc()->typeIndex == 1; }, 5));
+    }
+    while (Proc()->maxPlayers < phase.size) {
+      int before = Proc()->maxPlayers;
+      ASSERT_TRUE(Tap("RequestMorePlayers"));
+      ASSERT_TRUE(RunUntil([&] { return Proc()->maxPlayers != before; }, 5));
+    }
+    // Three different hands, so that no two guests tie for ever.
+    const char* names[] = {"Ann", "Ben", "Cid"};
+    for (int i = 0; i + 1 < phase.size; ++i)
+      guests.push_back(std::make_unique<RoomGuest>(server.BaseUrl(), code, names[i], "oldman", i));
+    guests_ = &guests;
+    ASSERT_TRUE(RunUntil([&] {
+      return static_cast<int>(Proc()->onlinePlayers.size()) == phase.size && Proc()->startButton->interactable;
+    }));
+  }
+  // The game's part until `done`: at each of its matches, the hand that beats its opponent's (or
+  // loses to it, so that the winner stays on and the game watches).
+  bool PlayUntil(const std::function<bool()>& done, double seconds = 90, bool lose = false) {
+    return RunUntil(
+        [&] {
+          if (done()) return true;
+          if (!PicksOpen()) return false;
+          for (auto& g : *guests_)
+            if (g->Id() == Proc()->playerOneId || g->Id() == Proc()->playerTwoId) {
+              Tap(kHandButtons[(g->hand + (lose ? 2 : 1)) % 3]);
+              if (g->holdHands) g->PlayHands();  // a held opponent plays once the game has
+            }
+          return false;
+        },
+        seconds);
+  }
+  std::vector<std::unique_ptr<RoomGuest>>* guests_ = nullptr;
+};
+
+TEST_F(PrivateConnectionFaults, ACutAtEachPhaseIsResumedAndTheRoomPlaysOn) {
+  for (const auto& phase : kPhases) {
+    // The long outage for the rooms of two only: the others' phases come later and cost more.
+    std::vector<std::chrono::milliseconds> cuts{2000ms};
+    if (phase.size == 2) cuts.push_back(10000ms);
+    for (auto cut : cuts) {
+      SCOPED_TRACE(std::string(phase.name) + ", cut for " + std::to_string(cut.count()) + " ms");
+      Reset();
+      RegisterScenes();
+      GameServer server({"JANKEN_READY_TIMEOUT_MS=600000"});
+      FaultProxy proxy(server.port());
+      std::vector<std::unique_ptr<RoomGuest>> guests;
+      HostRoom(phase, proxy, server, guests);
+      for (auto& g : guests) g->holdHands = phase.allVsAll;
+      if (phase.name != std::string("Lobby")) ASSERT_TRUE(Tap("RequestStartMatches"));
+      ASSERT_TRUE(PlayUntil(phase.reached, 60, phase.allVsAll))
+          << "in match " << Proc()->currentPlayerInMatch << " waiting " << Proc()->waitingForMatch << " spect "
+          << Proc()->spectatorOptions->activeSelf() << " staging " << Proc()->inGameRoutine << " results "
+          << guests[0]->All("RESULTS").size() << " matches " << guests[0]->All("MATCH").size() << " picks "
+          << PicksOpen() << " attack " << Proc()->attackOptions->activeSelf() << " selected " << Proc()->attackSelected;
+
+      proxy.Cut(cut);
+      ASSERT_TRUE(RunUntil([] { return Proc()->IsOffline(); }, 10));
+      ASSERT_TRUE(RunUntil([] { return Proc()->offlinePanel->IsShown(); }, 5));
+      EXPECT_FALSE(Proc()->attackOptions->activeSelf()) << "no hand offline";
+      EXPECT_FALSE(Proc()->spectatorOptions->activeSelf()) << "no horn offline";
+      ASSERT_TRUE(RunUntil([] { return !Proc()->IsOffline() || Proc()->SessionLost(); }, cut.count() / 1000.0 + 20));
+      ASSERT_FALSE(Proc()->SessionLost()) << "the server kept the seat";
+      EXPECT_FALSE(Proc()->offlinePanel->IsShown());
+
+      for (auto& g : guests) {
+        if (!g->holdHands) continue;
+        g->holdHands = false;
+        g->PlayHands();  // the match the game watched goes on
+      }
+      if (phase.name == std::string("Lobby")) {
+        // Still the owner of the same room: a setting goes through, then the start.
+        EXPECT_TRUE(Proc()->owner);
+        EXPECT_EQ(static_cast<int>(Proc()->onlinePlayers.size()), phase.size);
+        ASSERT_TRUE(Tap("RequestMoreTurns"));
+        ASSERT_TRUE(RunUntil([] { return Proc()->turns == 3; }, 10));
+        ASSERT_TRUE(Tap("RequestStartMatches"));
+      }
+      ASSERT_TRUE(PlayUntil([] { return Proc()->isShowingChampion; })) << "the room plays on to its champion";
+      for (auto& g : guests) ASSERT_TRUE(RunUntil([&] { return !g->All("FINISH").empty(); }, 10));
+      if (!phase.allVsAll)
+        EXPECT_EQ(guests[0]->Last("FINISH").value("winner", ""), Proc()->manager->Id())
+          << "the game wins every match it plays, its seat kept through the cut";
+    }
+  }
+}
+
+TEST_F(PrivateConnectionFaults, ASeatLostForGoodSaysSoOnTheQuestionScreen) {
+  for (const auto& phase : kPhases) {
+    if (phase.size > 2) continue;  // the seat's loss does not depend on the room's size
+    SCOPED_TRACE(phase.name);
+    Reset();
+    RegisterScenes();
+    GameServer server({"JANKEN_READY_TIMEOUT_MS=600000", "JANKEN_GRACE_MS=1000"});
+    FaultProxy proxy(server.port());
+    std::vector<std::unique_ptr<RoomGuest>> guests;
+    HostRoom(phase, proxy, server, guests);
+    if (phase.name != std::string("Lobby")) ASSERT_TRUE(Tap("RequestStartMatches"));
+    ASSERT_TRUE(PlayUntil(phase.reached, 60));
+    proxy.Cut(3000ms);
+    ASSERT_TRUE(RunUntil([] { return Proc() && Proc()->SessionLost(); }, 30));
+    EXPECT_EQ(TextOf("OfflineTitle"), "The connection was lost for too long: this game could not be resumed.");
+    ASSERT_TRUE(RunUntil([] { return SceneIs("PrivateOnlineModeQuestion"); }, 30));
+    // The question screen's banner carries the same message.
+    auto* question = engine::FindObjectOfType<PrivateOnlineModeQuestionController>();
+    ASSERT_TRUE(question && question->errorContainer);
+    auto* banner = question->errorContainer.get();
+    ASSERT_FALSE(banner->transform.children().empty());
+    auto* text = banner->transform.children()[0]->gameObject()->GetComponent<engine::Text>();
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(RunUntil([&] { return text->text == "The connection was lost for too long: this game could not be resumed."; }, 5))
+        << text->text;
+  }
+}
