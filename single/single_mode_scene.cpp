@@ -40,7 +40,7 @@ namespace {
 constexpr const char* kSfx = "assets/audio/sfx/";
 SingleModeController::Clip Sfx(const std::string& name) { return engine::AudioClip::Load(kSfx + name + ".wav"); }
 
-const Color kHeartOff{0.35f, 0.3f, 0.4f, 0.75f};
+const Color kHeartOff = widgets::kHeartLost;
 const Color kUp = Color::Hex("#ffe066");
 const Color kDown = Color::Hex("#8ecdf5");
 
@@ -133,7 +133,9 @@ void BuildSingleModeScene() {
   // Hearts and streak dots, top left.
   auto* livesRect = ui::Rect(hud, "Lives", {0, 1}, {40, -30}, {420, 200});
   livesRect->pivot = {0, 1};
+  widgets::MakeHudPlate(&livesRect->gameObject()->transform, "Plate", {0.5f, 0.5f}, {-5, 0}, {430, 215});
   auto* lives = livesRect->gameObject()->AddComponent<LivesDisplayer>();
+  lives->heartActiveColor = widgets::kHeartFull;
   auto* hearts = ui::Rect(&livesRect->gameObject()->transform, "Hearts", {0, 1}, {0, 0}, {420, 120});
   hearts->pivot = {0, 1};
   lives->hearts = hearts->gameObject();
@@ -177,7 +179,8 @@ void BuildSingleModeScene() {
   }
   smc->levelDisplayer = level;
 
-  // Coins and score, top right.
+  // Coins and score, top right, on one plate.
+  widgets::MakeHudPlate(hud, "CoinsAndScorePlate", {1, 1}, {-180, -62}, {380, 295});
   auto* coinsRect = ui::Rect(hud, "Coins", {1, 1}, {-200, -80}, {300, 100});
   auto* coins = coinsRect->gameObject()->AddComponent<CoinsDisplayer>();
   ui::Image(&coinsRect->gameObject()->transform, "Icon", "assets/art/hud/coin.svg", {0, 0.5f}, {50, 0}, {88, 88})
@@ -196,6 +199,7 @@ void BuildSingleModeScene() {
 
   // The combo counter, left of the middle.
   auto* comboRect = ui::Rect(hud, "Combo", {0.5f, 1}, {-420, -170}, {300, 170});
+  widgets::MakeHudPlate(&comboRect->gameObject()->transform, "Plate", {0.5f, 0.5f}, {0, 5}, {290, 185});
   auto* combo = comboRect->gameObject()->AddComponent<ComboDisplayer>();
   combo->value = ui::Label(&comboRect->gameObject()->transform, "Value", "0", 110, {0.5f, 0.5f}, {0, 20}, {260, 120});
   combo->label = ui::Label(&comboRect->gameObject()->transform, "Label", "Combo", 40, {0.5f, 0}, {0, 10}, {260, 50},

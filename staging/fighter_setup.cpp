@@ -136,15 +136,16 @@ Referee* BuildReferee(Transform* parent, Transform* stage) {
   r->dustHit = Ref<GameObject>(MakeExplosionDustTemplate(&templates->transform));
   r->backup = Ref<GameObject>(backup);
 
-  // The countdown bubble's model, above the referee's head; hidden, it is only copied.
+  // The countdown bubble's model, high above the referee's head (clear of every face); hidden,
+  // it is only copied.
   auto* bubble = GameObject::Create("DialogBubble", stage);
-  bubble->transform.localPosition = {0, 2.75f, 0};
+  bubble->transform.localPosition = {0, 3.5f, 0};
   auto* bsr = bubble->AddComponent<SpriteRenderer>();
-  bsr->sprite = Sprite::Load("assets/art/referee/bubble.svg", 100);
-  bsr->size = {1.15f, 1.15f};
+  bsr->sprite = Sprite::Load("assets/art/referee/bubble.svg", 160, {0.5f, 0.5f}, {320, 320});
+  bsr->size = {1.6f, 1.6f};
   bsr->sortingLayerName = "Foreground";
   bsr->sortingOrder = 0;
-  auto* num = MakeWorldText(&bubble->transform, "3", 72, {110, 100}, "Foreground", 0);
+  auto* num = MakeWorldText(&bubble->transform, "3", 104, {150, 140}, "Foreground", 0);
   num->transform.localPosition = {0, 0.04f, 0};
   bubble->SetActive(false);
   r->dialogBubble = Ref<GameObject>(bubble);

@@ -120,6 +120,16 @@ Sequence Referee::ShowStep(int step) {
   if (text)
     Tween::Colour(text.get(), Tween::Key("FadeIn{0}", textId), Color::White().WithAlpha(0), Color::White(), timeToFadeIn,
                   Ease::InOutQuad, [text](Color c) { if (auto* t = text.get()) t->color = c; });
+  if (step == 1) {
+    // The last second is felt: the bubble pops larger and settles, the tick sounds a second
+    // time, higher.
+    const float big = lastScale;
+    Tween::Float(bubble, Tween::Key("Pop{0}", id), big, 1.f, 0.35f, Ease::OutQuad, [self](float k) {
+      if (auto* o = self.get()) o->transform.localScale = {k, k, 1};
+    });
+    if (!audio_) audio_ = Ref<AudioSource>(GetComponent<AudioSource>());
+    if (auto* src = audio_.get(); src && timeStep) src->PlayOneShot(timeStep, 1.2f);
+  }
   Tween::Vector2(bubble, Tween::Key("Move{0}", id), from, to, timeToMove, Ease::InOutQuad, [self, p](Vec2 v) {
     if (auto* o = self.get()) o->transform.SetPosition({v.x, v.y, p.z});
   }).OnComplete([self] { if (auto* o = self.get()) Destroy(o); });

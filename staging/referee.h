@@ -33,15 +33,18 @@ class Referee : public engine::Component, public engine::CollisionListener {
   int stepsBase = 9;                   ///< drawing-order base of the bubbles
   int nextDialogDirection = 1;         ///< tilt of the next bubble: 1, −1 or 0
   float rotationBase = 30.f;           ///< bubble tilt, degrees
-  float distance = 0.2f;               ///< unit of a bubble's travel
-  float distanceXFactorStart = 7.f, distanceXFactorEnd = 9.f;
+  // The bubbles swing in the clear band above the heads and below the head-up display: a short
+  // travel, wide enough to the sides to read as a swing.
+  float distance = 0.06f;              ///< unit of a bubble's travel
+  float distanceXFactorStart = 12.f, distanceXFactorEnd = 15.f;
   float distanceYFactorStart = 8.f;
   float timeToFadeIn = 0.3f, timeToFadeOut = 0.3f;
   float timeToMove = 2.f;
   float timeToMoveWait = 1.4f;
   engine::Color colorBase = engine::Color::White();
-  engine::Color colorLast = engine::Color::White();
-  engine::Color colorLastBase = engine::Color::White().WithAlpha(0);
+  engine::Color colorLast = engine::Color::Hex("#ff5a4d");           ///< the last second's bubble
+  engine::Color colorLastBase = engine::Color::Hex("#ff5a4d").WithAlpha(0);
+  float lastScale = 1.3f;              ///< the last second's bubble pops in this much larger
   float dustHitScale = 0.8f;
 
   InGameStates state = InGameStates::Stand, lastState = InGameStates::Stand;

@@ -45,4 +45,12 @@ LevelDisplayer* MakeFloorPanel(engine::Transform* hud, const std::string& name) 
   return level;
 }
 
+engine::Image* MakeHudPlate(engine::Transform* parent, const std::string& name, engine::Vec2 anchor, engine::Vec2 pos,
+                            engine::Vec2 size) {
+  auto* plate = ui::Stretch(ui::Image(parent, name, "assets/art/hud/plate.svg", anchor, pos, size,
+                                      ui::kInk.WithAlpha(0.62f)));
+  plate->raycastTarget = false;
+  return plate;
+}
+
 }  // namespace widgets

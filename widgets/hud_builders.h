@@ -6,6 +6,9 @@
 #include "engine/math.h"
 #include "engine/object.h"
 
+namespace engine {
+class Image;
+}
 class AttackStack;
 class LevelDisplayer;
 
@@ -17,5 +20,14 @@ AttackStack* MakeAttackStack(engine::Transform* hud, const std::string& name, en
 
 /// The floor panel named `name` that slides down from the top edge of `hud` after a verdict.
 LevelDisplayer* MakeFloorPanel(engine::Transform* hud, const std::string& name);
+
+/// The dark rounded plate the head-up display's groups stand on, so they read over any scenery;
+/// made first under `parent` so it lies behind the group's other children.
+engine::Image* MakeHudPlate(engine::Transform* parent, const std::string& name, engine::Vec2 anchor, engine::Vec2 pos,
+                            engine::Vec2 size);
+
+/// Hearts: red when full, a dim shell when lost, never the same white.
+inline constexpr engine::Color kHeartFull{1.f, 0.30f, 0.40f, 1};
+inline constexpr engine::Color kHeartLost{0.22f, 0.18f, 0.26f, 0.85f};
 
 }  // namespace widgets

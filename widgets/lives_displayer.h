@@ -17,7 +17,7 @@ class LivesDisplayer : public engine::Component, public LivesDisplayerLink {
   ENGINE_CLONEABLE(LivesDisplayer)
 
   engine::Ref<engine::GameObject> hearts;             ///< heart images in order, each with a child "Up"
-  engine::Color heartActiveColor{1, 1, 1, 1};
+  engine::Color heartActiveColor{1.f, 0.30f, 0.40f, 1};  ///< full hearts are red, lost ones dim
   engine::Color heartInactiveColor{0.3f, 0.3f, 0.3f, 0.6f};
   engine::Ref<engine::GameObject> chargeContainer;    ///< child "Charge": the streak dots
   engine::Ref<engine::GameObject> dotTemplate;        ///< one dot: an image with a child "Up"

@@ -136,10 +136,12 @@ OfflinePanel* OfflineShade() {
 }
 
 LivesDisplayer* Lives(engine::Transform* hud, const std::string& name, Vec2 anchor, Vec2 pos, bool rightSide) {
-  const Color off{0.35f, 0.3f, 0.4f, 0.75f};
+  const Color off = widgets::kHeartLost;
   auto* rect = ui::Rect(hud, name, anchor, pos, {420, 200});
   rect->pivot = {rightSide ? 1.f : 0.f, 1};
+  widgets::MakeHudPlate(&rect->gameObject()->transform, "Plate", {0.5f, 0.5f}, {rightSide ? 5.f : -5.f, 0}, {430, 215});
   auto* lives = rect->gameObject()->AddComponent<LivesDisplayer>();
+  lives->heartActiveColor = widgets::kHeartFull;
   auto* hearts = ui::Rect(&rect->gameObject()->transform, "Hearts", {rightSide ? 1.f : 0.f, 1}, {0, 0}, {420, 120});
   hearts->pivot = {rightSide ? 1.f : 0.f, 1};
   lives->hearts = hearts->gameObject();
