@@ -2,6 +2,7 @@
 // the private rooms' codes and checkpoints, which node owns what, and the nodes' leases. Every
 // update that two nodes could race on is one Lua script, so Redis applies it at once.
 
+import { randomBytes } from "node:crypto";
 import { Redis } from "ioredis";
 import type { Logger } from "./log";
 
@@ -33,7 +34,28 @@ const K = {
   room: (code: string) => `janken:room:${code}`,
   member: (id: string) => `janken:member:${id}`,
   session: (pid: string) => `janken:sio:${pid}`,
+  once: () => `janken:once:${randomBytes(9).toString("base64url")}`,
 };
+
+/**
+ * A script whose answer matters and that must not act twice: when the connection drops before
+ * the answer, ioredis sends the command again, and a second run would find its work done and
+ * answer differently (a pair already taken out of the queue, lost). Its last key names the
+ * request; a second run of the same request answers what the first one did.
+ */
+function once(body: string): string {
+  return `
+local memo = KEYS[#KEYS]
+local prior = redis.call('GET', memo)
+if prior then return cjson.decode(prior) end
+local result = (function()
+${body}
+end)()
+if result == nil then result = false end
+redis.call('SET', memo, cjson.encode(result), 'PX', 120000)
+return result
+`;
+}
 
 export const SESSION_KEY_PREFIX = "janken:sio:";
 
@@ -201,14 +223,14 @@ export class SharedState {
     this.redis.on("error", (error: Error) => {
       if (this.up) log.warn("redis.error", { message: error.message });
     });
-    this.redis.defineCommand("jPair", { numberOfKeys: 2, lua: PAIR });
+    this.redis.defineCommand("jPair", { numberOfKeys: 3, lua: once(PAIR) });
     this.redis.defineCommand("jSaveRun", { numberOfKeys: 3, lua: SAVE_RUN });
-    this.redis.defineCommand("jDequeue", { numberOfKeys: 2, lua: DEQUEUE });
+    this.redis.defineCommand("jDequeue", { numberOfKeys: 3, lua: once(DEQUEUE) });
     this.redis.defineCommand("jDropRun", { numberOfKeys: 4, lua: DROP_RUN });
-    this.redis.defineCommand("jClaimRoom", { numberOfKeys: 2, lua: CLAIM_ROOM });
+    this.redis.defineCommand("jClaimRoom", { numberOfKeys: 3, lua: once(CLAIM_ROOM) });
     this.redis.defineCommand("jSaveRoom", { numberOfKeys: 1, lua: SAVE_ROOM });
     this.redis.defineCommand("jDropRoom", { numberOfKeys: 2, lua: DROP_ROOM });
-    this.redis.defineCommand("jTakeOver", { numberOfKeys: 4, lua: TAKE_OVER });
+    this.redis.defineCommand("jTakeOver", { numberOfKeys: 5, lua: once(TAKE_OVER) });
   }
 
   get isUp(): boolean {
@@ -257,7 +279,7 @@ export class SharedState {
   /** Claims a dead node's runs and rooms; empty when another node got there first. */
   async takeOver(dead: string): Promise<{ runs: RunRecord[]; rooms: string[] }> {
     const items = await this.call<string[] | null>(
-      "jTakeOver", K.nodes, K.node(dead), K.owned(dead), K.owned(this.nodeId),
+      "jTakeOver", K.nodes, K.node(dead), K.owned(dead), K.owned(this.nodeId), K.once(),
       dead, this.nodeId, K.run(""), K.room(""), K.queue,
     );
     const runs: RunRecord[] = [];
@@ -295,7 +317,7 @@ export class SharedState {
   }
 
   async dequeue(id: string): Promise<boolean> {
-    return (await this.call<number>("jDequeue", K.queue, K.run(id), id, this.nodeId)) === 1;
+    return (await this.call<number>("jDequeue", K.queue, K.run(id), K.once(), id, this.nodeId)) === 1;
   }
 
   async dropRun(id: string): Promise<boolean> {
@@ -304,7 +326,7 @@ export class SharedState {
 
   /** Pairs the queue (at most `maxPairs`); the runs of the pairs are this node's from now on. */
   async pair(maxPairs: number): Promise<[RunRecord, RunRecord][]> {
-    const flat = await this.call<string[]>("jPair", K.queue, K.ranking, this.nodeId, maxPairs, K.run(""), K.owned(""));
+    const flat = await this.call<string[]>("jPair", K.queue, K.ranking, K.once(), this.nodeId, maxPairs, K.run(""), K.owned(""));
     const pairs: [RunRecord, RunRecord][] = [];
     for (let i = 0; i + 3 < flat.length; i += 4) {
       pairs.push([JSON.parse(flat[i + 1] as string) as RunRecord, JSON.parse(flat[i + 3] as string) as RunRecord]);
@@ -336,7 +358,7 @@ export class SharedState {
   // --- private rooms -------------------------------------------------------------------------
 
   async claimRoom(code: string): Promise<boolean> {
-    return (await this.call<number>("jClaimRoom", K.room(code), K.owned(this.nodeId), this.nodeId, code)) === 1;
+    return (await this.call<number>("jClaimRoom", K.room(code), K.owned(this.nodeId), K.once(), this.nodeId, code)) === 1;
   }
 
   async roomOwner(code: string): Promise<string | null> {
