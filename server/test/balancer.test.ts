@@ -11,9 +11,14 @@ type Results = { winner: string | null };
 
 const HAPROXY_CFG = join(__dirname, "..", "..", "..", "deploy", "haproxy.cfg");
 
-/** Pairs up long-polling clients and plays one game each; every request of a session must reach its node. */
+/**
+ * Pairs up clients and plays one game each; every request of a session must reach its node. Half
+ * stay on long-polling, half upgrade to WebSocket as the game's client does.
+ */
 async function playThrough(url: string, count: number): Promise<void> {
-  const clients = await Promise.all(Array.from({ length: count }, (_, i) => TestClient.connect(url, `P${i}`, ["polling"])));
+  const clients = await Promise.all(
+    Array.from({ length: count }, (_, i) => TestClient.connect(url, `P${i}`, i % 2 === 0 ? ["polling"] : ["polling", "websocket"])),
+  );
   try {
     for (const c of clients) c.setupPublic();
     const opens = await Promise.all(clients.map((c) => c.next<Open>("OPEN", 10_000)));
@@ -27,7 +32,7 @@ async function playThrough(url: string, count: number): Promise<void> {
 }
 
 describe("balancers in front of the nodes", () => {
-  it("npm run cluster: nodes behind the sticky balancer serve long-polling sessions", async () => {
+  it("npm run cluster: nodes behind the sticky balancer serve long-polling and WebSocket sessions", async () => {
     const redis = await RedisProcess.start();
     let primary: NodeProcess | undefined;
     try {
