@@ -210,7 +210,10 @@ function echoServer(): void {
 function startChild(args: string[], env: NodeJS.ProcessEnv, command = process.execPath): Promise<{ child: ChildProcess; port: number }> {
   const child = spawn(command, args, { env: { ...process.env, ...env }, stdio: ["ignore", "pipe", "inherit"] });
   return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error("server did not start")), 10_000);
+    const timer = setTimeout(() => {
+      child.kill("SIGKILL");
+      reject(new Error("server did not start"));
+    }, 10_000);
     createInterface({ input: child.stdout as NodeJS.ReadableStream }).on("line", (line) => {
       try {
         const record = JSON.parse(line) as { event?: string; port?: number };
@@ -244,7 +247,12 @@ async function runWorkers<T extends GameReport | EchoReport>(args: string[], wor
   window.from = now() + warmupMs;
   window.to = window.from + measureMs;
   for (const child of children) child.send({ cmd: "measure", window } satisfies ToWorker);
-  const timeout = new Promise<never>((_, reject) => setTimeout(() => reject(new Error("workers did not report")), warmupMs + measureMs + 20_000).unref());
+  const timeout = new Promise<never>((_, reject) =>
+    setTimeout(() => {
+      for (const child of children) child.kill("SIGKILL");
+      reject(new Error("workers did not report"));
+    }, warmupMs + measureMs + 20_000).unref(),
+  );
   return Promise.race([Promise.all(reports), timeout]);
 }
 

@@ -1,9 +1,8 @@
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { once } from "node:events";
 import { join } from "node:path";
 import { describe, it } from "node:test";
-import { CLUSTER_MAIN, freePort, RedisProcess, startNode, stopNode, type NodeProcess } from "./cluster_harness";
+import { CLUSTER_MAIN, exited, freePort, RedisProcess, startNode, stopNode, type NodeProcess } from "./cluster_harness";
 import { TestClient } from "./helpers";
 
 type Open = { room: string };
@@ -45,12 +44,9 @@ describe("balancers in front of the nodes", () => {
       const health = (await (await fetch(`${primary.url}/health`)).json()) as { status: string };
       assert.equal(health.status, "ok");
     } finally {
-      if (primary) {
-        primary.child.kill("SIGTERM");
-        const [code] = (await once(primary.child, "exit")) as [number | null];
-        assert.equal(code, 0);
-      }
+      const code = primary ? (primary.child.kill("SIGTERM"), await exited(primary.child)) : 0;
       await redis.remove();
+      assert.equal(code, 0);
     }
   });
 
@@ -76,8 +72,9 @@ describe("balancers in front of the nodes", () => {
       // The sessions were spread over both nodes, and every one of them stayed on its node.
       for (const node of nodes) assert.ok(node.logs.some((l) => l.event === "public.join"));
     } finally {
+      const done = exited(haproxy);
       haproxy.kill("SIGTERM");
-      await once(haproxy, "exit");
+      await done;
       await Promise.all(nodes.map((n) => stopNode(n)));
       await redis.remove();
     }

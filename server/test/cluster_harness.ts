@@ -55,9 +55,10 @@ export class RedisProcess {
   async stop(): Promise<void> {
     const child = this.child;
     this.child = undefined;
-    if (!child || child.exitCode !== null) return;
+    if (!child) return;
+    const done = exited(child);
     child.kill("SIGTERM");
-    await once(child, "exit");
+    await done;
   }
 
   async remove(): Promise<void> {
@@ -114,14 +115,25 @@ export async function startNode(env: Record<string, string>, script = MAIN): Pro
     lines(child.stdout as NodeJS.ReadableStream);
     lines(child.stderr as NodeJS.ReadableStream);
     child.once("exit", (code) => reject(new Error(`node exited with ${code}`)));
+    setTimeout(() => {
+      child.kill("SIGKILL");
+      reject(new Error("node did not start listening"));
+    }, 20_000).unref();
   });
   return { child, port, url: `http://127.0.0.1:${port}`, logs };
 }
 
+/** Resolves when the process has exited, at once if it already has. */
+export async function exited(child: ChildProcess): Promise<number | null> {
+  if (child.exitCode !== null || child.signalCode !== null) return child.exitCode;
+  const [code] = (await once(child, "exit")) as [number | null];
+  return code;
+}
+
 export async function stopNode(node: NodeProcess, signal: NodeJS.Signals = "SIGTERM"): Promise<void> {
-  if (node.child.exitCode !== null || node.child.signalCode !== null) return;
+  const done = exited(node.child);
   node.child.kill(signal);
-  await once(node.child, "exit");
+  await done;
 }
 
 /** Waits for a log line of that event, among the lines from index `from` on. */
