@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <memory>
 
 #include "engine/automation.h"
@@ -58,6 +61,12 @@ float StepSeconds() { return options.fixedDt > 0 ? options.fixedDt : 1.f / 60.f;
 
 bool Init(const AppOptions& opts) {
   options = opts;
+#ifdef __GLIBC__
+  // Rasters are big, short-lived blocks freed on another thread than the one that made them:
+  // a fixed threshold keeps them in their own mappings, handed back when freed, instead of
+  // glibc raising it and keeping the memory in its arenas.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   if (options.headless) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);

@@ -1,5 +1,5 @@
 // Sound files into mixer-ready samples: WAV through SDL, Ogg Vorbis through libvorbisfile, both
-// converted by SDL's audio stream to 44100 Hz stereo float.
+// converted by SDL's audio stream to 44100 Hz float (mono stays mono, anything else becomes stereo).
 #include "engine/audio/audio_clip.h"
 
 #include <SDL.h>
@@ -84,15 +84,18 @@ std::shared_ptr<ClipData> Convert(const void* bytes, size_t size, SDL_AudioForma
   }
   const int64_t frames = static_cast<int64_t>(
       std::llround(static_cast<double>(sourceFrames) * Audio::kSampleRate / static_cast<double>(rate)));
+  // Mono stays mono (the mixer plays it on both sides): half the memory of a stereo copy.
+  const int outChannels = channels == 1 ? 1 : 2;
   data->frames = frames;
-  data->samples.assign(static_cast<size_t>(frames) * 2, 0.f);
+  data->channels = outChannels;
+  data->samples.assign(static_cast<size_t>(frames) * outChannels, 0.f);
   if (frames == 0) return data;
-  if (format == AUDIO_F32SYS && channels == 2 && rate == Audio::kSampleRate) {
+  if (format == AUDIO_F32SYS && channels == outChannels && rate == Audio::kSampleRate) {
     std::memcpy(data->samples.data(), bytes, std::min(size, data->samples.size() * sizeof(float)));
     return data;
   }
-  SDL_AudioStream* stream =
-      SDL_NewAudioStream(format, static_cast<Uint8>(channels), rate, AUDIO_F32SYS, 2, Audio::kSampleRate);
+  SDL_AudioStream* stream = SDL_NewAudioStream(format, static_cast<Uint8>(channels), rate, AUDIO_F32SYS,
+                                               static_cast<Uint8>(outChannels), Audio::kSampleRate);
   if (!stream) {
     error = SDL_GetError();
     return nullptr;
@@ -113,8 +116,6 @@ std::shared_ptr<ClipData> Convert(const void* bytes, size_t size, SDL_AudioForma
   return data;
 }
 
-// Reads a WAV now and converts it later: the frame count at the mixer's rate comes from the
-// header, as Convert will make it.
 std::shared_ptr<const AudioClip> LoadWav(const std::string& path, const std::string& name, std::string& error) {
   SDL_AudioSpec wav;
   Uint8* buffer = nullptr;
@@ -226,7 +227,14 @@ float AudioClip::length() const { return static_cast<float>(static_cast<double>(
 int64_t AudioClip::frames() const { return frames_; }
 const float* AudioClip::samples() const {
   const auto& d = data();
-  return d && !d->samples.empty() ? d->samples.data() : nullptr;
+  if (!d || d->samples.empty()) return nullptr;
+  if (d->channels == 2) return d->samples.data();
+  // Stored mono: a stereo copy for whoever reads the samples themselves (tests, tools).
+  if (stereo_.empty()) {
+    stereo_.resize(d->samples.size() * 2);
+    for (size_t i = 0; i < d->samples.size(); ++i) stereo_[2 * i] = stereo_[2 * i + 1] = d->samples[i];
+  }
+  return stereo_.data();
 }
 
 const std::shared_ptr<const ClipData>& AudioClip::data() const {

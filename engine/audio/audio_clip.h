@@ -1,10 +1,11 @@
-// A sound in memory, converted once to the mixer's format (44100 Hz, stereo, float). Files are
+// A sound in memory, converted once to the mixer's format (44100 Hz float, mono or stereo). Files are
 // read at once (so lengths are known) and converted on a worker thread; the first use of the
 // samples waits for (or does) that conversion.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -32,7 +33,8 @@ class AudioClip {
   int64_t frames() const;
   /// False for a file that could not be read.
   bool IsValid() const { return valid_; }
-  /// The converted stereo samples (2 × frames floats).
+  /// The converted samples as stereo (2 × frames floats). Mono sounds are kept mono for the
+  /// mixer; the stereo copy is made on the first call.
   const float* samples() const;
 
   /// The converted samples; waits for a conversion under way. Main thread.
@@ -46,6 +48,7 @@ class AudioClip {
   mutable std::shared_ptr<const audio_detail::ClipData> data_;
   mutable std::shared_ptr<Task> conversion_;  // fills converted_; null once taken
   std::shared_ptr<std::shared_ptr<audio_detail::ClipData>> converted_;
+  mutable std::vector<float> stereo_;
 };
 
 }  // namespace engine

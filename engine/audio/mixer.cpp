@@ -167,7 +167,7 @@ void Mixer::Mix(float* out, int frames) {
       const ClipData& clip = *v.clip;
       int64_t f = static_cast<int64_t>(v.pos);
       double u = v.pos - static_cast<double>(f);
-      float l0 = clip.samples[2 * f], r0 = clip.samples[2 * f + 1], l1 = 0, r1 = 0;
+      float l0 = clip.Left(f), r0 = clip.Right(f), l1 = 0, r1 = 0;
       if (u > 0) {
         // Between two frames: the second may be the loop's start or the chained clip's.
         const ClipData* after = &clip;
@@ -177,8 +177,8 @@ void Mixer::Mix(float* out, int frames) {
           f1 = 0;
         }
         if (after && f1 < after->frames) {
-          l1 = after->samples[2 * f1];
-          r1 = after->samples[2 * f1 + 1];
+          l1 = after->Left(f1);
+          r1 = after->Right(f1);
         }
       }
       float gain = (gainFrom + (gainTo - gainFrom) * static_cast<float>(i) * invFrames) * v.volumeScale;

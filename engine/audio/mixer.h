@@ -16,8 +16,11 @@
 namespace engine::audio_detail {
 
 struct ClipData {
-  std::vector<float> samples;  // stereo interleaved, 44100 Hz
+  std::vector<float> samples;  // `channels` interleaved (1: the same on both sides), 44100 Hz
   int64_t frames = 0;
+  int channels = 2;
+  float Left(int64_t f) const { return samples[channels * f]; }
+  float Right(int64_t f) const { return samples[channels * f + channels - 1]; }
 };
 
 struct Command {

@@ -626,6 +626,17 @@ void ReleaseGpu() {
   for (Texture* t : Live()) t->ReleaseGpu();
 }
 
+size_t GpuBytes(size_t* cpuBytes) {
+  size_t gpu = 0, cpu = 0;
+  for (Texture* t : Live()) {
+    size_t size = static_cast<size_t>(t->pixelWidth()) * t->pixelHeight() * 4;
+    gpu += t->onGpu() ? size : 0;
+    cpu += t->hasPixels() ? size : 0;
+  }
+  if (cpuBytes) *cpuBytes = cpu;
+  return gpu;
+}
+
 int Rasterizing() {
   int n = 0;
   for (Texture* t : Live()) n += t->rasterizing();

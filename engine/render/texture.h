@@ -56,6 +56,8 @@ class Texture {
   bool ready() const;
   /// True when sdl() has its texture already (no raster, no upload); false without a renderer.
   bool onGpu() const;
+  /// True while the CPU pixels are kept (before the upload, or for pictures made from a surface).
+  bool hasPixels() const { return surface_ != nullptr; }
   /// Starts making the raster on the worker threads when it is missing (returns at once).
   void Prepare(bool urgent = false);
   /// True while a raster asked for is being made (done but not taken yet counts as made).
@@ -141,6 +143,8 @@ void SetRasterScale(float scale);
 float RasterScale();
 /// Drops every SDL texture (renderer shutdown). Cached pictures stay and come back on demand.
 void ReleaseGpu();
+/// Bytes of pictures on the GPU (and in `cpuBytes`, of CPU pixels still kept).
+size_t GpuBytes(size_t* cpuBytes = nullptr);
 /// Pictures whose raster is under way on the workers.
 int Rasterizing();
 /// Whether CPU pixels are freed once uploaded (on; tests that read pixels back may turn it off).

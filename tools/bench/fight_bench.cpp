@@ -126,7 +126,9 @@ int main(int argc, char** argv) {
   std::printf("frame: median %.1f ms (behaviour %.1f, drawing %.1f), 95th percentile %.1f ms: %.1f fps\n",
               Percentile(total, 0.5), Percentile(behaviour, 0.5), Percentile(drawing, 0.5), Percentile(total, 0.95),
               1000.0 / std::max(1e-3, Percentile(total, 0.5)));
-  std::printf("memory: resident %.0f MB now, peak %.0f MB\n", ResidentMegabytes(), PeakMegabytes());
+  size_t cpu = 0, gpu = engine::Textures::GpuBytes(&cpu);
+  std::printf("memory: resident %.0f MB now, peak %.0f MB; pictures %.0f MB on the GPU, %.0f MB of CPU pixels kept\n",
+              ResidentMegabytes(), PeakMegabytes(), gpu / 1048576.0, cpu / 1048576.0);
   engine::App::Shutdown();
   if (ownData) std::filesystem::remove_all(dataDir);
   return 0;
