@@ -163,6 +163,11 @@ bool Store(std::string_view svgText, int w, int h, const SDL_Surface* s) {
 namespace engine::RasterCache {
 
 void StoreLater(std::shared_ptr<const std::string> svgText, int w, int h, SDL_Surface* surface) {
+  if (WorkerPool::Threads() == 0) {  // nobody else to write it
+    Store(*svgText, w, h, surface);
+    SDL_FreeSurface(surface);
+    return;
+  }
   {
     std::lock_guard<std::mutex> lock(writesMutex);
     ++writes;
