@@ -117,6 +117,7 @@ void AttackOptions::Zandoka() {
 
 void AttackOptions::TimeMaster() {
   if (isSuperAttackExecuting) return;
+  if (canTakePicks && !canTakePicks()) return;
   auto* s = Session();
   if (!s || !s->SpendTimeMaster()) {
     PlayFail();

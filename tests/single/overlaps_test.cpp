@@ -125,21 +125,26 @@ TEST_F(Overlaps, WhateverEndsALessonLevelFirstLeavesNoSecondCountdown) {
   }
 }
 
-TEST_F(Overlaps, TheRevealWorksOnlyWhileTheLevelTakesPicks) {
+TEST_F(Overlaps, TheRevealAndTheSuperPowersWorkOnlyWhileTheLevelTakesPicks) {
   // Win floor 8; floor 9's CPU hides its hand. Tapped while the doors open onto it, nothing is
   // paid and the floor starts as any other.
-  StartClimb({.floor = 8, .coins = 20, .goingUp = true});
+  StartClimb({.floor = 8, .coins = 20, .goingUp = true, .zandokas = 1});
+  session->timeMaster = 1;
   WaitForPicks();
   smc->SelectOption(Beating(smc->cpuAttack));
   // Set up behind the shut doors, floor 9 waits for them to open.
   ASSERT_TRUE(RunUntil([this] { return smc->illuminati; }, 20));
   ASSERT_FALSE(smc->CanTakePicks());
   int coins = session->GetCoins();
+  // The super powers likewise.
   for (int i = 0; i < 1500 && !smc->CanTakePicks(); ++i) {
-    Automation::TapRaw("DestroyIlluminati");
+    for (const char* what : {"DestroyIlluminati", "TimeMaster", "Zandoka"}) Automation::TapRaw(what);
     Frames(1);
   }
   ASSERT_TRUE(smc->CanTakePicks());
+  EXPECT_EQ(session->GetTimeMaster(), 1);
+  EXPECT_EQ(session->GetZandoka(), 1);
+  EXPECT_EQ(Time::timeScale, 1);
   EXPECT_EQ(session->GetCoins(), coins);
   EXPECT_TRUE(smc->illuminati);
   EXPECT_TRUE(smc->cpuController->illuminati);
