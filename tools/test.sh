@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and runs every test: the C++ tests (rules, engine, scenes driven
-# headless, the Socket.IO client against a real server, end-to-end scripts, a hostile server) and
-# the server's; then the whole C++ suite again in a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer (build-asan/), and the fuzz targets for a bounded time.
+# headless, the Socket.IO client against a real server, end-to-end scripts, a hostile server),
+# the server's, and the browser build's in chromium (tools/web.sh); then the whole C++ suite
+# again in a build with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/), and the
+# fuzz targets for a bounded time.
 #
 # JANKEN_SANITIZE=0 skips the sanitizer build; JANKEN_FUZZ_SECONDS sets the fuzzing time per
 # target (default 30; 0 skips it).
@@ -15,6 +16,12 @@ jobs="${JANKEN_JOBS:-$(nproc)}"
 status=0
 (cd "$here/build" && ctest --output-on-failure -j "$jobs") || status=1
 (cd "$here/server" && npm test) || status=1
+# The browser build, and the browser tests against it through the real server.
+if bash "$here/tools/web.sh"; then
+  (cd "$here/tests/web" && npm test) || status=1
+else
+  status=1
+fi
 
 if [ "${JANKEN_SANITIZE:-1}" != 0 ]; then
   echo "test: the C++ suite under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"

@@ -53,10 +53,12 @@ function(janken_web_page target)
     -lidbfs.js
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB
     -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=1
-    -sEXPORTED_RUNTIME_METHODS=ccall
+    # What the page calls into the game for (web.js, pre.js, the browser tests).
+    -sEXPORTED_FUNCTIONS=@${CMAKE_SOURCE_DIR}/tools/web/exported_functions.json
+    -sEXPORTED_RUNTIME_METHODS=ccall,FS,UTF8ToString
     # SDL2's own JavaScript calls these (audio resumes at the player's first key or tap).
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/tools/web/sdl_library_funcs.json
     -sENVIRONMENT=web)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-    ${CMAKE_SOURCE_DIR}/tools/web/pre.js)
+    ${CMAKE_SOURCE_DIR}/tools/web/pre.js ${CMAKE_SOURCE_DIR}/tools/web/exported_functions.json)
 endfunction()

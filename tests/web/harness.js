@@ -1,0 +1,166 @@
+// The browser tests' parts: the real game server serving the real browser build, Debian's
+// chromium driven by playwright-core, and a page wrapper that taps the game's buttons with the
+// browser's mouse at the place the game says they show.
+"use strict";
+const { spawn, execFileSync } = require("node:child_process");
+const { createInterface } = require("node:readline");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const { chromium } = require("playwright-core");
+
+const ROOT = path.resolve(__dirname, "..", "..");
+const DIST = process.env.JANKEN_WEB_ROOT || path.join(ROOT, "build", "web", "dist");
+const SHOTS = path.join(ROOT, "build", "web", "screenshots");
+
+function findChromium() {
+  if (process.env.JANKEN_CHROMIUM) return process.env.JANKEN_CHROMIUM;
+  for (const name of ["chromium", "chromium-browser"]) {
+    try {
+      return execFileSync("sh", ["-c", `command -v ${name}`]).toString().trim();
+    } catch {
+      // next
+    }
+  }
+  throw new Error("no chromium on PATH (set JANKEN_CHROMIUM)");
+}
+
+/** The game server on a free loopback port, serving the build; stops with stop(). */
+async function startServer(env = {}) {
+  if (!fs.existsSync(path.join(DIST, "index.html"))) throw new Error(`no browser build in ${DIST}: run bash tools/web.sh`);
+  const child = spawn(process.execPath, [path.join(ROOT, "server", "dist", "main.js")], {
+    env: { ...process.env, HOST: "127.0.0.1", PORT: "0", JANKEN_LOG_LEVEL: "info", JANKEN_WEB_ROOT: DIST, ...env },
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  const port = await new Promise((resolve, reject) => {
+    createInterface({ input: child.stdout }).on("line", (line) => {
+      try {
+        const record = JSON.parse(line);
+        if (record.event === "server.listening") resolve(record.port);
+      } catch {
+        // not a log line
+      }
+    });
+    child.once("exit", (code) => reject(new Error(`the server exited (${code}) before listening`)));
+  });
+  return {
+    url: `http://127.0.0.1:${port}`,
+    async stop() {
+      if (child.exitCode !== null) return;
+      child.kill("SIGTERM");
+      await new Promise((resolve) => child.once("exit", resolve));
+    },
+  };
+}
+
+async function launchBrowser() {
+  return chromium.launch({
+    executablePath: findChromium(),
+    args: [
+      "--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+      "--disable-background-networking", "--disable-component-update", "--no-first-run", "--disable-sync",
+      "--disable-quic", "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+    ],
+  });
+}
+
+/** One player's page on the game. */
+class GamePage {
+  constructor(page, label) {
+    this.page = page;
+    this.label = label;
+    this.problems = []; // console errors and uncaught exceptions
+    page.on("console", (m) => {
+      if (m.type() === "error") this.problems.push(`console: ${m.text()}`);
+    });
+    page.on("pageerror", (e) => this.problems.push(`page error: ${e.message}`));
+  }
+
+  static async open(context, url, label) {
+    const page = new GamePage(await context.newPage(), label);
+    await page.goto(url);
+    return page;
+  }
+
+  async goto(url) {
+    await this.page.goto(url);
+    await this.page.waitForFunction(() => window.jankenFirstFrameAt !== undefined, null, { timeout: 120_000 });
+  }
+
+  async state() {
+    return this.page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._janken_probe_state())));
+  }
+
+  async waitScene(name, timeout = 30_000) {
+    await this.page.waitForFunction(
+      (n) => JSON.parse(Module.UTF8ToString(Module._janken_probe_state())).scene === n, name, { timeout, polling: 100 });
+  }
+
+  async waitText(text, timeout = 30_000) {
+    await this.page.waitForFunction(
+      (t) => JSON.parse(Module.UTF8ToString(Module._janken_probe_state())).texts.some((s) => s.includes(t)),
+      text, { timeout, polling: 100 });
+  }
+
+  /** Where a tap reaches the named button now, or null. */
+  async tapPoint(name) {
+    const p = await this.page.evaluate(
+      (n) => JSON.parse(Module.UTF8ToString(Module.ccall("janken_probe_tap_point", "number", ["string"], [n]))), name);
+    return p.why === undefined ? p : null;
+  }
+
+  /** Clicks the named button with the browser's mouse once it shows (waits up to `timeout`). */
+  async tap(name, timeout = 15_000) {
+    const canvas = await this.page.$("#canvas");
+    const box = await canvas.boundingBox();
+    const end = Date.now() + timeout;
+    for (;;) {
+      const p = await this.tapPoint(name);
+      if (p) {
+        await this.page.mouse.click(box.x + p.x, box.y + p.y);
+        return;
+      }
+      if (Date.now() > end) {
+        const why = await this.page.evaluate(
+          (n) => Module.UTF8ToString(Module.ccall("janken_probe_tap_point", "number", ["string"], [n])), name);
+        throw new Error(`${this.label}: cannot tap ${name}: ${why}`);
+      }
+      await this.page.waitForTimeout(100);
+    }
+  }
+
+  /**
+   * Taps the named button until the scene `scene` is active: a screen whose doors are still
+   * opening lets a tap pass unheeded, and a player taps again.
+   */
+  async tapToScene(name, scene, timeout = 30_000) {
+    const end = Date.now() + timeout;
+    for (;;) {
+      await this.tap(name, Math.max(1000, end - Date.now()));
+      try {
+        await this.waitScene(scene, 3000);
+        return;
+      } catch (error) {
+        if (Date.now() > end) throw new Error(`${this.label}: tapping ${name} never led to ${scene}`);
+      }
+    }
+  }
+
+  /** Taps it if it shows now; true when it did. */
+  async tapIfShown(name) {
+    const p = await this.tapPoint(name);
+    if (!p) return false;
+    const box = await (await this.page.$("#canvas")).boundingBox();
+    await this.page.mouse.click(box.x + p.x, box.y + p.y);
+    return true;
+  }
+
+  async screenshot(name) {
+    fs.mkdirSync(SHOTS, { recursive: true });
+    const file = path.join(SHOTS, name);
+    await this.page.screenshot({ path: file });
+    return file;
+  }
+}
+
+module.exports = { startServer, launchBrowser, GamePage, ROOT, DIST, SHOTS, tmpdir: () => fs.mkdtempSync(path.join(os.tmpdir(), "janken-web-")) };

@@ -1,0 +1,75 @@
+// The browser build in chromium, served by the real game server: it boots to the menu, taps at
+// the buttons' places work, the browser's Back button is the game's back key, and a reload finds
+// the preferences and the saved game again (IndexedDB).
+"use strict";
+const assert = require("node:assert/strict");
+const { after, before, describe, it } = require("node:test");
+const { GamePage, launchBrowser, startServer } = require("./harness");
+
+const readData = (page) =>
+  page.page.evaluate(() => {
+    const out = {};
+    for (const name of Module.FS.readdir("/data")) {
+      if (name === "." || name === "..") continue;
+      const stat = Module.FS.stat("/data/" + name);
+      if (Module.FS.isFile(stat.mode)) out[name] = Array.from(Module.FS.readFile("/data/" + name)).join(",");
+    }
+    return out;
+  });
+
+describe("the game in a browser", () => {
+  let server, browser, context, game;
+  before(async () => {
+    server = await startServer();
+    browser = await launchBrowser();
+    // A phone-like pixel ratio: the canvas must render at device pixels.
+    context = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 2 });
+    game = await GamePage.open(context, server.url + "/", "player");
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.stop();
+  });
+
+  it("boots to the menu, fills the window at the device's pixel ratio, with no error", async () => {
+    await game.waitScene("Menu");
+    const layout = await game.page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      const r = c.getBoundingClientRect();
+      return { w: c.width, h: c.height, cssW: r.width, cssH: r.height, loading: getComputedStyle(document.getElementById("loading")).display };
+    });
+    assert.equal(layout.loading, "none");
+    assert.equal(layout.cssW, 1280);
+    assert.equal(layout.cssH, 720);
+    assert.equal(layout.w, 2560);
+    assert.equal(layout.h, 1440);
+    await game.waitText("Single Player");
+    await game.screenshot("menu.png");
+    assert.deepEqual(game.problems, []);
+  });
+
+  it("takes the browser's Back button as the game's back key", async () => {
+    await game.tapToScene("OptionsFromMenu", "Options");
+    await game.page.waitForTimeout(1000); // the doors open before the screen takes input
+    await game.tap("SelectRightControl");
+    await game.page.goBack();
+    await game.waitScene("Menu");
+    // Back on the menu stays in the game: a page does not quit.
+    await game.page.waitForTimeout(1000);
+    await game.page.goBack();
+    await game.page.waitForTimeout(1000);
+    assert.equal((await game.state()).scene, "Menu");
+    assert.match(game.page.url(), new RegExp("^" + server.url));
+  });
+
+  it("finds the preferences and the saved game again after a reload", async () => {
+    const before = await readData(game);
+    assert.ok("zndk.save" in before && "prefs.json" in before, `stored files: ${Object.keys(before)}`);
+    await game.goto(server.url + "/");
+    await game.waitScene("Menu");
+    const afterReload = await readData(game);
+    for (const [name, text] of Object.entries(before)) assert.equal(afterReload[name], text, name);
+    await game.screenshot("menu_after_reload.png");
+    assert.deepEqual(game.problems, []);
+  });
+});
