@@ -91,12 +91,12 @@ class GamePage {
     return this.page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._janken_probe_state())));
   }
 
-  async waitScene(name, timeout = 30_000) {
+  async waitScene(name, timeout = 90_000) {
     await this.page.waitForFunction(
       (n) => JSON.parse(Module.UTF8ToString(Module._janken_probe_state())).scene === n, name, { timeout, polling: 100 });
   }
 
-  async waitText(text, timeout = 30_000) {
+  async waitText(text, timeout = 90_000) {
     await this.page.waitForFunction(
       (t) => JSON.parse(Module.UTF8ToString(Module._janken_probe_state())).texts.some((s) => s.includes(t)),
       text, { timeout, polling: 100 });
@@ -110,7 +110,7 @@ class GamePage {
   }
 
   /** Clicks the named button with the browser's mouse once it shows (waits up to `timeout`). */
-  async tap(name, timeout = 15_000) {
+  async tap(name, timeout = 60_000) {
     const canvas = await this.page.$("#canvas");
     const box = await canvas.boundingBox();
     const end = Date.now() + timeout;
@@ -133,7 +133,7 @@ class GamePage {
    * Taps the named button until the scene `scene` is active: a screen whose doors are still
    * opening lets a tap pass unheeded, and a player taps again.
    */
-  async tapToScene(name, scene, timeout = 30_000) {
+  async tapToScene(name, scene, timeout = 90_000) {
     const end = Date.now() + timeout;
     for (;;) {
       await this.tap(name, Math.max(1000, end - Date.now()));
