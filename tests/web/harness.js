@@ -146,6 +146,20 @@ class GamePage {
     }
   }
 
+  /** The browser's Back button until `scene` is active (a screen still opening ignores it). */
+  async backToScene(scene, timeout = 90_000) {
+    const end = Date.now() + timeout;
+    for (;;) {
+      await this.page.goBack();
+      try {
+        await this.waitScene(scene, 3000);
+        return;
+      } catch (error) {
+        if (Date.now() > end) throw new Error(`${this.label}: Back never led to ${scene}`);
+      }
+    }
+  }
+
   /** Taps it if it shows now; true when it did. */
   async tapIfShown(name) {
     const p = await this.tapPoint(name);

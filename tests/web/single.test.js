@@ -52,8 +52,7 @@ describe("the game in a browser", () => {
     await game.tapToScene("OptionsFromMenu", "Options");
     await game.page.waitForTimeout(1000); // the doors open before the screen takes input
     await game.tap("SelectRightControl");
-    await game.page.goBack();
-    await game.waitScene("Menu");
+    await game.backToScene("Menu");
     // Back on the menu stays in the game: a page does not quit.
     await game.page.waitForTimeout(1000);
     await game.page.goBack();
