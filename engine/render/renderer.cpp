@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "engine/log.h"
-#include "engine/worker_pool.h"
 #include "engine/render/camera.h"
 #include "engine/render/canvas.h"
 #include "engine/render/text.h"
@@ -346,8 +345,6 @@ void Renderer::PrepareTextures() {
     bool uploaded = false;  // at least one finished picture per frame, whatever the budget
     for (Texture* t : missing) {
       double left = pictureWaitMillis - spent();
-      // Without workers (a single core, or a page built without threads) this thread rasterizes.
-      if (WorkerPool::Threads() == 0 && !t->ready() && (left > 0 || !uploaded)) t->TryRasterHere();
       if (!t->ready() && left > 0) t->WaitReady(static_cast<int>(left));
       if (t->ready() && (left > 0 || !uploaded)) {
         t->sdl();
