@@ -62,10 +62,9 @@ float StepSeconds() { return options.fixedDt > 0 ? options.fixedDt : 1.f / 60.f;
 bool Init(const AppOptions& opts) {
   options = opts;
 #ifdef __GLIBC__
-  // Rasters are big, short-lived blocks freed on another thread than the one that made them:
-  // a fixed threshold keeps them in their own mappings, handed back when freed, instead of
-  // glibc raising it and keeping the memory in its arenas.
-  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  // One heap for every thread: rasters made on the workers and freed here after their upload
+  // are reused instead of staying behind in the workers' own arenas (about 20 MB in a fight).
+  mallopt(M_ARENA_MAX, 1);
 #endif
   if (options.headless) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");

@@ -4,6 +4,10 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -332,7 +336,16 @@ void Renderer::PrepareTextures() {
     for (const DrawCommand& c : list->commands())
       if (c.texture && !c.texture->onGpu() && std::find(missing.begin(), missing.end(), c.texture) == missing.end())
         missing.push_back(c.texture);
-  if (missing.empty()) return;
+  if (missing.empty()) {
+#ifdef __GLIBC__
+    // A scene's art has arrived: rasters were made on the workers and freed here after their
+    // upload, and glibc keeps such memory in the workers' arenas unless asked to hand it back.
+    if (uploadedSinceTrim_ > (16 << 20)) malloc_trim(0);
+#endif
+    uploadedSinceTrim_ = 0;
+    return;
+  }
+  for (Texture* t : missing) uploadedSinceTrim_ += static_cast<size_t>(t->pixelWidth()) * t->pixelHeight() * 4;
   auto start = std::chrono::steady_clock::now();
   auto spent = [&] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(); };
   for (Texture* t : missing) t->Prepare(true);

@@ -84,6 +84,7 @@ class Renderer {
   DrawList screen_;
   double prepareMillis_ = 0;
   bool drewOnce_ = false;
+  size_t uploadedSinceTrim_ = 0;  // bytes of pictures prepared since memory was last handed back
 };
 
 }  // namespace engine
