@@ -120,6 +120,11 @@ int main(int argc, char** argv) {
   char origin[512] = {};
   EM_ASM({ stringToUTF8(window.location.origin, $0, $1); }, origin, static_cast<int>(sizeof origin));
   if (serverOverride.empty()) serverOverride = origin;
+  // "?scene=NAME" starts on another scene, as --scene does (benchmarks and developers).
+  char scene[64] = {};
+  EM_ASM({ stringToUTF8(new URLSearchParams(window.location.search).get("scene") || "", $0, $1); }, scene,
+         static_cast<int>(sizeof scene));
+  if (*scene) firstScene = scene;
   engine::Platform::SetQuitHandler([] {
     if (engine::SceneManager::ActiveSceneName() != "Menu") engine::SceneManager::LoadScene("Menu");
   });
