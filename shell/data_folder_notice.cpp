@@ -11,7 +11,7 @@ void DataFolderNotice::Start() {
   if (!label) return;
   const std::string folder = engine::Platform::DataPath();
   if (shown || engine::IsWritableFolder(folder)) {
-    label->gameObject()->SetActive(false);
+    gameObject()->SetActive(false);
     return;
   }
   shown = true;
@@ -19,12 +19,12 @@ void DataFolderNotice::Start() {
                    ": the saved game and the preferences will not be kept");
   using Menu = Localization::tables::Menu;
   LocalizationHelper::Translate(label.get(), Menu::tableName, Menu::Keys::readOnlyDataFolder);
-  label->gameObject()->SetActive(true);
+  gameObject()->SetActive(true);
   left_ = showSeconds;
 }
 
 void DataFolderNotice::Update() {
   if (left_ <= 0 || !label) return;
   left_ -= engine::Time::unscaledDeltaTime;
-  if (left_ <= 0) label->gameObject()->SetActive(false);
+  if (left_ <= 0) gameObject()->SetActive(false);
 }

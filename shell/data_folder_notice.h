@@ -8,7 +8,7 @@ class DataFolderNotice : public engine::Component {
  public:
   ENGINE_CLONEABLE(DataFolderNotice)
   float showSeconds = 8.f;    ///< how long the line stays, in real seconds
-  engine::Ref<engine::Text> label;  ///< the line; hidden unless the folder is read-only
+  engine::Ref<engine::Text> label;  ///< the line, on this object (hidden unless the folder is read-only)
 
   /// Whether the notice has been shown in this run (it is shown once).
   static inline bool shown = false;

@@ -181,9 +181,12 @@ void BuildMenuScene() {
   menu->captions.push_back({engine::Ref<engine::Text>(creditsCaption), Keys::credits});
   menu->creditsButton = engine::Ref<engine::Image>(credits->GetComponent<engine::Image>());
 
-  // A read-only data folder is said once, over the bottom of the screen.
-  auto* noticeLabel = ui::Label(canvas->transform(), "DataFolderNotice", "", 40, {0.5f, 0}, {0, 170}, {1500, 90});
-  auto* notice = noticeLabel->gameObject()->AddComponent<DataFolderNotice>();
+  // A read-only data folder is said once, on a dark strip along the top edge, clear of the logo.
+  auto* noticeStrip = ui::Box(canvas->transform(), "DataFolderNotice", ui::kInk, {0.5f, 1}, {0, 0}, {1920, 90});
+  noticeStrip->color.a = 0.85f;
+  noticeStrip->raycastTarget = false;
+  auto* noticeLabel = ui::Label(noticeStrip->transform(), "Text", "", 40, {0.5f, 0.5f}, {0, 0}, {1800, 80});
+  auto* notice = noticeStrip->gameObject()->AddComponent<DataFolderNotice>();
   notice->label = engine::Ref<engine::Text>(noticeLabel);
 
   // The flash covers everything of the scene.

@@ -144,7 +144,8 @@ namespace {
 TEST_F(MenuSceneTest, AReadOnlyDataFolderIsSaidOnceOnTheMenu) {
   auto notice = [] {
     auto* o = engine::World::Get().Find("DataFolderNotice");
-    return o && o->activeSelf() ? o->GetComponent<engine::Text>()->text : std::string();
+    return o && o->activeSelf() ? o->transform.Find("Text")->gameObject()->GetComponent<engine::Text>()->text
+                                : std::string();
   };
   Frames(2);
   EXPECT_EQ(notice(), "") << "a writable folder says nothing";
