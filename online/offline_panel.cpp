@@ -27,7 +27,7 @@ void OfflinePanel::ShowWaiting(bool reconnecting) {
   gaveUp_ = false;
   reconnecting_ = reconnecting;
   shownSeconds_ = -1;
-  if (shade) shade->SetActive(true);
+  if (shade) shade->SetActive(waited_ >= appearAfter || shade->activeSelf());  // a Retry keeps it up
   if (spinner) spinner->SetActive(true);
   if (waited) waited->gameObject()->SetActive(true);
   ShowButtons(false, false);
@@ -96,6 +96,7 @@ void OfflinePanel::Update() {
   }
   if (!shown_ || gaveUp_) return;
   waited_ += dt;
+  if (shade && waited_ >= appearAfter && !shade->activeSelf()) shade->SetActive(true);
   spin_ = std::fmod(spin_ + spinTurnsPerSecond * dt, 1.f);
   const size_t count = spinnerDots.size();
   for (size_t i = 0; i < count; ++i) {

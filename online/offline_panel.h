@@ -28,6 +28,7 @@ class OfflinePanel : public engine::Component {
   Ref<engine::GameObject> retryButton;    ///< "RetryConnection"; only after giving up
   Ref<engine::GameObject> backButton;     ///< "LeaveOffline"; only after giving up or a lost session
   float giveUpAfter = 20;                 ///< seconds without a server before Retry and Back appear
+  float appearAfter = 0.5f;               ///< a wait shorter than this shows nothing (no flash)
   float spinTurnsPerSecond = 1;
   float noticeSeconds = 4;                ///< how long a notice stays up
 

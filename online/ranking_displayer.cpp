@@ -36,7 +36,10 @@ void RankingDisplayer::SetPosition(int position, int total) {
   CountTo(totalValue.get(), total);
 }
 
+void RankingDisplayer::ToggleShown() { Toggle(!shown_); }
+
 void RankingDisplayer::Toggle(bool show) {
+  shown_ = show;
   if (show) gameObject()->SetActive(true);
   engine::Color clear{1, 1, 1, 0};
   engine::Color from = show ? clear : JankenColors::white, to = show ? JankenColors::white : clear;

@@ -19,6 +19,12 @@ class RankingDisplayer : public engine::Component {
   void SetPosition(int position, int total);
   /// Fades the position and the caption in or out (the total keeps its colour).
   void Toggle(bool show);
+  /// The widget's own tap: hides the position and caption when shown, shows them when hidden.
+  void ToggleShown();
+  bool IsShown() const { return shown_; }
   /// The caption in the selected language.
   void UpdateCurrentFont();
+
+ private:
+  bool shown_ = true;
 };

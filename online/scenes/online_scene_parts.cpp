@@ -186,6 +186,13 @@ RankingDisplayer* Ranking(engine::Transform* hud) {
   auto* rect = ui::Rect(hud, "RankingDisplayer", {0.5f, 0}, {0, 120}, {520, 110});
   auto* ranking = rect->gameObject()->AddComponent<RankingDisplayer>();
   auto* t = &rect->gameObject()->transform;
+  // A tap on the ranking hides or shows it.
+  engine::Ref<RankingDisplayer> self(ranking);
+  auto* hit = ui::Box(t, "ToggleRanking", Color{1, 1, 1, 0}, {0.5f, 0.5f}, {0, 0}, {520, 110});
+  hit->raycastTarget = true;
+  hit->gameObject()->AddComponent<engine::Button>()->onClick.AddListener([self] {
+    if (self) self->ToggleShown();
+  });
   auto* caption = ui::Label(t, "RankingLabel", "Ranking", 44, {0, 0.5f}, {100, 0}, {220, 70}, JankenColors::white);
   auto* position = ui::Label(t, "PositionValue", "0", 72, {0.5f, 0.5f}, {70, 0}, {130, 90}, JankenColors::white);
   ui::Label(t, "Slash", "/", 52, {0.5f, 0.5f}, {150, -6}, {40, 70}, JankenColors::white);

@@ -46,12 +46,16 @@ void BuildPrivateOnlineModeQuestionScene() {
   controller->joinGameButton = Ref<engine::Button>(join);
 
   // The error banner, hidden until a message waits.
-  auto* banner = ui::Image(root, "ErrorContainer", "assets/art/referee/banner.svg", {0.5f, 1}, {0, -120}, {1100, 200});
+  // In the strip above "Host a game", clear of it and of the back button.
+  auto* banner = ui::Image(root, "ErrorContainer", "assets/art/referee/banner.svg", {0.5f, 1}, {0, -12}, {1100, 170});
   banner->color = engine::Color::Hex("#ff8a80");
   banner->raycastTarget = false;
-  ui::Label(&banner->gameObject()->transform, "Text", "", 64, {0.5f, 0.5f}, {0, 8}, {900, 120});
+  auto* message = ui::Label(&banner->gameObject()->transform, "Text", "", 50, {0.5f, 0.5f}, {0, 6}, {900, 100});
+  message->bestFit = true;  // a long message shrinks onto the ribbon
+  message->minSize = 28;
   banner->gameObject()->SetActive(false);
   controller->errorContainer = Ref<engine::GameObject>(banner->gameObject());
+  controller->errorAnimationDistance = 40;  // rises within that strip
 
   ui::Button(root, "Back", "assets/art/ui/button_back.svg", {0, 1}, {110, -110}, {140, 140}, [c, nav] {
     if (c) c->UIButtonSFX();

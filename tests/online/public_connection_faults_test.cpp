@@ -222,7 +222,7 @@ TEST_F(PublicConnectionFaults, NoServerAtAllOffersRetryAndBack) {
   FaultProxy proxy(1);  // nothing listens behind it
   Enter(proxy.BaseUrl());
   auto* panel = Puoc()->offlinePanel.get();
-  ASSERT_TRUE(RunUntil([&] { return panel->IsShown(); }, 5));
+  ASSERT_TRUE(RunUntil([&] { return panel->shade->activeSelf(); }, 5));
   EXPECT_EQ(TextOf("OfflineTitle"), "Connecting…");
   EXPECT_FALSE(Tap("RetryConnection")) << "no buttons while still trying";
   ASSERT_TRUE(RunUntil([&] { return panel->GaveUp(); }, 60));

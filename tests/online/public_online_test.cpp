@@ -10,6 +10,7 @@
 #include "online/online_mode_session.h"
 #include "online/public_online_controller.h"
 #include "online/public_online_mode_results.h"
+#include "online/ranking_displayer.h"
 #include "online_fixture.h"
 #include "shell/scene_loader_manager.h"
 #include "widgets/level_displayer.h"
@@ -124,4 +125,21 @@ TEST_F(PublicOnlineTest, LeavingBeforeTheDoorsEverOpened) {
     Puoc()->Back();
     ASSERT_TRUE(RunUntil([] { return SceneIs("PublicOnlineModeResults"); }, 10));
   }
+}
+
+TEST_F(PublicOnlineTest, ATapOnTheRankingHidesAndShowsIt) {
+  GameServer server({"JANKEN_CPU_WAIT_MS=300"});
+  EnterPublicScene(server.BaseUrl());
+  ASSERT_TRUE(RunUntil([] { return Puoc()->DoorsEverOpened(); }));  // shut doors cover the ranking
+  auto* ranking = Puoc()->rankingDisplayer.get();
+  auto* position = ranking->positionValue.get();
+  ASSERT_TRUE(ranking->IsShown());
+  ASSERT_TRUE(Tap("ToggleRanking"));
+  RunFor(0.5);
+  EXPECT_FALSE(ranking->IsShown());
+  EXPECT_EQ(position->color.a, 0.f);
+  ASSERT_TRUE(Tap("ToggleRanking")) << "hidden, it still takes the tap that brings it back";
+  RunFor(0.5);
+  EXPECT_TRUE(ranking->IsShown());
+  EXPECT_EQ(position->color.a, 1.f);
 }
