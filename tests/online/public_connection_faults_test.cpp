@@ -235,3 +235,24 @@ TEST_F(PublicConnectionFaults, NoServerAtAllOffersRetryAndBack) {
   ASSERT_TRUE(Tap("LeaveOffline"));
   ASSERT_TRUE(RunUntil([] { return SceneIs("OnlineModeSelectionType"); }, 10));
 }
+
+// Leaving while offline: the back key still opens the exit dialog over the shade, and the leave
+// goes out once the session is back, so the server ends this run (not a new one) with its totals.
+TEST_F(PublicConnectionFaults, ALeaveConfirmedOfflineIsSentToTheResumedSession) {
+  GameServer server({"JANKEN_CPU_WAIT_MS=700", "JANKEN_PAIR_DELAY_MS=50", "JANKEN_TRIPLE_CHANCE=0"});
+  FaultProxy proxy(server.port());
+  Enter(proxy.BaseUrl());
+  Play(1);
+  int victories = Session()->GetVictories();
+  proxy.Cut(3000ms);
+  ASSERT_TRUE(RunUntil([] { return Puoc()->IsOffline(); }, 10));
+  engine::Input::PressBack();
+  RunFor(0.3);
+  ASSERT_TRUE(Tap("Confirm")) << "the exit dialog stands over the offline shade";
+  ASSERT_TRUE(RunUntil([] { return SceneIs("PublicOnlineModeResults"); }, 30));
+  auto ends = server.LogLines("\"public.end\"");
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_NE(ends[0].find("\"reason\":\"left\""), std::string::npos) << ends[0];
+  EXPECT_EQ(TextOf("VictoriesResults"), std::to_string(victories));
+  EXPECT_EQ(server.LogLines("\"public.join\"").size(), 1u);
+}
