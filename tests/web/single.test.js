@@ -1,6 +1,6 @@
 // The browser build in chromium, served by the real game server: it boots to the menu, taps at
-// the buttons' places work, the browser's Back button is the game's back key, and a reload finds
-// the preferences and the saved game again (IndexedDB).
+// the buttons' places work, the browser's Back button is the game's back key, a reload finds
+// the preferences and the saved game again (IndexedDB), and a single-mode floor plays by taps.
 "use strict";
 const assert = require("node:assert/strict");
 const { after, before, describe, it } = require("node:test");
@@ -69,6 +69,32 @@ describe("the game in a browser", () => {
     const afterReload = await readData(game);
     for (const [name, text] of Object.entries(before)) assert.equal(afterReload[name], text, name);
     await game.screenshot("menu_after_reload.png");
+    assert.deepEqual(game.problems, []);
+  });
+
+  it("plays a single-mode floor by taps through the selection screen", async () => {
+    // The selection screen reads a stored profile that may lack keys: what the game catches on
+    // the desktop must not stop the page's main loop here.
+    await game.waitScene("Menu");
+    await game.page.waitForTimeout(1000); // the doors open before the screen takes input
+    await game.tapToScene("SingleModeSelection", "SingleModeSelection");
+    await game.page.waitForTimeout(1000);
+    await game.screenshot("single_selection.png");
+    await game.tapToScene("CanPlay", "SingleMode");
+    const score = async () => {
+      const { texts } = await game.state();
+      const i = texts.indexOf("Score");
+      return i >= 0 && i + 1 < texts.length ? Number(texts[i + 1]) : NaN;
+    };
+    // Picks until one beats the rival's hand and the score rises (a player tries each hand).
+    let pick = 0;
+    for (let tries = 0; !(await score() > 0); ++tries) {
+      assert.ok(tries < 200, `no pick scored; texts: ${(await game.state()).texts}`);
+      assert.equal((await game.state()).scene, "SingleMode");
+      if (await game.tapIfShown(`SelectOption:${pick % 3}`)) ++pick;
+      await game.page.waitForTimeout(300);
+    }
+    await game.screenshot("single_floor.png");
     assert.deepEqual(game.problems, []);
   });
 });

@@ -32,6 +32,11 @@ target_link_libraries(PkgConfig::ZSTD INTERFACE zstd::libzstd_static)
 # <coroutine> for a libc++ that has only the experimental one.
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/tools/web/include)
 add_compile_options(-Wno-deprecated-experimental-coroutine)
+# The game catches exceptions where the desktop does (a missing key in a stored file, a bad
+# number): emscripten leaves catching off unless asked, and an exception that nothing catches
+# ends the page's main loop without a word, so the page stops taking taps.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
 # Coroutines hand over to each other by tail calls (symmetric transfer); current browsers have them.
 add_compile_options(-mtail-call)
 add_link_options(-mtail-call)
