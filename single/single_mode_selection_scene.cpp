@@ -57,9 +57,10 @@ void BuildSingleModeSelectionScene() {
   });
   next->transform()->localScale = {-1, 1, 1};
   engine::Text* play = nullptr;
-  ui::WideButton(root, "CanPlay", "Play", {0.5f, 0}, {0, 60}, {520, 160}, [c] {
+  auto* playButton = ui::WideButton(root, "CanPlay", "Play", {0.5f, 0}, {0, 60}, {520, 160}, [c] {
     if (c) c->CanPlay();
   }, &play);
+  ui::KeyHint(playButton, "Enter", {SDLK_RETURN, SDLK_KP_ENTER, SDLK_SPACE});
   controller->playLabel = play;
   ui::Button(root, "Back", "assets/art/ui/button_back.svg", {0, 1}, {110, -110}, {140, 140}, [c] {
     if (!c) return;
