@@ -55,7 +55,9 @@ void BuildSingleModeSelectionScene() {
     if (c) c->UIButtonSFX();
     if (d) d->Next();
   });
+  // Mirrored about its pivot (its right edge), it stands where Previous stands on the left.
   next->transform()->localScale = {-1, 1, 1};
+  next->GetComponent<engine::RectTransform>()->SetAnchoredPosition({-320, 0});
   engine::Text* play = nullptr;
   auto* playButton = ui::WideButton(root, "CanPlay", "Play", {0.5f, 0}, {0, 60}, {520, 160}, [c] {
     if (c) c->CanPlay();

@@ -72,7 +72,9 @@ void BuildOnlineModeSelectionScene() {
     if (c) c->UIButtonSFX();
     if (d) d->Next();
   });
+  // Mirrored about its pivot (its right edge), it stands where Previous stands on the left.
   next->transform()->localScale = {-1, 1, 1};
+  next->GetComponent<engine::RectTransform>()->SetAnchoredPosition({-320, 0});
   engine::Text* okCaption = nullptr;
   ui::WideButton(root, "CheckBeforeGoOnline", "OK", {1, 0}, {-300, 120}, {460, 170}, [c] {
     if (c) c->CheckBeforeGoOnline();
