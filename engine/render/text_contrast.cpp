@@ -85,9 +85,13 @@ std::optional<TextContrast> MeasureTextContrast(Text* text) {
   fill.g *= text->tint.g;
   fill.b *= text->tint.b;
   std::vector<float> letters, under, ring;
+  const float a = std::clamp(text->color.a * text->tint.a, 0.f, 1.f);
   for (size_t i = 0; i < with.size(); ++i) {
     if (Distance(with[i], without[i]) < 0.08f) continue;
-    if (Distance(with[i], fill) < 0.12f) {
+    // A translucent text's letters are its colour over what lies behind.
+    Color expected{fill.r * a + without[i].r * (1 - a), fill.g * a + without[i].g * (1 - a),
+                   fill.b * a + without[i].b * (1 - a), 1};
+    if (Distance(with[i], expected) < 0.12f) {
       letters.push_back(Luminance(with[i]));
       under.push_back(Luminance(without[i]));
     } else {

@@ -47,8 +47,10 @@ void BuildOnlineModeSelectionScene() {
   auto* input = field->gameObject()->AddComponent<engine::InputField>();
   input->characterLimit = 20;
   auto* typed = ui::Label(&field->gameObject()->transform, "Text", "", 64, {0.5f, 0.5f}, {0, 6}, {720, 100});
+  // The hint reads as a hint (muted ink, no outline) yet clearly on the white field.
   auto* placeholder = ui::Label(&field->gameObject()->transform, "Placeholder", "", 56, {0.5f, 0.5f}, {0, 6}, {720, 100},
-                                engine::Color{1, 1, 1, 0.55f});
+                                ui::kInk.WithAlpha(0.72f));
+  placeholder->outlineWidth = 0;
   input->textComponent = Ref<engine::Text>(typed);
   input->placeholder = Ref<engine::Text>(placeholder);
   input->onValueChanged.AddListener([](const std::string& name) {
