@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/object.h"
+#include "engine/render/button.h"
 #include "engine/render/canvas.h"
 #include "engine/render/rect_transform.h"
 #include "engine/render/renderer.h"
@@ -53,6 +54,13 @@ float RelativeLuminance(float r, float g, float b) {
 std::optional<TextContrast> MeasureTextContrast(Text* text) {
   auto* rt = text ? text->rectTransform() : nullptr;
   if (!rt || !text->IsVisibleOnScreen()) return std::nullopt;
+  // The caption of a control that cannot be used now is dimmed on purpose (WCAG sets no level
+  // for inactive controls).
+  for (const Transform* t = text->transform(); t; t = t->parent())
+    if (auto* b = t->gameObject()->GetComponent<Button>()) {
+      if (!b->interactable) return std::nullopt;
+      break;
+    }
   Vec2 c[4];
   if (!rt->GetScreenCorners(c)) return std::nullopt;
   Vec2 screen = Renderer::Get().ScreenSize();
