@@ -75,6 +75,8 @@ bool Init(const AppOptions& opts) {
     LogError(std::string("SDL cannot start: ") + SDL_GetError());
     return false;
   }
+  // Gamepads are optional: without the subsystem the game plays by mouse, touch and keys.
+  if (!options.headless) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (!options.dataDir.empty()) Platform::SetDataPath(options.dataDir);
   RasterCache::SetFolder(options.rasterCacheDir);
   if (options.seeded) Random::InitState(options.seed);

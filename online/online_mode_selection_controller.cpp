@@ -1,5 +1,13 @@
 #include "online/online_mode_selection_controller.h"
 
+#include <cmath>
+
+#include "shell/ui_kit.h"
+
+#include "engine/render/rect_transform.h"
+
+#include "engine/tween.h"
+
 #include "engine/render/input_field.h"
 #include "engine/render/text.h"
 #include "online/online_mode_session.h"
@@ -34,11 +42,40 @@ void OnlineModeSelectionController::Update() {
 
 void OnlineModeSelectionController::CheckBeforeGoOnline() {
   auto* session = engine::FindObjectOfType<OnlineModeSession>();
-  if (!session || session->playerName.empty()) return;
+  if (!session) return;
+  if (session->playerName.empty()) {
+    PointAtTheEmptyName();
+    return;
+  }
   if (!displayer || !displayer->IsCurrentCharacterUnlocked()) return;
   UIButtonSFX();
   GameController::Save(session->playerName);
   if (auto* loader = engine::FindObjectOfType<SceneLoaderManager>()) loader->OnlineModeSelectionType();
+}
+
+// Nothing happens without a name: the name field shakes and its hint flashes, so the player
+// sees what is missing.
+void OnlineModeSelectionController::PointAtTheEmptyName() {
+  if (!placeholderInput) return;
+  auto* field = placeholderInput->transform()->parent();
+  auto* rt = field ? field->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+  if (!rt) return;
+  if (!fieldHomeKnown_) {
+    fieldHome_ = rt->anchoredPosition();
+    fieldHomeKnown_ = true;
+  }
+  engine::Ref<engine::RectTransform> r(rt);
+  const engine::Vec2 home = fieldHome_;
+  engine::Tween::Float(rt, engine::Tween::Key("NameShake{0}", rt->GetInstanceID()), 0, 1, 0.45f, engine::Ease::Linear,
+                       [r, home](float t) {
+                         if (auto* x = r.get()) x->SetAnchoredPosition({home.x + std::sin(t * 18.85f) * (1 - t) * 26, home.y});
+                       });
+  engine::Ref<engine::Text> hint(placeholderInput.get());
+  const engine::Color rest = placeholderInput->color;
+  engine::Tween::Colour(placeholderInput.get(), engine::Tween::Key("NameFlash{0}", placeholderInput->GetInstanceID()),
+                        engine::Color::Hex("#c8322a"), rest, 0.8f, engine::Ease::InQuad, [hint](engine::Color c) {
+                          if (auto* t = hint.get()) t->color = c;
+                        });
 }
 
 void OnlineModeSelectionController::UpdateNameInput(const std::string& name) {

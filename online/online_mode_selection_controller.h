@@ -22,10 +22,17 @@ class OnlineModeSelectionController : public SceneController {
   void Start() override;
   void Update() override;
   void Localize() override;
-  /// With a session, a name and an unlocked fighter: saves the name and goes on.
+  /// With a session, a name and an unlocked fighter: saves the name and goes on; without a
+  /// name, points at the empty field.
   void CheckBeforeGoOnline();
+  /// Shakes the name field and flashes its hint.
+  void PointAtTheEmptyName();
   void UpdateNameInput(const std::string& name);
   /// An empty text shows the "Your name" hint.
   void UpdatePlaceholderString(const std::string& text);
   void UIButtonSFX();
+
+ private:
+  engine::Vec2 fieldHome_{0, 0};  ///< where the name field rests between shakes
+  bool fieldHomeKnown_ = false;
 };

@@ -5,6 +5,7 @@
 #include "engine/render/canvas.h"
 #include "engine/render/image.h"
 #include "engine/render/rect_transform.h"
+#include "engine/render/renderer.h"
 #include "engine/render/text.h"
 #include "shell/font_manager.h"
 #include "shell/google_play_games_controller.h"
@@ -84,6 +85,11 @@ void MakeEffectsPlayer() {
 
 void EnsureKeptObjects() {
   if (!LocalizationSettings::IsInitialized()) LocalizationSettings::Initialize();
+  // A window held upright: the bars are the game's ink, and the one below asks to turn it.
+  if (!engine::Renderer::Get().barPicture) {
+    engine::Renderer::Get().letterboxColor = ui::kInk;
+    engine::Renderer::Get().barPicture = engine::Sprite::Load("assets/art/ui/turn_device.svg");
+  }
 #ifdef SHELL_HAVE_STAGING_HOOKS
   // The referee's announcements and the fighters' notices come from our string tables, however
   // the localization came to be initialized.

@@ -3,6 +3,7 @@
 #include "engine/render/button.h"
 #include "engine/render/canvas.h"
 #include "engine/render/image.h"
+#include "engine/render/key_shortcut.h"
 #include "engine/render/rect_transform.h"
 #include "engine/render/text.h"
 #include "shell/font_manager.h"
@@ -116,6 +117,22 @@ engine::Text* Caption(engine::Component* on, const std::string& text, float font
   t->outlineWidth = 4;
   t->outlineColor = kInk;
   return t;
+}
+
+void KeyHint(engine::Component* on, const std::string& label, std::vector<SDL_Keycode> keys) {
+  auto* go = on->gameObject();
+  auto* shortcut = go->GetComponent<engine::KeyShortcut>();
+  if (!shortcut) shortcut = go->AddComponent<engine::KeyShortcut>();
+  shortcut->keys = std::move(keys);
+#if !defined(__ANDROID__)
+  if (auto* old = on->transform()->Find("KeyHint")) engine::Destroy(old->gameObject());
+  auto* cap = Stretch(Image(on->transform(), "KeyHint", "assets/art/hud/plate.svg", {0, 1}, {-6, 6},
+                            {label.size() > 1 ? 96.f : 60.f, 50}, kInk.WithAlpha(0.9f)));
+  cap->raycastTarget = false;
+  auto* text = PlainText(cap->transform(), "Key", label, 34, {0.5f, 0.5f}, {0, 1}, {label.size() > 1 ? 90.f : 54.f, 46},
+                         kMint);
+  text->font = FontManager::GetCPFontPlain();
+#endif
 }
 
 }  // namespace ui

@@ -3,8 +3,11 @@
 // buttons named after the operation they call (a script taps them by that name). Every builder
 // takes the parent first, then the element's name.
 #pragma once
+#include <SDL_keycode.h>
+
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/math.h"
 #include "engine/object.h"
@@ -55,6 +58,10 @@ engine::Button* WideButton(engine::Transform* parent, const std::string& name, c
 /// A caption child "Text" over a button (or any element), filling it with a margin.
 engine::Text* Caption(engine::Component* on, const std::string& text, float fontSize,
                       engine::Color color = {1, 1, 1, 1});
+
+/// Lets `keys` press the element (as a tap, see engine::KeyShortcut) and, on desktop, shows
+/// `label` on a small key cap at its top-left corner.
+void KeyHint(engine::Component* on, const std::string& label, std::vector<SDL_Keycode> keys);
 
 /// The game's outline colour and palette.
 inline constexpr engine::Color kInk{0.169f, 0.114f, 0.180f, 1};   // #2b1d2e

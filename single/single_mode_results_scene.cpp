@@ -63,11 +63,12 @@ void BuildSingleModeResultsScene() {
   results->scoreNewRecord = mark->gameObject();
 
   engine::Text* caption = nullptr;
-  ui::WideButton(root, "Retry", "Retry", {0.5f, 0}, {-320, 70}, {520, 160}, [r] {
+  auto* retry = ui::WideButton(root, "Retry", "Retry", {0.5f, 0}, {-320, 70}, {520, 160}, [r] {
     if (!r) return;
     r->UIButtonSFX();
     r->Retry();
   }, &caption);
+  ui::KeyHint(retry, "Enter", {SDLK_RETURN, SDLK_KP_ENTER, SDLK_SPACE});
   results->retryLabel = caption;
   ui::WideButton(root, "Home", "Home", {0.5f, 0}, {320, 70}, {520, 160}, [r] {
     if (!r) return;

@@ -52,6 +52,9 @@ engine::Button* HandButton(engine::Transform* parent, int attack, const char* ar
                            });
   auto* icon = ui::Image(&plate->gameObject()->transform, "Icon", art, {0.5f, 0.5f}, {0, 4}, {150, 150});
   icon->raycastTarget = false;
+  // 1/2/3 or left/up/right: Rock, Paper, Scissors wherever the shuffle puts them.
+  const SDL_Keycode arrows[] = {SDLK_LEFT, SDLK_UP, SDLK_RIGHT};
+  ui::KeyHint(plate, std::to_string(attack + 1), {SDLK_1 + attack, SDLK_KP_1 + attack, arrows[attack]});
   return plate;
 }
 
@@ -249,12 +252,15 @@ void BuildSingleModeScene() {
   options->timeMaster = PowerButton(&powers->gameObject()->transform, "TimeMaster", roster::assets::kTimeMasterPower, 195,
                                     &counter, [o] { if (o) o->TimeMaster(); });
   options->timeMasterLabel = counter;
+  ui::KeyHint(options->timeMaster.get(), "Q", {SDLK_q});
   options->magicWand = PowerButton(&powers->gameObject()->transform, "SelectOption:3", roster::assets::kMagicWandPower, 0,
                                    &counter, [c] { if (c) c->SelectOption(3); });
   options->magicWandLabel = counter;
+  ui::KeyHint(options->magicWand.get(), "W", {SDLK_w});
   options->zandoka = PowerButton(&powers->gameObject()->transform, "Zandoka", roster::assets::kZandokaPower, -195, &counter,
                                  [o] { if (o) o->Zandoka(); });
   options->zandokaLabel = counter;
+  ui::KeyHint(options->zandoka.get(), "E", {SDLK_e});
   smc->attackOptions = options;
 
   // The lesson panels sit over the display but under the buttons they teach.
@@ -263,7 +269,7 @@ void BuildSingleModeScene() {
 
   auto* pauseButton = ui::Button(hud, "Pause", "assets/art/ui/button_pause.svg", {0.5f, 1}, {330, -90}, {120, 120},
                                  [c] { if (c) c->Pause(); });
-  (void)pauseButton;
+  ui::KeyHint(pauseButton, "P", {SDLK_p});
 
   // The pause menu is drawn over the whole display.
   auto* topCanvas = ui::Canvas("PauseCanvas", 900);
@@ -274,8 +280,9 @@ void BuildSingleModeScene() {
                           {780, 620});
   panel->preserveAspect = false;
   engine::Text* label = nullptr;
-  ui::WideButton(&panel->gameObject()->transform, "Resume", "Resume", {0.5f, 0.5f}, {0, 180}, {520, 150},
-                 [c] { if (c) { c->UIButtonSFX(); c->Pause(); } }, &label);
+  auto* resume = ui::WideButton(&panel->gameObject()->transform, "Resume", "Resume", {0.5f, 0.5f}, {0, 180}, {520, 150},
+                                [c] { if (c) { c->UIButtonSFX(); c->Pause(); } }, &label);
+  ui::KeyHint(resume, "P", {SDLK_p, SDLK_RETURN, SDLK_KP_ENTER, SDLK_SPACE});
   smc->resumeLabel = label;
   smc->pauseUIOptionsButton = ui::WideButton(&panel->gameObject()->transform, "OpenOptions", "Options", {0.5f, 0.5f},
                                              {0, 0}, {520, 150}, [c] { if (c) { c->UIButtonSFX(); c->OpenOptions(); } },

@@ -55,11 +55,14 @@ void BuildSingleModeSelectionScene() {
     if (c) c->UIButtonSFX();
     if (d) d->Next();
   });
+  // Mirrored about its pivot (its right edge), it stands where Previous stands on the left.
   next->transform()->localScale = {-1, 1, 1};
+  next->GetComponent<engine::RectTransform>()->SetAnchoredPosition({-320, 0});
   engine::Text* play = nullptr;
-  ui::WideButton(root, "CanPlay", "Play", {0.5f, 0}, {0, 60}, {520, 160}, [c] {
+  auto* playButton = ui::WideButton(root, "CanPlay", "Play", {0.5f, 0}, {0, 60}, {520, 160}, [c] {
     if (c) c->CanPlay();
   }, &play);
+  ui::KeyHint(playButton, "Enter", {SDLK_RETURN, SDLK_KP_ENTER, SDLK_SPACE});
   controller->playLabel = play;
   ui::Button(root, "Back", "assets/art/ui/button_back.svg", {0, 1}, {110, -110}, {140, 140}, [c] {
     if (!c) return;

@@ -1,6 +1,7 @@
 #include "widgets/character_carousel.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/render/key_shortcut.h"
 #include "engine/render/sprite_renderer.h"
 #include "staging/arena_ornaments.h"
 #include "staging/audio_source_sfx.h"
@@ -32,6 +33,9 @@ PJDisplayer* BuildCharacterCarousel() {
   displayer->left = Place<LeftDisplayer>("LeftDisplayer", {-3.9f, 0.3f, 0}, 0.9f, displayer);
   displayer->center = Place<CenterDisplayer>("CenterDisplayer", {0, 0.1f, 0}, 1.25f, displayer);
   displayer->right = Place<RightDisplayer>("RightDisplayer", {3.9f, 0.3f, 0}, 0.9f, displayer);
+  // The arrow keys turn it as the side figures do when tapped.
+  displayer->left->AddComponent<engine::KeyShortcut>()->keys = {SDLK_LEFT};
+  displayer->right->AddComponent<engine::KeyShortcut>()->keys = {SDLK_RIGHT};
   return displayer;
 }
 

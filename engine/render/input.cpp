@@ -121,6 +121,23 @@ void Input::BeginFrame() {
   S().backQueued = false;
 }
 
+SDL_Keycode Input::GamepadKey(int button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return SDLK_LEFT;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return SDLK_UP;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return SDLK_RIGHT;
+    case SDL_CONTROLLER_BUTTON_A: return SDLK_RETURN;
+    case SDL_CONTROLLER_BUTTON_B: return SDLK_ESCAPE;
+    case SDL_CONTROLLER_BUTTON_Y: return SDLK_q;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return SDLK_w;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return SDLK_e;
+    case SDL_CONTROLLER_BUTTON_START: return SDLK_p;
+    default: return SDLK_UNKNOWN;
+  }
+}
+
+bool Input::TakeKeyDown(SDL_Keycode key) { return S().down.erase(key) > 0; }
+
 bool Input::GetKeyDown(SDL_Keycode key) { return S().down.count(key) > 0; }
 bool Input::GetKey(SDL_Keycode key) { return S().held.count(key) > 0; }
 bool Input::BackPressed() { return S().back; }
@@ -292,6 +309,23 @@ bool Input::HandleEvent(const SDL_Event& e) {
     case SDL_KEYUP:
       s.held.erase(e.key.keysym.sym);
       return true;
+    // A gamepad plays through the keys it stands for.
+    case SDL_CONTROLLERDEVICEADDED:
+      SDL_GameControllerOpen(e.cdevice.which);
+      return true;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      SDL_Keycode k = GamepadKey(e.cbutton.button);
+      if (k == SDLK_UNKNOWN) return false;
+      if (e.type == SDL_CONTROLLERBUTTONUP) {
+        s.held.erase(k);
+      } else {
+        s.down.insert(k);
+        s.held.insert(k);
+        if (k == SDLK_ESCAPE) s.back = true;
+      }
+      return true;
+    }
     case SDL_TEXTINPUT:
       if (InputField* f = InputField::focused()) {
         f->InsertText(e.text.text);

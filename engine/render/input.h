@@ -38,6 +38,13 @@ class Input {
   /// Whether `key` went down this frame (repeats excluded) / is held.
   static bool GetKeyDown(SDL_Keycode key);
   static bool GetKey(SDL_Keycode key);
+  /// GetKeyDown that uses the press up: later askers this frame no longer see it (one key press
+  /// acts once, even when the first reaction brings up another control bound to the same key).
+  static bool TakeKeyDown(SDL_Keycode key);
+  /// The key a gamepad button (SDL_GameControllerButton) stands for: the d-pad's left, up and
+  /// right for the three hands, A for Enter, B for back, Y and the shoulders for the super
+  /// powers (Q, W, E), Start for pause; SDLK_UNKNOWN for the others.
+  static SDL_Keycode GamepadKey(int button);
   /// The back key (Escape, Android back) was pressed this frame.
   static bool BackPressed();
   /// Presses back for the next frame's behaviour (the automation driver's "key back", which

@@ -324,6 +324,20 @@ void Renderer::DrawWorld(Camera& camera) {
   Flush(sdl_, world_, camera.WorldToOutput(), frame);
 }
 
+void Renderer::DrawBarPicture() {
+  Texture* t = barPicture.texture.get();
+  float bar = static_cast<float>(height_) - (viewport_.y + viewport_.h);
+  if (!t || bar < 0.2f * height_) return;
+  t->Prepare(true);
+  t->TryRasterHere();
+  SDL_Texture* st = t->sdl();
+  if (!st || t->pixelWidth() <= 0 || t->pixelHeight() <= 0) return;
+  float k = std::min(0.8f * width_ / t->pixelWidth(), 0.6f * bar / t->pixelHeight());
+  float w = t->pixelWidth() * k, h = t->pixelHeight() * k;
+  SDL_FRect dst{(width_ - w) / 2, viewport_.y + viewport_.h + (bar - h) / 2, w, h};
+  SDL_RenderCopyF(sdl_, st, nullptr, &dst);
+}
+
 void Renderer::DrawScreenSpace() { Flush(sdl_, screen_, Affine2{}, FrameClip(viewport_)); }
 
 void Renderer::PrepareTextures() {
@@ -403,6 +417,7 @@ void Renderer::Render() {
 
   DrawScreenSpace();
   SDL_RenderSetClipRect(sdl_, nullptr);
+  DrawBarPicture();
 }
 
 bool Renderer::SaveScreenshot(const std::string& pngPath) {

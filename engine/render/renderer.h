@@ -7,6 +7,7 @@
 
 #include "engine/math.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/texture.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -48,6 +49,9 @@ class Renderer {
   Vec2 WindowToOutputScale() const { return windowToOutput_; }
   /// Colour of the bars outside the game frame.
   Color letterboxColor = Color::Black();
+  /// Shown in the bar under the game frame when the bars are tall (a window held upright), so
+  /// the empty part of the screen says what to do; none: plain bars.
+  Sprite barPicture;
 
   SDL_Renderer* sdl() { return sdl_; }
   bool headless() const { return surface_ != nullptr; }
@@ -72,6 +76,7 @@ class Renderer {
   void Render();
   void DrawWorld(Camera& camera);
   void DrawScreenSpace();
+  void DrawBarPicture();
   void PrepareTextures();
 
   SDL_Renderer* sdl_ = nullptr;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/object.h"
+#include "engine/render/button.h"
 #include "engine/render/canvas.h"
 #include "engine/render/rect_transform.h"
 #include "engine/render/renderer.h"
@@ -53,6 +54,13 @@ float RelativeLuminance(float r, float g, float b) {
 std::optional<TextContrast> MeasureTextContrast(Text* text) {
   auto* rt = text ? text->rectTransform() : nullptr;
   if (!rt || !text->IsVisibleOnScreen()) return std::nullopt;
+  // The caption of a control that cannot be used now is dimmed on purpose (WCAG sets no level
+  // for inactive controls).
+  for (const Transform* t = text->transform(); t; t = t->parent())
+    if (auto* b = t->gameObject()->GetComponent<Button>()) {
+      if (!b->interactable) return std::nullopt;
+      break;
+    }
   Vec2 c[4];
   if (!rt->GetScreenCorners(c)) return std::nullopt;
   Vec2 screen = Renderer::Get().ScreenSize();
@@ -85,9 +93,13 @@ std::optional<TextContrast> MeasureTextContrast(Text* text) {
   fill.g *= text->tint.g;
   fill.b *= text->tint.b;
   std::vector<float> letters, under, ring;
+  const float a = std::clamp(text->color.a * text->tint.a, 0.f, 1.f);
   for (size_t i = 0; i < with.size(); ++i) {
     if (Distance(with[i], without[i]) < 0.08f) continue;
-    if (Distance(with[i], fill) < 0.12f) {
+    // A translucent text's letters are its colour over what lies behind.
+    Color expected{fill.r * a + without[i].r * (1 - a), fill.g * a + without[i].g * (1 - a),
+                   fill.b * a + without[i].b * (1 - a), 1};
+    if (Distance(with[i], expected) < 0.12f) {
       letters.push_back(Luminance(with[i]));
       under.push_back(Luminance(without[i]));
     } else {

@@ -19,7 +19,8 @@ struct TextContrast {
 
 /// WCAG relative luminance of an sRGB colour.
 float RelativeLuminance(float r, float g, float b);
-/// Measures one text as drawn now; nothing when it shows no letters on screen.
+/// Measures one text as drawn now; nothing when it shows no letters on screen or captions a
+/// control that cannot be used now.
 std::optional<TextContrast> MeasureTextContrast(Text* text);
 /// Every visible text below the WCAG AA level, one line each ("Path: "text" 2.1:1, needs 4.5:1").
 std::vector<std::string> LowContrastTexts();

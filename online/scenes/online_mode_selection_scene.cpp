@@ -47,8 +47,10 @@ void BuildOnlineModeSelectionScene() {
   auto* input = field->gameObject()->AddComponent<engine::InputField>();
   input->characterLimit = 20;
   auto* typed = ui::Label(&field->gameObject()->transform, "Text", "", 64, {0.5f, 0.5f}, {0, 6}, {720, 100});
+  // The hint reads as a hint (muted ink, no outline) yet clearly on the white field.
   auto* placeholder = ui::Label(&field->gameObject()->transform, "Placeholder", "", 56, {0.5f, 0.5f}, {0, 6}, {720, 100},
-                                engine::Color{1, 1, 1, 0.55f});
+                                ui::kInk.WithAlpha(0.72f));
+  placeholder->outlineWidth = 0;
   input->textComponent = Ref<engine::Text>(typed);
   input->placeholder = Ref<engine::Text>(placeholder);
   input->onValueChanged.AddListener([](const std::string& name) {
@@ -72,7 +74,9 @@ void BuildOnlineModeSelectionScene() {
     if (c) c->UIButtonSFX();
     if (d) d->Next();
   });
+  // Mirrored about its pivot (its right edge), it stands where Previous stands on the left.
   next->transform()->localScale = {-1, 1, 1};
+  next->GetComponent<engine::RectTransform>()->SetAnchoredPosition({-320, 0});
   engine::Text* okCaption = nullptr;
   ui::WideButton(root, "CheckBeforeGoOnline", "OK", {1, 0}, {-300, 120}, {460, 170}, [c] {
     if (c) c->CheckBeforeGoOnline();

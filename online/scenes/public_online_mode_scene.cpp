@@ -105,26 +105,31 @@ void BuildPublicOnlineModeScene() {
                            {"SelectScissors", roster::assets::kScissors, &PublicOnlineController::SelectScissors}};
   for (int i = 0; i < 3; ++i) {
     auto op = handList[i].op;
-    online_parts::IconButton(&hands->gameObject()->transform, handList[i].name, handList[i].art, {0.5f, 0.5f},
-                             {0, options->positions[static_cast<size_t>(i)]}, {210, 210}, [c, op] {
-                               if (c) (c.get()->*op)();
-                             });
+    auto* hand = online_parts::IconButton(&hands->gameObject()->transform, handList[i].name, handList[i].art,
+                                          {0.5f, 0.5f}, {0, options->positions[static_cast<size_t>(i)]}, {210, 210},
+                                          [c, op] {
+                                            if (c) (c.get()->*op)();
+                                          });
+    const SDL_Keycode arrows[] = {SDLK_LEFT, SDLK_UP, SDLK_RIGHT};
+    ui::KeyHint(hand->GetComponent<engine::Button>(), std::to_string(i + 1), {SDLK_1 + i, SDLK_KP_1 + i, arrows[i]});
   }
   auto* powers = ui::Rect(&optionsRect->gameObject()->transform, "SuperAttacks", {1, 0.5f}, {-230, -120}, {190, 600});
   powers->pivot = {1, 0.5f};
   options->superAttacksContainer = powers;
   Ref<AttackOptions> o(options);
-  auto power = [&](const char* name, const char* art, float y, std::function<void()> onClick, Ref<engine::Text>& label) {
+  auto power = [&](const char* name, const char* key, const char* art, float y, std::function<void()> onClick,
+                   Ref<engine::Text>& label) {
     auto* plate = online_parts::IconButton(&powers->gameObject()->transform, name, art, {0.5f, 0.5f}, {0, y}, {170, 170},
                                            std::move(onClick));
     label = Ref<engine::Text>(ui::Label(&plate->transform, "Counter", "x0", 44, {0.5f, 0}, {40, 10}, {110, 56}));
+    ui::KeyHint(plate->GetComponent<engine::Button>(), key, {SDL_Keycode(key[0] - 'A' + 'a')});
     return Ref<engine::Button>(plate->GetComponent<engine::Button>());
   };
-  options->timeMaster = power("TimeMaster", roster::assets::kTimeMasterPower, 195, [o] { if (o) o->TimeMaster(); },
+  options->timeMaster = power("TimeMaster", "Q", roster::assets::kTimeMasterPower, 195, [o] { if (o) o->TimeMaster(); },
                               options->timeMasterLabel);
-  options->magicWand = power("SelecMagicWand", roster::assets::kMagicWandPower, 0, [c] { if (c) c->SelecMagicWand(); },
+  options->magicWand = power("SelecMagicWand", "W", roster::assets::kMagicWandPower, 0, [c] { if (c) c->SelecMagicWand(); },
                              options->magicWandLabel);
-  options->zandoka = power("Zandoka", roster::assets::kZandokaPower, -195, [o] { if (o) o->Zandoka(); },
+  options->zandoka = power("Zandoka", "E", roster::assets::kZandokaPower, -195, [o] { if (o) o->Zandoka(); },
                            options->zandokaLabel);
   puoc->attackOptions = Ref<AttackOptions>(options);
 

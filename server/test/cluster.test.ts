@@ -190,7 +190,8 @@ describe("a cluster that loses a node or its Redis", () => {
 
       await redis.stop();
       await untilLogged(node, "redis.down");
-      assert.deepEqual(await health(), { ...(await health()), status: "degraded", redis: "down" });
+      const down = await health();
+      assert.deepEqual({ status: down.status, redis: down.redis }, { status: "degraded", redis: "down" });
       await assert.rejects(TestClient.connect(node.url, "Late"), /SERVER_UNAVAILABLE/);
 
       const mark = node.logs.length;

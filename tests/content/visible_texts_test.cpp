@@ -82,8 +82,8 @@ class TableTexts {
                            Characters::ADULTWOMAN, Characters::OLDMAN, Characters::OLDWOMAN, Characters::REFEREE})
       exact_.insert(roster::DisplayName(id));
     // Names shown as they are everywhere: the tools in the credits, the community chat, the
-    // versus mark.
-    for (const char* name : {"eSpeak NG", "SoX", "Discord", "VS"}) exact_.insert(name);
+    // versus mark, the keys on the desktop's key caps.
+    for (const char* name : {"eSpeak NG", "SoX", "Discord", "VS", "P", "Q", "W", "E", "Enter"}) exact_.insert(name);
   }
 
   bool Allows(const std::string& text) const {

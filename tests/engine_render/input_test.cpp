@@ -324,5 +324,30 @@ TEST_F(InputTest, ScriptTapWaitsForACoverToGoAndTapRawGoesThrough) {
   Automation::SetHooks({});
 }
 
+TEST_F(RenderTest, AGamepadPlaysThroughTheKeysItsButtonsStandFor) {
+  auto press = [](int button, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = static_cast<Uint8>(button);
+    Input::HandleEvent(e);
+  };
+  Input::BeginFrame();
+  press(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+  press(SDL_CONTROLLER_BUTTON_A, true);
+  EXPECT_TRUE(Input::GetKeyDown(SDLK_UP));
+  EXPECT_TRUE(Input::GetKeyDown(SDLK_RETURN));
+  EXPECT_FALSE(Input::BackPressed());
+  // One press acts once: the first control that takes it uses it up.
+  EXPECT_TRUE(Input::TakeKeyDown(SDLK_RETURN));
+  EXPECT_FALSE(Input::GetKeyDown(SDLK_RETURN));
+  press(SDL_CONTROLLER_BUTTON_B, true);
+  EXPECT_TRUE(Input::BackPressed());
+  press(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+  EXPECT_FALSE(Input::GetKey(SDLK_UP));
+  press(SDL_CONTROLLER_BUTTON_GUIDE, true);  // not a game control
+  Input::BeginFrame();
+  EXPECT_FALSE(Input::GetKeyDown(SDLK_UP));
+}
+
 }  // namespace
 }  // namespace rt

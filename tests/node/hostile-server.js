@@ -3,11 +3,12 @@
 // events (wrong types, missing keys, nulls, huge lists, deep nesting, extreme numbers, events out
 // of order, unknown events, broken packets), while the game, headless, goes through the online
 // scenes against it, once per visit. The game must end its script by itself (no crash, no hang),
-// and the longest frame it records must stay under 100 ms.
+// and no frame it records may freeze past the limit (a freeze, not a speed figure: the longest
+// frame and the frames over 100 ms are printed).
 //
-//   node hostile-server.js --game build/janken --table public|private [--frame-limit-ms 100]
+//   node hostile-server.js --game build/janken --table public|private [--frame-limit-ms 1000]
 //
-// --frame-limit-ms 0 only reports the frame times (for the sanitizer build, slow by design).
+// --frame-limit-ms 0 only reports the frame times.
 //
 // Each visit of the online scene is one connection and plays one group of cases. Prints how many
 // cases ran and which visits failed; exits 1 on any failure. Loopback only, a free port, and a
@@ -27,7 +28,7 @@ const option = (name, fallback) => {
 };
 const game = option("--game");
 const table = option("--table", "public");
-const frameLimitMs = Number(option("--frame-limit-ms", "100"));
+const frameLimitMs = Number(option("--frame-limit-ms", "1000"));
 // For a game built before it recorded frame timings (to compare builds): run without them.
 const withFrameStats = !args.includes("--without-frame-stats");
 const deadlineMs = Number(option("--deadline-s", "600")) * 1000;

@@ -1,0 +1,22 @@
+// Keyboard (and gamepad) play: a key in `keys` taps this object where it shows, through the same
+// hit testing as the mouse, so a covered, hidden or disabled button ignores its key just as it
+// ignores a tap.
+#pragma once
+#include <SDL_keycode.h>
+
+#include <vector>
+
+#include "engine/object.h"
+
+namespace engine {
+
+class KeyShortcut : public Component {
+ public:
+  ENGINE_CLONEABLE(KeyShortcut)
+
+  std::vector<SDL_Keycode> keys;
+
+  void Update() override;
+};
+
+}  // namespace engine
