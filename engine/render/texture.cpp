@@ -42,10 +42,32 @@ std::unordered_set<Texture*>& Live() {
   return *live;
 }
 
-SDL_Surface* ToArgb(SDL_Surface* s) {
+// Swaps red and blue of an ABGR8888 surface where it lies and relabels it ARGB8888: the same
+// bytes SDL's conversion gives, without a second surface (the SVG rasterizer's output is ABGR).
+// Only for surfaces fresh from a loader (a blit map made earlier would still hold the old format);
+// false when `s` is of another kind.
+bool SwizzleAbgrInPlace(SDL_Surface* s) {
+  if (s->format->format != SDL_PIXELFORMAT_ABGR8888 || SDL_MUSTLOCK(s) || !s->pixels) return false;
+  SDL_PixelFormat* argb = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
+  if (!argb) return false;
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      uint32_t p = row[x];
+      row[x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+    }
+  }
+  SDL_FreeFormat(s->format);
+  s->format = argb;
+  return true;
+}
+
+// `fresh`: straight from a loader, so it may be swizzled where it lies.
+SDL_Surface* ToArgb(SDL_Surface* s, bool fresh) {
   if (!s) return nullptr;
   if (s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
   StartupProfile::Scope timing(StartupProfile::ConvertPixels);
+  if (fresh && SwizzleAbgrInPlace(s)) return s;
   SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(s);
   return c;
@@ -180,7 +202,7 @@ SDL_Surface* RasterizeSvg(const std::string& text, int pw, int ph) {
     s = IMG_LoadSizedSVG_RW(rw, pw, ph);
   }
   SDL_RWclose(rw);
-  return ToArgb(s);
+  return ToArgb(s, true);
 }
 
 // Every pixel fully covered (ARGB8888): such a picture can be copied instead of blended.
@@ -319,7 +341,7 @@ struct TextureLoader {
 
   static SDL_Surface* ReadImage(const std::string& path) {
     StartupProfile::Scope timing(StartupProfile::ReadFiles);
-    return ToArgb(IMG_Load(Textures::ResolvePath(path).c_str()));
+    return ToArgb(IMG_Load(Textures::ResolvePath(path).c_str()), true);
   }
 
   static std::shared_ptr<Texture> File(const std::string& path, Vec2 want) {
@@ -360,7 +382,7 @@ struct TextureLoader {
 
 std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string name) {
   auto t = TextureLoader::New(name);
-  t->SetSurface(ToArgb(surface));
+  t->SetSurface(ToArgb(surface, false));
   if (!t->surface_) {
     t->placeholder_ = true;
     t->SetSurface(MakePlaceholder());
