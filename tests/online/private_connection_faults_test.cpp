@@ -1,7 +1,8 @@
 // The private room through a fault proxy to the real game server, with our own clients as the
-// other players: the game's connection cut in the lobby, at its hands, while it watches and while
-// the bracket shows; short cuts are resumed and the room plays on to its champion, cuts longer
-// than the server keeps a seat say so and lead back to the question screen.
+// other players: the game's connection cut in the lobby, at its hands, while it watches, while
+// the bracket shows and while the champion is on screen; short and long cuts are resumed and the
+// room plays on to its (next) champion, cuts longer than the server keeps a seat or a restarted
+// server say so and lead back to the question screen, and with no server at all back still leaves.
 #include <functional>
 
 #include "fault_proxy.h"
@@ -26,20 +27,30 @@ struct Phase {
   bool allVsAll;
   int size;
   std::function<bool()> reached;
+  bool inLobbyAfter;  // the room is back in its lobby once resumed, for its owner to start again
 };
 
 const Phase kPhases[] = {
-    {"Lobby", false, 2, [] { return Proc()->owner && Proc()->configLayer->activeSelf() && Proc()->DoorsEverOpened(); }},
-    {"Picks", false, 2, PicksOpen},
+    {"Lobby", false, 2, [] { return Proc()->owner && Proc()->configLayer->activeSelf() && Proc()->DoorsEverOpened(); }, true},
+    {"Picks", false, 2, PicksOpen, false},
     // The guests hold their hands while the game watches them (see the test).
     {"Spectating", true, 3,
      [] {
        auto* c = Proc();
        return !c->currentPlayerInMatch && !c->inGameRoutine && c->gameLayer->activeSelf() &&
               c->spectatorOptions->activeSelf() && TransitionDoors::_this->isOpen;
-     }},
-    {"Bracket", false, 4, [] { return Proc()->phasesLayer && Proc()->phasesLayer->gameObject()->activeSelf(); }},
+     },
+     false},
+    {"Bracket", false, 4, [] { return Proc()->phasesLayer && Proc()->phasesLayer->gameObject()->activeSelf(); },
+     false},
+    {"Champion", false, 2, [] { return Proc()->isShowingChampion; }, true},
 };
+
+bool InLobby() {
+  auto* c = Proc();
+  return c->owner && !c->isShowingChampion && c->configLayer->activeSelf() && c->startButton->interactable &&
+         !c->IsOffline() && TransitionDoors::_this->isOpen && !TransitionDoors::_this->isOpening();
+}
 
 }  // namespace
 
@@ -91,10 +102,7 @@ class PrivateConnectionFaults : public PrivateOnlineTest {
 
 TEST_F(PrivateConnectionFaults, ACutAtEachPhaseIsResumedAndTheRoomPlaysOn) {
   for (const auto& phase : kPhases) {
-    // The long outage for the rooms of two only: the others' phases come later and cost more.
-    std::vector<std::chrono::milliseconds> cuts{2000ms};
-    if (phase.size == 2) cuts.push_back(10000ms);
-    for (auto cut : cuts) {
+    for (auto cut : {2000ms, 10000ms}) {
       SCOPED_TRACE(std::string(phase.name) + ", cut for " + std::to_string(cut.count()) + " ms");
       Reset();
       RegisterScenes();
@@ -109,6 +117,8 @@ TEST_F(PrivateConnectionFaults, ACutAtEachPhaseIsResumedAndTheRoomPlaysOn) {
           << Proc()->spectatorOptions->activeSelf() << " staging " << Proc()->inGameRoutine << " results "
           << guests[0]->All("RESULTS").size() << " matches " << guests[0]->All("MATCH").size() << " picks "
           << PicksOpen() << " attack " << Proc()->attackOptions->activeSelf() << " selected " << Proc()->attackSelected;
+      const size_t finishes = guests[0]->All("FINISH").size();
+      const int turns = Proc()->turns;
 
       proxy.Cut(cut);
       ASSERT_TRUE(RunUntil([] { return Proc()->IsOffline(); }, 10));
@@ -124,36 +134,66 @@ TEST_F(PrivateConnectionFaults, ACutAtEachPhaseIsResumedAndTheRoomPlaysOn) {
         g->holdHands = false;
         g->PlayHands();  // the match the game watched goes on
       }
-      if (phase.name == std::string("Lobby")) {
-        // Still the owner of the same room: a setting goes through, then the start.
-        EXPECT_TRUE(Proc()->owner);
+      if (phase.inLobbyAfter) {
+        // Still the owner of the same room, with the same settings: a setting goes through, then the start.
+        ASSERT_TRUE(RunUntil(InLobby, 20)) << "back in the lobby";
         EXPECT_EQ(static_cast<int>(Proc()->onlinePlayers.size()), phase.size);
+        EXPECT_EQ(Proc()->maxPlayers, phase.size);
+        EXPECT_EQ(Proc()->turns, turns);
         ASSERT_TRUE(Tap("RequestMoreTurns"));
-        ASSERT_TRUE(RunUntil([] { return Proc()->turns == 3; }, 10));
+        ASSERT_TRUE(RunUntil([&] { return Proc()->turns != turns; }, 10));
         ASSERT_TRUE(Tap("RequestStartMatches"));
       }
       ASSERT_TRUE(PlayUntil([] { return Proc()->isShowingChampion; })) << "the room plays on to its champion";
-      for (auto& g : guests) ASSERT_TRUE(RunUntil([&] { return !g->All("FINISH").empty(); }, 10));
+      // Each guest has seen the champions named before the cut and the one played since, no more.
+      for (auto& g : guests) {
+        ASSERT_TRUE(RunUntil([&] { return g->All("FINISH").size() >= finishes + 1; }, 10));
+      }
+      for (auto& g : guests) EXPECT_EQ(g->All("FINISH").size(), finishes + 1);
       if (!phase.allVsAll)
         EXPECT_EQ(guests[0]->Last("FINISH").value("winner", ""), Proc()->manager->Id())
           << "the game wins every match it plays, its seat kept through the cut";
+      // Back leaves: once the champion has had its moment, the exit dialog leads to the question screen.
+      ASSERT_TRUE(RunUntil(InLobby, 20));
+      engine::Input::PressBack();
+      RunFor(0.3);
+      ASSERT_TRUE(Tap("Confirm"));
+      ASSERT_TRUE(RunUntil([] { return SceneIs("PrivateOnlineModeQuestion"); }, 20));
     }
   }
 }
 
+// Longer than the server keeps a seat (its grace shortened to 1 s), or a restarted server that
+// knows nothing of the room.
 TEST_F(PrivateConnectionFaults, ASeatLostForGoodSaysSoOnTheQuestionScreen) {
-  for (const auto& phase : kPhases) {
-    if (phase.size > 2) continue;  // the seat's loss does not depend on the room's size
-    SCOPED_TRACE(phase.name);
+  struct Case {
+    const char* name;
+    const Phase* phase;
+    bool restart;
+  };
+  std::vector<Case> cases;
+  for (const auto& phase : kPhases)
+    if (phase.size == 2) cases.push_back({phase.name, &phase, false});  // the loss does not depend on the size
+  cases.push_back({"ServerRestarted", &kPhases[1], true});
+  for (const auto& c : cases) {
+    const Phase& phase = *c.phase;
+    SCOPED_TRACE(std::string(c.name) + (c.restart ? "" : ", cut longer than the grace"));
     Reset();
     RegisterScenes();
-    GameServer server({"JANKEN_READY_TIMEOUT_MS=600000", "JANKEN_GRACE_MS=1000"});
-    FaultProxy proxy(server.port());
+    const std::vector<std::string> env{"JANKEN_READY_TIMEOUT_MS=600000", "JANKEN_GRACE_MS=1000"};
+    auto server = std::make_unique<GameServer>(env);
+    FaultProxy proxy(server->port());
     std::vector<std::unique_ptr<RoomGuest>> guests;
-    HostRoom(phase, proxy, server, guests);
+    HostRoom(phase, proxy, *server, guests);
     if (phase.name != std::string("Lobby")) ASSERT_TRUE(Tap("RequestStartMatches"));
     ASSERT_TRUE(PlayUntil(phase.reached, 60));
-    proxy.Cut(3000ms);
+    if (c.restart) {
+      server = std::make_unique<GameServer>(env);
+      proxy.Retarget(server->port());
+      proxy.Cut(300ms);
+    } else {
+      proxy.Cut(3000ms);
+    }
     ASSERT_TRUE(RunUntil([] { return Proc() && Proc()->SessionLost(); }, 30));
     EXPECT_EQ(TextOf("OfflineTitle"), "The connection was lost for too long: this game could not be resumed.");
     ASSERT_TRUE(RunUntil([] { return SceneIs("PrivateOnlineModeQuestion"); }, 30));
@@ -167,4 +207,23 @@ TEST_F(PrivateConnectionFaults, ASeatLostForGoodSaysSoOnTheQuestionScreen) {
     EXPECT_TRUE(RunUntil([&] { return text->text == "The connection was lost for too long: this game could not be resumed."; }, 5))
         << text->text;
   }
+}
+
+// Nothing listens behind the proxy: the wait is shown, the game gives up with retry and back, and
+// back leaves to the question screen.
+TEST_F(PrivateConnectionFaults, NoServerAtAllOffersRetryAndBack) {
+  FaultProxy proxy(1);
+  EnterFromQuestion(proxy.BaseUrl(), "");
+  auto* panel = Proc()->offlinePanel.get();
+  ASSERT_TRUE(RunUntil([&] { return panel->shade->activeSelf(); }, 5));
+  EXPECT_EQ(TextOf("OfflineTitle"), "Connecting…");
+  ASSERT_TRUE(RunUntil([&] { return panel->GaveUp(); }, 60));
+  EXPECT_EQ(TextOf("OfflineTitle").rfind("The game server cannot be reached", 0), 0u) << TextOf("OfflineTitle");
+  EXPECT_EQ(TextOf("OfflineWaited"), "20 s");
+  ASSERT_TRUE(Tap("RetryConnection"));
+  EXPECT_FALSE(panel->GaveUp()) << "a retry waits again";
+  ASSERT_TRUE(RunUntil([&] { return panel->GaveUp(); }, 60));
+  engine::Input::PressBack();
+  ASSERT_TRUE(RunUntil([] { return SceneIs("PrivateOnlineModeQuestion"); }, 10));
+  EXPECT_TRUE(Session()->GetCode().value_or("").empty()) << "no room was made";
 }
