@@ -167,7 +167,8 @@ export class Limits {
         connections: 0,
         messages: new TokenBucket(c.addressRatePerSec, c.addressRateBurst, c.floodDisconnect * 4, now),
         // Room creations never count as a flood: refused ones are simply refused.
-        rooms: new TokenBucket(c.roomsPerAddressPerMinute / 60, c.roomsPerAddressBurst, Number.MAX_SAFE_INTEGER, now),
+        // A refused creation owes at most one token, so retrying never pushes the next room further off.
+        rooms: new TokenBucket(c.roomsPerAddressPerMinute / 60, c.roomsPerAddressBurst, 0, now),
       };
       this.addresses.set(address, state);
     }
@@ -187,8 +188,8 @@ export class Limits {
 }
 
 /**
- * The client address of a connection: the socket's peer, or with `trustProxy` the first address
- * of X-Forwarded-For that our own balancer put there.
+ * The client address of a connection: the socket's peer, or with `trustProxy` the last address of
+ * X-Forwarded-For, the one our own balancer appended (earlier entries are the client's to write).
  */
 export function clientAddress(
   handshake: { address: string; headers: Record<string, string | string[] | undefined> },
@@ -196,8 +197,9 @@ export function clientAddress(
 ): string {
   if (trustProxy) {
     const header = handshake.headers["x-forwarded-for"];
-    const first = (Array.isArray(header) ? header[0] : header)?.split(",")[0]?.trim();
-    if (first) return first;
+    const joined = Array.isArray(header) ? header.join(",") : header;
+    const last = joined?.split(",").pop()?.trim();
+    if (last) return last;
   }
   return handshake.address;
 }

@@ -66,7 +66,8 @@ describe("token bucket", () => {
   });
 
   it("tells addresses apart, behind our balancer only when told to", () => {
-    const handshake = { address: "10.0.0.1", headers: { "x-forwarded-for": "203.0.113.9, 10.0.0.1" } };
+    // The client wrote the first entry itself; our balancer appended the address it saw.
+    const handshake = { address: "10.0.0.1", headers: { "x-forwarded-for": "198.51.100.7, 203.0.113.9" } };
     assert.equal(clientAddress(handshake, false), "10.0.0.1");
     assert.equal(clientAddress(handshake, true), "203.0.113.9");
     assert.equal(clientAddress({ address: "10.0.0.1", headers: {} }, true), "10.0.0.1");
