@@ -25,14 +25,17 @@ fi
 
 if [ "${JANKEN_SANITIZE:-1}" != 0 ]; then
   echo "test: the C++ suite under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
-  JANKEN_BUILD_DIR="$here/build-asan" "$here/tools/build.sh" -DJANKEN_SANITIZE=ON
   # Leaks are checked too; the suppressions name only what the system libraries keep for good
   # (full stacks on malloc, so that a suppression sees the library that allocated).
-  (cd "$here/build-asan" &&
-    ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0" \
-    LSAN_OPTIONS="suppressions=$here/tools/lsan.supp:print_suppressions=0" \
-    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-    ctest --output-on-failure -j "$jobs") || status=1
+  if JANKEN_BUILD_DIR="$here/build-asan" "$here/tools/build.sh" -DJANKEN_SANITIZE=ON; then
+    (cd "$here/build-asan" &&
+      ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0" \
+      LSAN_OPTIONS="suppressions=$here/tools/lsan.supp:print_suppressions=0" \
+      UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+      ctest --output-on-failure -j "$jobs") || status=1
+  else
+    status=1
+  fi
 fi
 
 fuzz_seconds="${JANKEN_FUZZ_SECONDS:-30}"

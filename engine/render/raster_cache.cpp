@@ -36,11 +36,21 @@ struct Header {
   uint64_t textHash, textSize, payloadSize;
 };
 
-std::mutex folderMutex;
-std::string folder;
-std::mutex writesMutex;
-std::condition_variable writesDone;
-int writes = 0;  // entries queued or being written
+// Detached workers may still read or write an entry while the program exits, so the cache's
+// shared state is never destroyed: it lives in one object that is deliberately leaked.
+struct Shared {
+  std::mutex folderMutex;
+  std::string folder;
+  std::mutex writesMutex;
+  std::condition_variable writesDone;
+  int writes = 0;  // entries queued or being written
+};
+Shared& shared = *new Shared;
+std::mutex& folderMutex = shared.folderMutex;
+std::string& folder = shared.folder;
+std::mutex& writesMutex = shared.writesMutex;
+std::condition_variable& writesDone = shared.writesDone;
+int& writes = shared.writes;
 
 uint32_t RasterizerVersion() {
   const SDL_version* v = IMG_Linked_Version();

@@ -42,13 +42,19 @@ async function startServer(env = {}) {
       }
     });
     child.once("exit", (code) => reject(new Error(`the server exited (${code}) before listening`)));
+    setTimeout(() => {
+      child.kill("SIGKILL");
+      reject(new Error("the server did not listen within 30 s"));
+    }, 30_000).unref();
   });
   return {
     url: `http://127.0.0.1:${port}`,
     async stop() {
       if (child.exitCode !== null) return;
       child.kill("SIGTERM");
+      const killer = setTimeout(() => child.kill("SIGKILL"), 10_000);
       await new Promise((resolve) => child.once("exit", resolve));
+      clearTimeout(killer);
     },
   };
 }

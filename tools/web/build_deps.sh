@@ -10,8 +10,8 @@ prefix="$web/prefix" work="$web/deps"
 jobs="${JANKEN_JOBS:-$(nproc)}"
 mkdir -p "$prefix/.built" "$work"
 
-# Configure checks cost a compile and a link each under emscripten; the answers are the same for
-# every library, so they are kept in one cache file that each configure starts from.
+# Configure checks cost a compile and a link each under emscripten, so each library is built
+# once per version and kept (a cache shared between the libraries' configures is still to do).
 common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DCMAKE_INSTALL_PREFIX="$prefix"
         -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_TESTING=OFF
         -DCMAKE_POSITION_INDEPENDENT_CODE=OFF -Wno-dev)
