@@ -12,26 +12,12 @@ import {
 import type { RunRecord, SharedState } from "./shared";
 import { parsePublicAttack, type Setup } from "./validate";
 
-interface PublicPlayer {
+/** A player's run (what is stored between two changes) and its live connection and game. */
+interface PublicPlayer extends RunRecord {
   peer: Peer;
-  id: string;
-  name: string;
-  character: string;
-  lives: number;
-  streak: number;
-  floor: number;
-  magicWand: number;
-  zandoka: number;
-  victories: number;
-  defeats: number;
-  ties: number;
-  kos: number;
   state: "waiting" | "playing";
-  waitingSince: number;
   cpuTimer: NodeJS.Timeout | undefined;
   game: PublicGame | undefined;
-  /** Games in a row that ran out without a single hand from this player. */
-  idleGames: number;
   /** The connection dropped and may come back: not paired, and its game's hand clock stands still. */
   away: boolean;
   /** The last players-online count this player was sent. */

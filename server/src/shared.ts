@@ -20,6 +20,7 @@ export interface RunRecord {
   defeats: number;
   ties: number;
   kos: number;
+  /** Games in a row that ran out without a single hand from this player. */
   idleGames: number;
   waitingSince: number;
 }
