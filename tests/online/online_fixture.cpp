@@ -21,12 +21,14 @@
 #include "engine/render/input.h"
 #include "engine/render/renderer.h"
 #include "engine/scene.h"
+#include "engine/settings.h"
 #include "engine/sequence.h"
 #include "engine/systems.h"
 #include "engine/time.h"
 #include "engine/tween.h"
 #include "online/online_mode_session.h"
 #include "online/online_scenes.h"
+#include "online/public_online_controller.h"
 #include "rules/game_service_reports.h"
 #include "shell/kept_objects.h"
 #include "shell/localization_settings.h"
@@ -186,4 +188,16 @@ void OnlineTest::StartAt(const std::string& scene) {
 
 bool OnlineTest::SceneIs(const std::string& name) {
   return engine::SceneManager::ActiveSceneName() == name && !SceneLoaderManager::transitionInProgress;
+}
+
+void OnlineTest::EnterPublicScene(const std::string& serverUrl) {
+  engine::Settings::Set("serverUrl", serverUrl);
+  MakeSession("Alice", "girlsan");
+  StartAt(SceneLoaderManager::SceneNames::OnlineModeSelectionType);
+  ASSERT_TRUE(RunUntil([] { return !SceneLoaderManager::transitionInProgress; }));
+  engine::FindObjectOfType<SceneLoaderManager>()->PublicOnlineMode();
+  ASSERT_TRUE(RunUntil([] {
+    return engine::SceneManager::ActiveSceneName() == "PublicOnlineMode" &&
+           engine::FindObjectOfType<PublicOnlineController>();
+  }));
 }

@@ -62,6 +62,8 @@ class OnlineTest : public ::testing::Test {
   static void StartAt(const std::string& scene);
   /// Whether the active scene is `name` and its transition is over.
   static bool SceneIs(const std::string& name);
+  /// From the mode type screen into the public scene against `serverUrl`, as the player goes.
+  static void EnterPublicScene(const std::string& serverUrl);
 
   std::string dataDir_;
 };

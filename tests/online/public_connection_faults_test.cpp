@@ -70,15 +70,6 @@ const Phase kPhases[] = {
 
 class PublicConnectionFaults : public OnlineTest {
  protected:
-  // The game goes to the server through the proxy, as the player enters the public scene.
-  void Enter(const std::string& serverUrl) {
-    engine::Settings::Set("serverUrl", serverUrl);
-    MakeSession("Alice", "girlsan");
-    StartAt(SceneLoaderManager::SceneNames::OnlineModeSelectionType);
-    ASSERT_TRUE(RunUntil([] { return !SceneLoaderManager::transitionInProgress; }));
-    engine::FindObjectOfType<SceneLoaderManager>()->PublicOnlineMode();
-    ASSERT_TRUE(RunUntil([] { return engine::SceneManager::ActiveSceneName() == "PublicOnlineMode" && Puoc(); }));
-  }
   // Plays hands until `games` more games have been booked.
   void Play(int games) {
     int target = Games() + games;
@@ -144,7 +135,7 @@ TEST_F(PublicConnectionFaults, ACutAtEachPhaseIsResumedAndTheRunGoesOn) {
       RegisterScenes();
       GameServer server({"JANKEN_CPU_WAIT_MS=700", "JANKEN_PAIR_DELAY_MS=50", "JANKEN_TRIPLE_CHANCE=0"});
       FaultProxy proxy(server.port());
-      Enter(proxy.BaseUrl());
+      EnterPublicScene(proxy.BaseUrl());
       ASSERT_TRUE(RunUntil([] { return Puoc() && !Puoc()->IsOffline(); }));
       ASSERT_TRUE(Puoc()->manager->ServerKeepsSessions());
       if (phase.pickFirst) {
@@ -196,7 +187,7 @@ TEST_F(PublicConnectionFaults, AnUnresumableSessionSaysSoAndReturnsToTheModeSele
                                  "JANKEN_GRACE_MS=1000"};
     auto server = std::make_unique<GameServer>(env);
     FaultProxy proxy(server->port());
-    Enter(proxy.BaseUrl());
+    EnterPublicScene(proxy.BaseUrl());
     ASSERT_TRUE(RunUntil([] { return Puoc() && !Puoc()->IsOffline(); }));
     if (c.phase->pickFirst) {
       ASSERT_TRUE(RunUntil(PicksOpen, 30));
@@ -220,7 +211,7 @@ TEST_F(PublicConnectionFaults, AnUnresumableSessionSaysSoAndReturnsToTheModeSele
 
 TEST_F(PublicConnectionFaults, NoServerAtAllOffersRetryAndBack) {
   FaultProxy proxy(1);  // nothing listens behind it
-  Enter(proxy.BaseUrl());
+  EnterPublicScene(proxy.BaseUrl());
   auto* panel = Puoc()->offlinePanel.get();
   ASSERT_TRUE(RunUntil([&] { return panel->shade->activeSelf(); }, 5));
   EXPECT_EQ(TextOf("OfflineTitle"), "Connecting…");
@@ -241,7 +232,7 @@ TEST_F(PublicConnectionFaults, NoServerAtAllOffersRetryAndBack) {
 TEST_F(PublicConnectionFaults, ALeaveConfirmedOfflineIsSentToTheResumedSession) {
   GameServer server({"JANKEN_CPU_WAIT_MS=700", "JANKEN_PAIR_DELAY_MS=50", "JANKEN_TRIPLE_CHANCE=0"});
   FaultProxy proxy(server.port());
-  Enter(proxy.BaseUrl());
+  EnterPublicScene(proxy.BaseUrl());
   Play(1);
   int victories = Session()->GetVictories();
   proxy.Cut(3000ms);

@@ -41,19 +41,11 @@ constexpr int kMoments[] = {0, 3, 6, 9, 12, 15, 18, 21, 24, 27};
 
 class PublicDoorMoments : public OnlineTest {
  protected:
-  void Enter(const std::string& serverUrl) {
-    engine::Settings::Set("serverUrl", serverUrl);
-    MakeSession("Alice", "girlsan");
-    StartAt(SceneLoaderManager::SceneNames::OnlineModeSelectionType);
-    ASSERT_TRUE(RunUntil([] { return !SceneLoaderManager::transitionInProgress; }));
-    engine::FindObjectOfType<SceneLoaderManager>()->PublicOnlineMode();
-    ASSERT_TRUE(RunUntil([] { return engine::SceneManager::ActiveSceneName() == "PublicOnlineMode" && Puoc(); }));
-  }
 };
 
 TEST_F(PublicDoorMoments, LeavingAtEachMomentOfAnOpeningReachesTheResults) {
   GameServer server({"JANKEN_CPU_WAIT_MS=200", "JANKEN_PAIR_DELAY_MS=20", "JANKEN_TRIPLE_CHANCE=0"});
-  Enter(server.BaseUrl());
+  EnterPublicScene(server.BaseUrl());
   for (int moment : kMoments) {
     SCOPED_TRACE("leave confirmed " + std::to_string(moment) + " frames into the opening");
     ASSERT_TRUE(RunUntil(Opening, 30));
@@ -74,7 +66,7 @@ TEST_F(PublicDoorMoments, LeavingAtEachMomentOfAnOpeningReachesTheResults) {
 TEST_F(PublicDoorMoments, ADropAtEachMomentOfAnOpeningTurnsTheDoorsAndResumesTheGame) {
   GameServer server({"JANKEN_CPU_WAIT_MS=200", "JANKEN_PAIR_DELAY_MS=20", "JANKEN_TRIPLE_CHANCE=0"});
   FaultProxy proxy(server.port());
-  Enter(proxy.BaseUrl());
+  EnterPublicScene(proxy.BaseUrl());
   for (int moment : kMoments) {
     SCOPED_TRACE("dropped " + std::to_string(moment) + " frames into the opening");
     // A knocked-out run ends on the results: a new one goes on from there.

@@ -33,15 +33,6 @@ std::string TextOf(const std::string& name) {
 
 class PublicOnlineTest : public OnlineTest {
  protected:
-  /// From the mode type screen into the public scene, as the player goes.
-  void EnterPublicScene(const std::string& serverUrl) {
-    engine::Settings::Set("serverUrl", serverUrl);
-    MakeSession("Alice", "girlsan");
-    StartAt(SceneLoaderManager::SceneNames::OnlineModeSelectionType);
-    ASSERT_TRUE(RunUntil([] { return !SceneLoaderManager::transitionInProgress; }));
-    engine::FindObjectOfType<SceneLoaderManager>()->PublicOnlineMode();
-    ASSERT_TRUE(RunUntil([] { return engine::SceneManager::ActiveSceneName() == "PublicOnlineMode" && Puoc(); }));
-  }
   OnlineModeSession* Session() { return engine::FindObjectOfType<OnlineModeSession>(); }
 };
 
