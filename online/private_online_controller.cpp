@@ -30,6 +30,7 @@
 #include "shell/localization.h"
 #include "shell/localization_helper.h"
 #include "shell/master_sfx_player.h"
+#include "shell/popups.h"
 #include "shell/scene_loader_manager.h"
 #include "shell/transition_doors.h"
 #include "staging/in_game_sequence.h"
@@ -87,6 +88,7 @@ void PrivateOnlineController::Start() {
 
 void PrivateOnlineController::Update() {
   if (!engine::Input::BackPressed()) return;
+  if (Popups::CloseTopmost()) return;  // a pop-up over the match takes the key
   // With the seat gone or the server given up on, back leaves without asking.
   if (sessionLost_ || (offlinePanel && offlinePanel->GaveUp()))
     Back();

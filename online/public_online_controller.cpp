@@ -19,6 +19,7 @@
 #include "online/exit_online_mode.h"
 #include "online/online_leave.h"
 #include "online/online_mode_session.h"
+#include "online/matching_wait.h"
 #include "online/offline_panel.h"
 #include "online/online_payload.h"
 #include "online/protocol/online_connection.h"
@@ -33,6 +34,7 @@
 #include "shell/localization_helper.h"
 #include "shell/master_audio_player.h"
 #include "shell/master_sfx_player.h"
+#include "shell/popups.h"
 #include "shell/scene_loader_manager.h"
 #include "shell/transition_doors.h"
 #include "staging/arena_controller.h"
@@ -114,11 +116,16 @@ void PublicOnlineController::Start() {
     };
     offlinePanel->ShowWaiting(false);
   }
+  if (matchingWait) {
+    Ref<PublicOnlineController> self(this);
+    matchingWait->searching = [self] { return self && self->Searching(); };
+  }
   Analytics::CustomEvent("OnlinePublic");
 }
 
 void PublicOnlineController::Update() {
   if (!engine::Input::BackPressed()) return;
+  if (Popups::CloseTopmost()) return;  // a pop-up over the match takes the key
   // With the session gone or the server given up on, back leaves without asking.
   if (sessionLost_ || (offlinePanel && offlinePanel->GaveUp()))
     LeaveNow();
@@ -374,6 +381,7 @@ Sequence PublicOnlineController::CloseDoors() {
   if (!backOneTime && !leaving_ && !resultsPending_) {
     LocalizationHelper::Translate(gameMessage.get(), kOnline, Messages::Public::MATCHING);
     ToogleGameMessagesPlease(true);
+    searching_ = true;
   }
   if (auto* doors = TransitionDoors::_this) co_await doors->Close();
   room.reset();
@@ -432,6 +440,7 @@ Sequence PublicOnlineController::OpenDoors(Json args) {
   opponentInGameController = Ref<CharacterInGameController>(FighterOf(opponent.get()));
   if (player) player->transform.SetPosition(playerInitialPosition);
   if (levelDisplayer) levelDisplayer->Hide();
+  searching_ = false;
   ToogleGameMessagesPlease(false);
   auto* doors = TransitionDoors::_this;
   while (doors) {

@@ -33,6 +33,7 @@ class CharacterPool;
 class InGameSequence;
 class LevelDisplayer;
 class LivesDisplayer;
+class MatchingWait;
 class OfflinePanel;
 class OnlineModeSession;
 class RankingDisplayer;
@@ -69,6 +70,7 @@ class PublicOnlineController : public SceneController, public StagingMatchContro
   float superZandokaTime = 1.f;
   Ref<engine::GameObject> exitTemplate;           ///< the exit dialog (ExitOnlineMode)
   Ref<OfflinePanel> offlinePanel;                 ///< shown while there is no connection
+  Ref<MatchingWait> matchingWait;                 ///< the search's time, tips and Cancel
   float sessionLostReturnSeconds = 6;             ///< a lost session's message, then the mode selection
 
   // Run-time state.
@@ -151,6 +153,8 @@ class PublicOnlineController : public SceneController, public StagingMatchContro
   bool IsOffline() const { return offline_; }
   /// The server could not resume this player's session; the scene is on its way out.
   bool SessionLost() const { return sessionLost_; }
+  /// The server is looking for a rival behind the shut doors, and the run goes on.
+  bool Searching() const { return searching_ && !offline_ && !backOneTime && !leaving_ && !resultsPending_; }
   /// The offline panel's Back: leaves for the mode selection at once.
   void LeaveNow();
 
@@ -174,4 +178,5 @@ class PublicOnlineController : public SceneController, public StagingMatchContro
   bool sessionLost_ = false;
   bool openingGame_ = false;    // OpenDoors is moving the doors
   bool navigating_ = false;     // Leave has been started
+  bool searching_ = false;      // "Looking for a rival" behind the doors, until a game opens
 };

@@ -110,8 +110,7 @@ void BuildCreditsScene() {
   content->pivot = {0.5f, 1};
   content->SetAnchoredPosition({0, 0});
 
-  ui::Stretch(ui::Button(canvas->transform(), "Back", "assets/art/ui/button_back.svg", {0, 1}, {110, -100},
-                         {150, 150}, [nav, click] { click(); if (nav) nav->Back(); }));
+  ui::BackButton(canvas->transform(), {0, 1}, {110, -100}, {150, 150});
   // The invitations: the community chat and the survey.
   auto* community = ui::Stretch(ui::Button(canvas->transform(), "ShowDiscordInvitation",
                                            "assets/art/ui/button_round.svg", {1, 1}, {-110, -100}, {150, 150},
@@ -121,7 +120,7 @@ void BuildCreditsScene() {
   auto* survey = ui::Stretch(ui::Button(canvas->transform(), "ShowSurveyInvitation", "assets/art/ui/button_round.svg",
                                         {1, 1}, {-280, -100}, {150, 150},
                                         [click] { click(); MakeGoogleFormsInvitation(false); }));
-  ui::Stretch(ui::Image(survey->transform(), "Icon", "assets/art/particles/star.svg", {0.5f, 0.5f}, {0, 0}, {90, 90}))
+  ui::Stretch(ui::Image(survey->transform(), "Icon", shell::kSurveyArt, {0.5f, 0.5f}, {0, 0}, {84, 98}))
       ->raycastTarget = false;
 }
 

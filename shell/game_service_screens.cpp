@@ -12,6 +12,7 @@
 #include "shell/localization.h"
 #include "shell/localization_settings.h"
 #include "shell/master_sfx_player.h"
+#include "shell/popups.h"
 #include "shell/scene_loader_manager.h"
 #include "shell/ui_kit.h"
 
@@ -59,7 +60,17 @@ void Close(engine::GameObject* root) {
       break;
     }
   }
+  Popups::Closed(root);
   if (root) engine::Destroy(root);
+}
+
+/// Closed without an answer (the back key): a prompt counts as declined.
+void Dismiss(engine::Ref<engine::GameObject> root) {
+  std::function<void()> onClose;
+  for (auto& s : Open())
+    if (s.root.get() == root.get()) onClose = s.onClose;
+  Close(root.get());
+  if (onClose) onClose();
 }
 
 /// A full-screen layer that dims the scene, swallows its taps and holds a panel.
@@ -74,7 +85,9 @@ engine::RectTransform* MakeLayer(const std::string& name, Vec2 panelSize, std::f
                                       panelSize));
   panel->type = engine::ImageType::Sliced;
   panel->border = {40, 40, 40, 40};
-  Open().push_back({engine::Ref<engine::GameObject>(canvas->gameObject()), std::move(onClose)});
+  engine::Ref<engine::GameObject> root(canvas->gameObject());
+  Open().push_back({root, std::move(onClose)});
+  Popups::Opened(canvas->gameObject(), [root] { Dismiss(root); });
   return panel->GetComponent<engine::RectTransform>();
 }
 
@@ -210,9 +223,7 @@ bool GameServiceScreens::CloseTopmost() {
   auto& open = Open();
   while (!open.empty() && !open.back().root) open.pop_back();
   if (open.empty()) return false;
-  OpenScreen top = open.back();
-  Close(top.root.get());
-  if (top.onClose) top.onClose();
+  Dismiss(open.back().root);
   return true;
 }
 

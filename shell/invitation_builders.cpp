@@ -13,9 +13,14 @@
 #include "shell/ui_kit.h"
 
 namespace shell {
+
+const char* const kSurveyArt = "assets/art/ui/survey.svg";
+
 namespace {
 
 using engine::Color;
+
+const Color kCardColor = Color::Hex("#3a2a4f");
 
 std::string T(const char* key) {
   return LocalizationSettings::GetLocalizedString(Localization::tables::Invitations::tableName, key);
@@ -36,7 +41,13 @@ Popup* Build(const std::string& name, const char* titleKey, const char* descript
   auto* bg = ui::Stretch(ui::Image(canvas->transform(), "Background", "", {0.5f, 0.5f}, {0, 0}, {1920, 1080},
                                    Color::Clear()));
   bg->GetComponent<engine::RectTransform>()->Stretch(-20);
-  auto* card = ui::Rect(canvas->transform(), "Card", {0.5f, 0.5f}, {0, 0}, {1100, 760});
+  // The card the invitation sits on, so its texts never lie over the screen below; it fades with
+  // the logo.
+  auto* cardImage = ui::Stretch(ui::Image(canvas->transform(), "Card", "assets/art/ui/panel.svg", {0.5f, 0.5f},
+                                          {0, 0}, {1100, 780}, kCardColor.WithAlpha(0)));
+  cardImage->type = engine::ImageType::Sliced;
+  cardImage->border = {40, 40, 40, 40};
+  auto* card = cardImage->GetComponent<engine::RectTransform>();
   auto* logo = ui::Stretch(ui::Image(card->transform(), "Logo", logoArt, {0.5f, 1}, {0, -40}, {520, 200},
                                      Color(1, 1, 1, 0)));
   logo->preserveAspect = true;
@@ -48,11 +59,19 @@ Popup* Build(const std::string& name, const char* titleKey, const char* descript
   text->font = FontManager::GetCPFontPlain();
   auto* join = ui::Stretch(ui::Button(card->transform(), joinName, "assets/art/ui/button_wide.svg", {0.5f, 0},
                                       {-250, 40}, {440, 130},
-                                      [self, accept] { Click(); if (self) accept(self.get()); }, Color::Clear()));
+                                      [self, accept] {
+                                        if (!self || self->closing()) return;
+                                        Click();
+                                        accept(self.get());
+                                      }, Color::Clear()));
   auto* joinText = ui::Caption(join, T(joinKey), 50);
   joinText->color = Color(1, 1, 1, 0);
   auto* cancel = ui::Stretch(ui::Button(card->transform(), "Cancel", "assets/art/ui/button_wide.svg", {0.5f, 0},
-                                        {250, 40}, {440, 130}, [self] { Click(); if (self) self->Cancel(); },
+                                        {250, 40}, {440, 130}, [self] {
+                                          if (!self || self->closing()) return;
+                                          Click();
+                                          self->Cancel();
+                                        },
                                         Color::Clear()));
   auto* cancelText = ui::Caption(cancel, T("Cancel"), 50);
   cancelText->color = Color(1, 1, 1, 0);
@@ -63,8 +82,9 @@ Popup* Build(const std::string& name, const char* titleKey, const char* descript
   popup->textButtonCancel = engine::Ref<engine::GameObject>(cancelText->gameObject());
   popup->buttonJoin = engine::Ref<engine::GameObject>(join->gameObject());
   popup->buttonCancel = engine::Ref<engine::GameObject>(cancel->gameObject());
-  // The title rides on the logo's fade.
+  // The title and the card ride on the logo's fade.
   title->gameObject()->AddComponent<FollowGraphicAlpha>()->source = engine::Ref<engine::Graphic>(logo);
+  cardImage->gameObject()->AddComponent<FollowGraphicAlpha>()->source = engine::Ref<engine::Graphic>(logo);
   return popup;
 }
 
@@ -78,10 +98,10 @@ DiscordInvitation* MakeDiscordInvitation() {
 GoogleFormsInvitation* MakeGoogleFormsInvitation(bool online) {
   if (online)
     return Build<GoogleFormsInvitation>("GoogleFormsInvitation", "SurveyTitle", "SurveyDescription", "Answer",
-                                        "assets/art/ui/crown.svg", "MultiPlayer",
+                                        kSurveyArt, "MultiPlayer",
                                         [](GoogleFormsInvitation* p) { p->MultiPlayer(); });
   return Build<GoogleFormsInvitation>("GoogleFormsInvitation", "SurveyTitle", "SurveyDescription", "Answer",
-                                      "assets/art/ui/crown.svg", "SinglePlayer",
+                                      kSurveyArt, "SinglePlayer",
                                       [](GoogleFormsInvitation* p) { p->SinglePlayer(); });
 }
 

@@ -4,6 +4,8 @@
 #include "shell/google_forms_invitation.h"
 
 namespace shell {
+/// The survey's picture, on its pop-up and on the button that opens it.
+extern const char* const kSurveyArt;
 /// The community invitation on a canvas of its own ("Join", "Cancel").
 DiscordInvitation* MakeDiscordInvitation();
 /// The survey invitation; its accept button answers the online survey when `online`.

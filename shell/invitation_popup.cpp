@@ -1,14 +1,22 @@
 #include "shell/invitation_popup.h"
 
 #include "engine/tween.h"
+#include "shell/popups.h"
 
 void InvitationPopup::Fade(bool show) {
   engine::GameObject* targets[] = {background.get(), logo.get(), description.get(), textButtonJoin.get(),
                                    textButtonCancel.get(), buttonJoin.get(), buttonCancel.get()};
   if (show) gameObject()->SetActive(true);
+  engine::Ref<InvitationPopup> self(this);
+  closing_ = !show;
+  if (show)
+    Popups::Opened(gameObject(), [self] {
+      if (self) self->Cancel();
+    });
+  else
+    Popups::Closed(gameObject());
   finished_ = 0;
   int generation = ++generation_;
-  engine::Ref<InvitationPopup> self(this);
   const int count = 7;
   for (int i = 0; i < count; ++i) {
     engine::GameObject* target = targets[i];

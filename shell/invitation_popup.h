@@ -1,5 +1,6 @@
 // The look and fade shared by the two invitation pop-ups: they fade in when they appear, and
-// fade out and remove themselves once the player has answered.
+// fade out and remove themselves once the player has answered. While one shows, the back key
+// answers it with its cancel.
 #pragma once
 #include "engine/object.h"
 #include "engine/render/image.h"
@@ -20,8 +21,11 @@ class InvitationPopup : public engine::Component {
   void Cancel() { Fade(false); }
   /// Fades finished since the last Fade (seven make a whole fade).
   int finishedFades() const { return finished_; }
+  /// Answered: fading out; its buttons take no more answers.
+  bool closing() const { return closing_; }
 
  private:
+  bool closing_ = false;
   int finished_ = 0;
   int generation_ = 0;
 };

@@ -107,9 +107,7 @@ void BuildOptionsScene() {
   titleBinding->key = Keys::title;
   titleBinding->target = engine::Ref<engine::Text>(title);
 
-  auto* back = ui::Stretch(ui::Button(canvas->transform(), "Back", "assets/art/ui/button_back.svg", {0, 1},
-                                      {110, -100}, {150, 150}, [nav, click] { click(); if (nav) nav->Back(); }));
-  (void)back;
+  ui::BackButton(canvas->transform(), {0, 1}, {110, -100}, {150, 150});
 
   const float labelX = -430, controlX = 330;
   auto* t = canvas->transform();

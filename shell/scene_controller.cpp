@@ -3,8 +3,8 @@
 #include "engine/platform.h"
 #include "engine/render/input.h"
 #include "engine/time.h"
-#include "shell/game_service_screens.h"
 #include "shell/master_audio_player.h"
+#include "shell/popups.h"
 #include "shell/scene_loader_manager.h"
 #include "shell/transition_doors.h"
 
@@ -23,8 +23,8 @@ void SceneController::Update() {
 
 void SceneController::HandleBackKey() {
   if (!engine::Input::BackPressed()) return;
-  // A game-service screen over the scene takes the back key for itself.
-  if (GameServiceScreens::CloseTopmost()) return;
+  // A pop-up over the scene takes the back key for itself.
+  if (Popups::CloseTopmost()) return;
   if (engine::Time::timeScale != 1.f) {
     BackWhileTimeHeld();
     return;

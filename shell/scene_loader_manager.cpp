@@ -90,6 +90,9 @@ void SceneLoaderManager::Back() {
       {Names::PrivateOnlineMode, &SceneLoaderManager::PrivateOnlineMode},
       {Names::PublicOnlineMode, &SceneLoaderManager::PublicOnlineMode},
   };
+  // Already leaving: this scene's own request has set the back target of the scene it goes to,
+  // so following it now would be that scene's back (from the menu's, quitting the game).
+  if (transitionInProgress && engine::SceneManager::ActiveSceneGeneration() == requestGeneration_) return;
   for (auto& [name, op] : targets) {
     if (previousScene == name) {
       backing_ = true;

@@ -53,7 +53,8 @@ class SceneLoaderManager : public engine::Component {
   void Options(const std::string& previousScene);
   void OptionsFromMenu() { Options(SceneNames::Menu); }
   void Credits();
-  /// Follows previousScene; an empty or unknown one quits the game at once.
+  /// Follows previousScene; an empty or unknown one quits the game at once. Nothing while this
+  /// scene is already being left.
   void Back();
 
   /// Whether a navigation request to `target` would be accepted now. Callers that change

@@ -3,10 +3,12 @@
 #include "engine/render/button.h"
 #include "engine/render/canvas.h"
 #include "engine/render/image.h"
+#include "engine/render/input.h"
 #include "engine/render/key_shortcut.h"
 #include "engine/render/rect_transform.h"
 #include "engine/render/text.h"
 #include "shell/font_manager.h"
+#include "shell/master_sfx_player.h"
 
 namespace ui {
 
@@ -101,6 +103,17 @@ engine::Button* WideButton(engine::Transform* parent, const std::string& name, c
   auto* t = Label(&b->gameObject()->transform, "Label", caption, size.y * 0.42f, {0.5f, 0.5f}, {0, 6},
                   {size.x * 0.85f, size.y * 0.7f});
   if (label) *label = t;
+  return b;
+}
+
+void PressBackKey() {
+  if (MasterSFXPlayer::_player) MasterSFXPlayer::_player->UISFX();
+  engine::Input::PressBack();
+}
+
+engine::Button* BackButton(engine::Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size, const std::string& name) {
+  auto* b = Button(parent, name, "assets/art/ui/button_back.svg", anchor, pos, size, PressBackKey);
+  Stretch(b);
   return b;
 }
 

@@ -22,6 +22,7 @@ void BuildSingleModeResultsScene() {
 
   auto* canvas = ui::Canvas("ResultsUI", 10);
   auto* root = &canvas->gameObject()->transform;
+  ui::BackButton(root);
   ui::Box(root, "Shade", {0.08f, 0.05f, 0.12f, 0.45f}, {0.5f, 0.5f}, {0, 0}, {1920, 1080})->raycastTarget = false;
   auto* board = ui::Image(root, "Board", "assets/art/ui/panel.svg", {0.5f, 0.5f}, {0, 95}, {1100, 800});
   board->preserveAspect = false;

@@ -64,9 +64,5 @@ void BuildSingleModeSelectionScene() {
   }, &play);
   ui::KeyHint(playButton, "Enter", {SDLK_RETURN, SDLK_KP_ENTER, SDLK_SPACE});
   controller->playLabel = play;
-  ui::Button(root, "Back", "assets/art/ui/button_back.svg", {0, 1}, {110, -110}, {140, 140}, [c] {
-    if (!c) return;
-    c->UIButtonSFX();
-    if (auto* loader = engine::FindObjectOfType<SceneLoaderManager>()) loader->Back();
-  });
+  ui::BackButton(root);
 }

@@ -23,6 +23,7 @@ void BuildUnlockedCharacterScene() {
 
   auto* canvas = ui::Canvas("UnlockUI", 10);
   auto* root = &canvas->gameObject()->transform;
+  ui::BackButton(root);
   auto* plate = ui::Image(root, "Heading", "assets/art/referee/banner.svg", {0.5f, 1}, {0, -130}, {1200, 260});
   plate->raycastTarget = false;
   controller->unlockedCharacterLabel =

@@ -82,9 +82,5 @@ void BuildOnlineModeSelectionScene() {
     if (c) c->CheckBeforeGoOnline();
   }, &okCaption);
   c->okLabel = engine::Ref<engine::Text>(okCaption);
-  ui::Button(root, "Back", "assets/art/ui/button_back.svg", {0, 1}, {110, -110}, {140, 140}, [c] {
-    if (!c) return;
-    c->UIButtonSFX();
-    if (auto* loader = engine::FindObjectOfType<SceneLoaderManager>()) loader->Back();
-  });
+  ui::BackButton(root);
 }

@@ -40,8 +40,5 @@ void BuildOnlineModeSelectionTypeScene() {
     c->UIButtonSFX();
     c->JoinDiscord();
   });
-  ui::Button(root, "Back", "assets/art/ui/button_back.svg", {0, 1}, {110, -110}, {140, 140}, [c, nav] {
-    if (c) c->UIButtonSFX();
-    if (nav) nav->Back();
-  });
+  ui::BackButton(root);
 }

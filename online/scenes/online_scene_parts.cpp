@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "online/exit_online_mode.h"
+#include "online/matching_wait.h"
 #include "online/offline_panel.h"
 #include "online/protocol/online_constants.h"
 #include "online/ranking_displayer.h"
@@ -53,6 +54,29 @@ void StatusLines(engine::Ref<engine::Text>& gameMessage, engine::Ref<engine::Tex
   players->gameObject()->SetActive(false);
   gameMessage = engine::Ref<engine::Text>(status);
   playersMessage = engine::Ref<engine::Text>(players);
+}
+
+MatchingWait* MatchingWaitPanel() {
+  auto* canvas = ui::Canvas("MatchingCanvas", kMatchingOrder);
+  auto* wait = canvas->gameObject()->AddComponent<MatchingWait>();
+  auto* panel = ui::Full(&canvas->gameObject()->transform, "MatchingWait");
+  auto* p = &panel->gameObject()->transform;
+  // One plate under the status line holds the time searched and the tip.
+  auto* plate = ui::Box(p, "MatchingPlate", Color{0.169f, 0.114f, 0.180f, 0.85f}, {0.5f, 0.5f}, {0, -215}, {1320, 190});
+  plate->raycastTarget = false;
+  auto* onPlate = &plate->gameObject()->transform;
+  auto* waited = ui::Label(onPlate, "MatchingWaited", "", 50, {0.5f, 1}, {0, -8}, {600, 66}, Color::Hex("#ffe066"));
+  waited->raycastTarget = false;
+  auto* tip = ui::Label(onPlate, "MatchingTip", "", 42, {0.5f, 0}, {0, 10}, {1260, 110}, JankenColors::white);
+  tip->raycastTarget = false;
+  engine::Text* caption = nullptr;
+  ui::WideButton(p, "CancelSearch", "", {0.5f, 0.5f}, {0, -378}, {420, 110}, ui::PressBackKey, &caption);
+  if (caption) LocalizationHelper::Translate(caption, Localization::tables::Online::tableName, "CancelSearch");
+  wait->panel = engine::Ref<engine::GameObject>(panel->gameObject());
+  wait->waited = engine::Ref<engine::Text>(waited);
+  wait->tip = engine::Ref<engine::Text>(tip);
+  panel->gameObject()->SetActive(false);
+  return wait;
 }
 
 engine::GameObject* ExitDialogTemplate() {

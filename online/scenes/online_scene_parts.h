@@ -14,6 +14,7 @@ class Transform;
 class AttackStack;
 class LevelDisplayer;
 class LivesDisplayer;
+class MatchingWait;
 class OfflinePanel;
 class RankingDisplayer;
 
@@ -22,6 +23,7 @@ namespace online_parts {
 /// Canvas orders: the match display, then the doors (1000), the status lines, the exit dialog.
 inline constexpr int kHudOrder = 10;
 inline constexpr int kStatusOrder = 1100;
+inline constexpr int kMatchingOrder = 1110;
 inline constexpr int kOfflineOrder = 1150;
 inline constexpr int kDialogOrder = 1200;
 
@@ -36,6 +38,9 @@ void StatusLines(engine::Ref<engine::Text>& gameMessage, engine::Ref<engine::Tex
 /// The offline shade over the doors and the status lines (spinner, wait, Retry and Back) and the
 /// connection notices, on their own canvas; hidden until the connection is lost.
 OfflinePanel* OfflineShade();
+/// The search's time, tips and Cancel under the status line, over the doors; hidden until the
+/// server looks for a rival.
+MatchingWait* MatchingWaitPanel();
 /// The inactive exit dialog on its own canvas, ready to be copied over the scene.
 engine::GameObject* ExitDialogTemplate();
 /// Hearts and streak dots; `rightSide` lays them out from the right edge.

@@ -57,8 +57,5 @@ void BuildPrivateOnlineModeQuestionScene() {
   controller->errorContainer = Ref<engine::GameObject>(banner->gameObject());
   controller->errorAnimationDistance = 40;  // rises within that strip
 
-  ui::Button(root, "Back", "assets/art/ui/button_back.svg", {0, 1}, {110, -110}, {140, 140}, [c, nav] {
-    if (c) c->UIButtonSFX();
-    if (nav) nav->Back();
-  });
+  ui::BackButton(root);
 }

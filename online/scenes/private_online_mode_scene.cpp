@@ -400,14 +400,7 @@ void BuildPrivateOnlineModeScene() {
 
   // Leaving: always at hand.
   auto* top = &ui::Canvas("ExitButtonCanvas", online_parts::kHudOrder + 5)->gameObject()->transform;
-  online_parts::IconButton(top, "ShowExitDialog", "", {0, 0}, {90, 90}, {120, 120},
-                           [c] {
-                             if (!c) return;
-                             c->UIButtonSFX();
-                             c->ShowExitDialog();
-                           })
-      ->GetComponent<engine::Image>()
-      ->sprite = engine::Sprite::Load("assets/art/ui/button_back.svg");
+  ui::BackButton(top, {0, 0}, {90, 90}, {120, 120}, "ShowExitDialog");
 
   // The status line keeps below the lobby's list, between the exit and the start buttons, and
   // shrinks to fit there.

@@ -24,6 +24,7 @@ void BuildPublicOnlineModeResultsScene() {
 
   auto* canvas = ui::Canvas("ResultsUI", online_parts::kHudOrder);
   auto* root = &canvas->gameObject()->transform;
+  ui::BackButton(root);
   auto* panel = ui::Image(root, "Panel", "assets/art/ui/panel.svg", {0.5f, 0.5f}, {0, 60}, {1000, 720});
   panel->preserveAspect = false;
   panel->raycastTarget = false;

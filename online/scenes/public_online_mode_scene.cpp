@@ -8,6 +8,7 @@
 #include "engine/render/image.h"
 #include "engine/render/rect_transform.h"
 #include "engine/render/text.h"
+#include "online/matching_wait.h"
 #include "online/offline_panel.h"
 #include "online/online_scenes.h"
 #include "online/public_online_controller.h"
@@ -133,13 +134,11 @@ void BuildPublicOnlineModeScene() {
                            options->zandokaLabel);
   puoc->attackOptions = Ref<AttackOptions>(options);
 
-  online_parts::IconButton(hud, "ShowExitDialog", "", {0.5f, 1}, {-330, -80}, {120, 120}, [c] {
-    if (!c) return;
-    c->UIButtonSFX();
-    c->ShowExitDialog();
-  })->GetComponent<engine::Image>()->sprite = engine::Sprite::Load("assets/art/ui/button_back.svg");
+  // The back key on screen: the exit question, or leaving at once once the run is over.
+  ui::BackButton(hud, {0.5f, 1}, {-330, -80}, {120, 120}, "ShowExitDialog");
 
   online_parts::StatusLines(puoc->gameMessage, puoc->playersOnlineMessage);
+  puoc->matchingWait = Ref<MatchingWait>(online_parts::MatchingWaitPanel());
   puoc->offlinePanel = Ref<OfflinePanel>(online_parts::OfflineShade());
   puoc->exitTemplate = Ref<engine::GameObject>(online_parts::ExitDialogTemplate());
 }

@@ -72,9 +72,15 @@ export interface EndTotals {
   kos: number;
 }
 
-function capitalized(text: string): string {
-  return text.charAt(0).toUpperCase() + text.slice(1);
-}
+/**
+ * What the computer rivals are called: names a player could have chosen, from the countries the
+ * game speaks to, none of them a fighter's own name (the fighter is shown beside it).
+ */
+export const CpuNames: readonly string[] = [
+  "Kenta", "Valentina", "Mateo", "Yuki", "Camila", "Hiroshi", "Sofía", "Thiago", "Aiko", "Diego",
+  "Lucía", "Rafael", "Haruka", "Joaquín", "Beatriz", "Sora", "Martina", "Gabriel", "Emi", "Tomás",
+  "Isabela", "Daichi", "Renata", "Leo", "Mio", "Vicente", "Larissa", "Takumi", "Antonia", "Pedro",
+];
 
 export class PublicArena {
   private readonly players = new Map<string, PublicPlayer>();
@@ -418,7 +424,7 @@ export class PublicArena {
     const character = this.rng.pick(Characters);
     const cpu: Seat = {
       id: `cpu-${this.cpuCounter}`,
-      name: `CPU ${capitalized(character)}`,
+      name: this.rng.pick(CpuNames.filter((name) => name !== player.name)),
       character,
       player: undefined,
       cpuLives: maxLives,
@@ -426,7 +432,7 @@ export class PublicArena {
       superAttack: false,
       sentAnything: true,
     };
-    this.log.info("public.cpu_opponent", { player: player.id, cpu: cpu.id });
+    this.log.info("public.cpu_opponent", { player: player.id, cpu: cpu.id, name: cpu.name });
     this.open(this.humanSeat(player), cpu);
   }
 

@@ -1,5 +1,6 @@
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
+import { CpuNames } from "../src/public";
 import { startServer, sleep, TestClient, type Running } from "./helpers";
 
 type Open = {
@@ -112,7 +113,7 @@ describe("public play between two clients", () => {
     await a.next("MATCHING");
     const cpuOpen = await a.next<Open>("OPEN", 3000);
     const cpu = cpuOpen.players.find((p) => p.id !== a.id);
-    assert.ok(cpu && cpu.name.startsWith("CPU "), "the computer is named as one");
+    assert.ok(cpu && CpuNames.includes(cpu.name), `the computer has a player's name, not ${cpu?.name}`);
     assert.equal(cpuOpen.superPowers.magicWand + cpuOpen.superPowers.zandoka, 1);
     assert.deepEqual(entry(cpuOpen, a.id), { id: a.id, name: "Alice", lives: 3, streak: 0, identifier: "oldman" });
 
@@ -192,7 +193,8 @@ describe("public play: the computer, lost turns, leavers, idle players", () => {
       const cpu = open.players.find((p) => p.id !== k.id);
       assert.ok(cpu);
       assert.match(cpu.id, /^cpu-/);
-      assert.match(cpu.name, /^CPU /);
+      assert.ok(CpuNames.includes(cpu.name), cpu.name);
+      assert.notEqual(cpu.name, "K");
       assert.equal(cpu.lives, 3);
       k.emit(open.room, { attack: 0 });
       const r = await k.next<Results>("RESULTS");

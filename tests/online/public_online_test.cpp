@@ -7,6 +7,8 @@
 #include "engine/render/text.h"
 #include "engine/scene.h"
 #include "engine/settings.h"
+#include "online/exit_online_mode.h"
+#include "online/matching_wait.h"
 #include "online/online_mode_session.h"
 #include "online/public_online_controller.h"
 #include "online/public_online_mode_results.h"
@@ -46,7 +48,11 @@ TEST_F(PublicOnlineTest, RunAgainstTheComputerEndsOnTheResults) {
   ASSERT_EQ(joins.size(), 1u);
   EXPECT_NE(joins[0].find("\"name\":\"Alice\""), std::string::npos) << joins[0];
   EXPECT_NE(joins[0].find("\"character\":\"girlsan\""), std::string::npos) << joins[0];
-  EXPECT_EQ(TextOf("OpponentName").rfind("CPU ", 0), 0u) << TextOf("OpponentName");
+  // The computer goes by a player's name, shown as the server gave it.
+  auto cpus = server.LogLines("\"public.cpu_opponent\"");
+  ASSERT_EQ(cpus.size(), 1u);
+  EXPECT_FALSE(TextOf("OpponentName").empty());
+  EXPECT_NE(cpus[0].find("\"name\":\"" + TextOf("OpponentName") + "\""), std::string::npos) << cpus[0];
   EXPECT_EQ(TextOf("PlayerName"), "Alice");
   // The server counts one player: the count is read in the singular.
   EXPECT_TRUE(RunUntil([] { auto* m = Puoc()->playersOnlineMessage.get(); return m && m->text == "1 player online"; }, 5))
@@ -133,4 +139,52 @@ TEST_F(PublicOnlineTest, ATapOnTheRankingHidesAndShowsIt) {
   RunFor(0.5);
   EXPECT_TRUE(ranking->IsShown());
   EXPECT_EQ(position->color.a, 1.f);
+}
+
+TEST_F(PublicOnlineTest, TheSearchShowsItsTimeATipAndACancelThatAsksLikeTheBackKey) {
+  GameServer server({"JANKEN_CPU_WAIT_MS=600000"});
+  EnterPublicScene(server.BaseUrl());
+  auto* wait = Puoc()->matchingWait.get();
+  ASSERT_NE(wait, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return wait->IsShown(); })) << TextOf("GameMessage");
+  EXPECT_EQ(TextOf("GameMessage"), "Looking for a rival…");
+  // The clock runs on the frames' time (fixed here, much faster than the wall clock).
+  auto frames = [](float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / 0.02f + 0.5f); ++i) Frame();
+  };
+  float before = wait->Waited();
+  frames(1.5f);
+  EXPECT_EQ(TextOf("MatchingWaited"), std::to_string(static_cast<int>(before + 1.5f)) + " s");
+  EXPECT_NE(TextOf("MatchingTip").find(' '), std::string::npos) << "a tip from the table: " << TextOf("MatchingTip");
+  int firstTip = wait->TipIndex();
+  frames(wait->tipSeconds);
+  EXPECT_NE(wait->TipIndex(), firstTip) << "the tips take turns";
+  float searched = wait->Waited();
+
+  // Cancel asks as the back key asks; No goes on searching, on the same clock.
+  ASSERT_TRUE(Tap("CancelSearch"));
+  ASSERT_TRUE(RunUntil([] { return engine::FindObjectOfType<ExitOnlineMode>() != nullptr; }, 2));
+  RunFor(0.6);
+  EXPECT_FALSE(Tap("CancelSearch")) << "the question covers the button";
+  ASSERT_TRUE(Tap("Cancel"));
+  ASSERT_TRUE(RunUntil([] { return engine::FindObjectOfType<ExitOnlineMode>() == nullptr; }, 2));
+  EXPECT_TRUE(wait->IsShown());
+  EXPECT_GT(wait->Waited(), searched) << "the same search, its clock running on";
+  // Cancel twice quickly is the back key twice: the question, then leaving, once.
+  ASSERT_TRUE(Tap("CancelSearch"));
+  RunFor(0.05);
+  engine::Input::PressBack();
+  ASSERT_TRUE(RunUntil([&] { return !wait->IsShown(); }, 2)) << "gone as soon as the run ends";
+  ASSERT_TRUE(RunUntil([] { return SceneIs("PublicOnlineModeResults"); }, 10));
+  EXPECT_EQ(server.LogLines("\"public.end\"").size(), 1u);
+}
+
+TEST_F(PublicOnlineTest, TheSearchPanelGoesWhenTheGameOpens) {
+  GameServer server({"JANKEN_CPU_WAIT_MS=400", "JANKEN_PAIR_DELAY_MS=50"});
+  EnterPublicScene(server.BaseUrl());
+  auto* wait = Puoc()->matchingWait.get();
+  ASSERT_TRUE(RunUntil([&] { return wait->IsShown(); }));
+  ASSERT_TRUE(RunUntil([] { return Puoc()->DoorsEverOpened(); }));
+  EXPECT_FALSE(wait->IsShown());
+  EXPECT_FALSE(Tap("CancelSearch"));
 }

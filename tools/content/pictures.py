@@ -596,6 +596,36 @@ def horn():
     return s
 
 
+def survey():
+    """A clipboard with ticked lines: the survey invitation and its button."""
+    s = Svg(0, 0, 128, 150)
+    s.rect(14, 18, 100, 124, "#ffffff", OUT, 7, r=12)
+    s.rect(40, 6, 48, 26, "#ffd23f", OUT, 6, r=8)
+    for i, y in enumerate((58, 86, 114)):
+        s.line([(28, y), (36, y + 8), (50, y - 8)], "#2fbf71" if i < 2 else "#c9c2d6", 7)
+        s.line([(62, y), (100, y)], "#8f86a3", 7)
+    return s
+
+
+def trophy(kind):
+    """A cup on its stand: gold when won, a grey outline when still to win."""
+    s = Svg(0, 0, 140, 160)
+    if kind == "won":
+        cup, shade, stand = "#ffd23f", "#e0a100", "#8a5a2b"
+    else:
+        cup, shade, stand = "#d9d3e3", "#b9b0c9", "#8f86a3"
+    # handles behind the cup
+    s.path("M30 34 C4 34 4 80 40 84", fill=None, stroke=OUT, sw=9)
+    s.path("M110 34 C136 34 136 80 100 84", fill=None, stroke=OUT, sw=9)
+    s.path("M26 20 L114 20 L108 66 C102 96 86 104 70 104 C54 104 38 96 32 66 Z", fill=cup, stroke=OUT, sw=7)
+    s.path("M92 28 L104 28 L100 62 C96 82 90 90 82 96 C88 80 92 60 92 28 Z", fill=shade, stroke=None)
+    s.rect(60, 102, 20, 22, shade, OUT, 6)
+    s.rect(34, 124, 72, 26, stand, OUT, 7, r=6)
+    if kind == "won":
+        s.path("M44 30 L52 30 L48 64 Z", fill="#fff6c7", stroke=None, opacity=0.9)
+    return s
+
+
 def fill_bar(part):
     s = Svg(0, 0, 200, 40)
     if part == "bg":
@@ -727,6 +757,9 @@ def write_all(write):
         write("ui/slider_%s.svg" % k, slider(k))
     write("ui/crown.svg", crown())
     write("ui/horn.svg", horn())
+    write("ui/survey.svg", survey())
+    write("ui/trophy_won.svg", trophy("won"))
+    write("ui/trophy_locked.svg", trophy("locked"))
     write("ui/white.svg", white())
     for k in PARTICLES:
         write("particles/%s.svg" % k, particle(k))
