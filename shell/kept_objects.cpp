@@ -50,8 +50,8 @@ void MakeDoors() {
   auto* doors = go->AddComponent<TransitionDoors>();
   doors->leftDoor = engine::Ref<engine::RectTransform>(left->GetComponent<engine::RectTransform>());
   doors->rightDoor = engine::Ref<engine::RectTransform>(right->GetComponent<engine::RectTransform>());
-  doors->bellSFX = Sound("assets/audio/sfx/bell.wav");
-  doors->doorsSFX = Sound("assets/audio/sfx/doors.wav");
+  doors->bellSFX = Sound("assets/audio/sfx/bell.ogg");
+  doors->doorsSFX = Sound("assets/audio/sfx/doors.ogg");
   doors->isOpen = false;
   doors->lastIsOpen = false;
   engine::DontDestroyOnLoad(go);
@@ -62,10 +62,10 @@ void MakeMusicPlayer() {
   QuietSource(go);
   QuietSource(go);
   auto* p = go->AddComponent<MasterAudioPlayer>();
-  p->menuMusic = Sound("assets/audio/music/menu_loop.wav");
-  p->drumRoll = Sound("assets/audio/music/drum_roll.wav");
-  p->startMusic = Sound("assets/audio/music/ingame_intro.wav");
-  p->loopMusic = {Sound("assets/audio/music/ingame_loop_1.wav"), Sound("assets/audio/music/ingame_loop_2.wav")};
+  p->menuMusic = Sound("assets/audio/music/menu_loop.ogg");
+  p->drumRoll = Sound("assets/audio/music/drum_roll.ogg");
+  p->startMusic = Sound("assets/audio/music/ingame_intro.ogg");
+  p->loopMusic = {Sound("assets/audio/music/ingame_loop_1.ogg"), Sound("assets/audio/music/ingame_loop_2.ogg")};
   engine::DontDestroyOnLoad(go);
 }
 
@@ -73,11 +73,11 @@ void MakeEffectsPlayer() {
   auto* go = engine::GameObject::Create("MasterSFXPlayer");
   QuietSource(go);
   auto* p = go->AddComponent<MasterSFXPlayer>();
-  p->uiClick = Sound("assets/audio/sfx/ui_click.wav");
-  p->gong = Sound("assets/audio/sfx/gong.wav");
-  p->lifeUp = Sound("assets/audio/sfx/life_up.wav");
-  p->winSuperPower = Sound("assets/audio/sfx/super_power_won.wav");
-  p->selectedAttack = Sound("assets/audio/sfx/attack_selected.wav");
+  p->uiClick = Sound("assets/audio/sfx/ui_click.ogg");
+  p->gong = Sound("assets/audio/sfx/gong.ogg");
+  p->lifeUp = Sound("assets/audio/sfx/life_up.ogg");
+  p->winSuperPower = Sound("assets/audio/sfx/super_power_won.ogg");
+  p->selectedAttack = Sound("assets/audio/sfx/attack_selected.ogg");
   engine::DontDestroyOnLoad(go);
 }
 

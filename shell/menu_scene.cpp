@@ -127,7 +127,7 @@ void BuildMenuScene() {
                                                                          "assets/art/logo/caption.svg", {0.5f, 0.5f},
                                                                          {0, -330}, {608, 160}, Color::Clear())));
   logo->japaneseImage->raycastTarget = false;
-  auto clip = [](const std::string& name) { return engine::AudioClip::Load("assets/audio/logo/" + name + ".wav"); };
+  auto clip = [](const std::string& name) { return engine::AudioClip::Load("assets/audio/logo/" + name + ".ogg"); };
   for (const char* instrument : {"piano", "marimba", "chiptune"}) {
     logo->pieceOneSFX.push_back(clip(std::string(instrument) + "_1"));
     logo->pieceTwoSFX.push_back(clip(std::string(instrument) + "_2"));

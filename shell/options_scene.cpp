@@ -80,7 +80,7 @@ void BuildOptionsScene() {
   auto* controllerObject = engine::GameObject::Create("OptionsController");
   auto* source = controllerObject->AddComponent<engine::AudioSource>();
   source->playOnAwake = false;
-  source->clip = engine::AudioClip::Load("assets/audio/sfx/toing.wav");
+  source->clip = engine::AudioClip::Load("assets/audio/sfx/toing.ogg");
   auto* options = controllerObject->AddComponent<OptionsController>();
   options->currentMusic = Music::Menu;
   options->audioSource = engine::Ref<engine::AudioSource>(source);

@@ -38,7 +38,7 @@ using engine::Vec2;
 namespace {
 
 constexpr const char* kSfx = "assets/audio/sfx/";
-SingleModeController::Clip Sfx(const std::string& name) { return engine::AudioClip::Load(kSfx + name + ".wav"); }
+SingleModeController::Clip Sfx(const std::string& name) { return engine::AudioClip::Load(kSfx + name + ".ogg"); }
 
 const Color kHeartOff = widgets::kHeartLost;
 const Color kUp = Color::Hex("#ffe066");

@@ -194,7 +194,7 @@ StageHandles BuildStage(const StageOptions& options) {
   fx->SetActive(false);
   h.sequence->FXExplosionDust = Ref<GameObject>(MakeExplosionDustTemplate(&fx->transform));
   h.sequence->FXAnimeSpeedLines = Ref<GameObject>(MakeSpeedLinesTemplate(&fx->transform, {0, kCameraY}));
-  h.sequence->toingSFX = AudioClip::Load("assets/audio/sfx/toing.wav");
+  h.sequence->toingSFX = AudioClip::Load("assets/audio/sfx/toing.ogg");
   // Our arena is about two thirds the size the default shakes were tuned for: scaled down so a
   // strong hit jolts the picture without throwing the ring out of view.
   h.sequence->explosionDustShakeMagnitude = 0.35f;
@@ -214,8 +214,8 @@ void StagingDirector::Start() {
 void StagingDirector::PlayStrongHit() {
   ++strongHits;
   if (auto* src = GetComponent<AudioSource>()) {
-    src->PlayOneShot(AudioClip::Load("assets/audio/sfx/strong_punch.wav"));
-    src->PlayOneShot(AudioClip::Load("assets/audio/sfx/destiny_hit.wav"));
+    src->PlayOneShot(AudioClip::Load("assets/audio/sfx/strong_punch.ogg"));
+    src->PlayOneShot(AudioClip::Load("assets/audio/sfx/destiny_hit.ogg"));
   }
 }
 

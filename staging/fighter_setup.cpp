@@ -68,9 +68,9 @@ CharacterInGameController* EquipFighter(GameObject* fighter) {
   c->dustHit = Ref<GameObject>(MakeHitDustTemplate(&shelf->transform));
   c->fxCharge = Ref<GameObject>(MakeChargeTemplate(&shelf->transform));
   c->fxAccumulation = Ref<GameObject>(MakeAccumulationTemplate(&shelf->transform));
-  c->sfxSuperShoutOne = Sound("assets/audio/voices/super_shout_1.wav");
-  c->sfxSuperShoutTwo = Sound("assets/audio/voices/super_shout_2.wav");
-  c->sfxSuperShoutThree = Sound("assets/audio/voices/super_shout_3.wav");
+  c->sfxSuperShoutOne = Sound("assets/audio/voices/super_shout_1.ogg");
+  c->sfxSuperShoutTwo = Sound("assets/audio/voices/super_shout_2.ogg");
+  c->sfxSuperShoutThree = Sound("assets/audio/voices/super_shout_3.ogg");
   c->guuSpriteRenderer = Part(fighter, "Torso/ArmFront/HandRock");
   c->paaSpriteRenderer = Part(fighter, "Torso/ArmFront/HandPaper");
   c->chokiSpriteRenderer = Part(fighter, "Torso/ArmFront/HandScissors");
@@ -129,9 +129,9 @@ Referee* BuildReferee(Transform* parent, Transform* stage) {
   templates->SetActive(false);
 
   auto* r = judge->AddComponent<Referee>();
-  r->timeStep = AudioClip::Load("assets/audio/sfx/referee_tick.wav");
-  r->jankenSFX = AudioClip::Load("assets/audio/voices/referee_janken.wav");
-  r->resultSFX = AudioClip::Load("assets/audio/sfx/referee_verdict.wav");
+  r->timeStep = AudioClip::Load("assets/audio/sfx/referee_tick.ogg");
+  r->jankenSFX = AudioClip::Load("assets/audio/voices/referee_janken.ogg");
+  r->resultSFX = AudioClip::Load("assets/audio/sfx/referee_verdict.ogg");
   r->dust = Ref<GameObject>(MakeDustTemplate(&templates->transform));
   r->dustHit = Ref<GameObject>(MakeExplosionDustTemplate(&templates->transform));
   r->backup = Ref<GameObject>(backup);

@@ -29,9 +29,20 @@ ln -sfn /usr/include/boost "$host/boost"
 mkdir -p "$host/openssl"
 for h in /usr/include/openssl/*.h /usr/include/"$(gcc -dumpmachine)"/openssl/*.h; do ln -sfn "$h" "$host/openssl/"; done
 
+# The fonts: the page starts with them cut down to what it shows (a few hundred kB instead of
+# 6.9 MB) and fetches the full ones after its first frame. A file is replaced only when it changed,
+# so an unchanged set does not relink the game.
+mplus=/usr/share/fonts/opentype/mplus
+fonts=(Mplus1-Black Mplus1-Bold Mplus2-Black Mplus2-Bold)
+full=(); for f in "${fonts[@]}"; do full+=("$mplus/$f.otf"); done
+first="$web/fonts-first"
+mkdir -p "$first" "$web/fonts-new"
+/usr/bin/python3 "$here/tools/web/subset_fonts.py" "$web/fonts-new" "${full[@]}" >/dev/null
+for f in "${fonts[@]}"; do cmp -s "$web/fonts-new/$f.otf" "$first/$f.otf" || cp "$web/fonts-new/$f.otf" "$first/$f.otf"; done
+
 emcmake cmake -S "$here" -B "$web/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$web/prefix" -DCMAKE_FIND_ROOT_PATH="$web/prefix" \
-  -DJANKEN_WEB_HOST_INCLUDE="$host" >"$web/game-configure.log" 2>&1 ||
+  -DJANKEN_WEB_HOST_INCLUDE="$host" -DJANKEN_WEB_FIRST_FONTS="$first" >"$web/game-configure.log" 2>&1 ||
   { tail -30 "$web/game-configure.log" >&2; exit 1; }
 cmake --build "$web/game" -j "$jobs" --target janken
 
@@ -39,10 +50,24 @@ dist="$web/dist"
 mkdir -p "$dist"
 cp "$web/game/janken.js" "$web/game/janken.wasm" "$web/game/janken.data" \
    "$here/tools/web/index.html" "$here/tools/web/web.js" "$dist/"
+# The full fonts in one file, and where each lies in it, for the page to fetch after its first frame.
+node -e '
+  const fs = require("fs"), [out, ...paths] = process.argv.slice(1);
+  const index = {}, parts = [];
+  let at = 0;
+  for (const p of paths) {
+    const bytes = fs.readFileSync(p);
+    index[p] = [at, bytes.length];
+    parts.push(bytes);
+    at += bytes.length;
+  }
+  fs.writeFileSync(out + "/fonts.data", Buffer.concat(parts));
+  fs.writeFileSync(out + "/fonts.json", JSON.stringify(index));
+' "$dist" "${full[@]}"
 # Compressed once here, at the best ratio, for the server to send as they are.
 node -e '
   const fs = require("fs"), zlib = require("zlib"), dir = process.argv[1];
-  for (const name of ["janken.data", "janken.wasm", "janken.js", "web.js"]) {
+  for (const name of ["janken.data", "janken.wasm", "janken.js", "web.js", "fonts.data"]) {
     const plain = fs.readFileSync(dir + "/" + name);
     fs.writeFileSync(dir + "/" + name + ".br", zlib.brotliCompressSync(plain, { params: {
       [zlib.constants.BROTLI_PARAM_QUALITY]: 9, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: plain.length } }));

@@ -1,5 +1,6 @@
 // Sound files into mixer-ready samples: WAV through SDL, Ogg Vorbis through libvorbisfile, both
 // converted by SDL's audio stream to 44100 Hz float (mono stays mono, anything else becomes stereo).
+// Loading reads the file and its header only; the samples are made later (see AudioClipMaker::Later).
 #include "engine/audio/audio_clip.h"
 
 #include <SDL.h>
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -145,12 +147,45 @@ std::shared_ptr<const AudioClip> LoadWav(const std::string& path, const std::str
   });
 }
 
-std::shared_ptr<ClipData> LoadOgg(const std::string& path, std::string& error) {
-  OggVorbis_File vf;
-  if (ov_fopen(path.c_str(), &vf) != 0) {
-    error = "not an Ogg Vorbis file";
-    return nullptr;
+// An Ogg Vorbis file held in memory, for libvorbisfile's reads and seeks.
+struct OggBytes {
+  std::vector<char> bytes;
+  size_t at = 0;
+
+  static size_t Read(void* out, size_t size, size_t count, void* self) {
+    auto* m = static_cast<OggBytes*>(self);
+    size_t n = std::min(size * count, m->bytes.size() - m->at);
+    std::memcpy(out, m->bytes.data() + m->at, n);
+    m->at += n;
+    return size ? n / size : 0;
   }
+  static int Seek(void* self, ogg_int64_t offset, int whence) {
+    auto* m = static_cast<OggBytes*>(self);
+    ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(m->at)
+                                                                 : static_cast<ogg_int64_t>(m->bytes.size());
+    ogg_int64_t to = base + offset;
+    if (to < 0 || to > static_cast<ogg_int64_t>(m->bytes.size())) return -1;
+    m->at = static_cast<size_t>(to);
+    return 0;
+  }
+  static long Tell(void* self) { return static_cast<long>(static_cast<OggBytes*>(self)->at); }
+
+  /// Opens the stream from the start; false (with `error`) when it is not Ogg Vorbis.
+  bool Open(OggVorbis_File& vf, std::string& error) {
+    at = 0;
+    ov_callbacks io{&OggBytes::Read, &OggBytes::Seek, nullptr, &OggBytes::Tell};
+    if (ov_open_callbacks(this, &vf, nullptr, 0, io) != 0) {
+      error = "not an Ogg Vorbis file";
+      return false;
+    }
+    return true;
+  }
+};
+
+// Every sample of the stream, then the mixer's format.
+std::shared_ptr<ClipData> DecodeOgg(OggBytes& file, std::string& error) {
+  OggVorbis_File vf;
+  if (!file.Open(vf, error)) return nullptr;
   vorbis_info* info = ov_info(&vf, -1);
   int channels = info ? info->channels : 0;
   int rate = info ? static_cast<int>(info->rate) : 0;
@@ -176,6 +211,40 @@ std::shared_ptr<ClipData> LoadOgg(const std::string& path, std::string& error) {
   return Convert(interleaved.data(), interleaved.size() * sizeof(float), AUDIO_F32SYS, channels, rate, frames, error);
 }
 
+// Reads the file and its headers now (so the length is known) and decodes it like a WAV's
+// conversion: on a worker after the first frame, or when it is first played.
+std::shared_ptr<const AudioClip> LoadOgg(const std::string& path, const std::string& name, std::string& error) {
+  auto file = std::make_shared<OggBytes>();
+  {
+    StartupProfile::Scope timing(StartupProfile::ReadFiles);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      error = "unreadable";
+      return nullptr;
+    }
+    file->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  OggVorbis_File vf;
+  if (!file->Open(vf, error)) return nullptr;
+  vorbis_info* info = ov_info(&vf, -1);
+  const int rate = info ? static_cast<int>(info->rate) : 0;
+  const ogg_int64_t total = ov_pcm_total(&vf, -1);
+  ov_clear(&vf);
+  if (rate <= 0 || total < 0) {
+    error = "bad sample layout";
+    return nullptr;
+  }
+  const int64_t mixerFrames = static_cast<int64_t>(
+      std::llround(static_cast<double>(total) * Audio::kSampleRate / static_cast<double>(rate)));
+  return AudioClipMaker::Later(name, mixerFrames, [file, name] {
+    std::string why;
+    auto data = DecodeOgg(*file, why);
+    if (!data) LogWarning("Audio: sound '" + name + "': " + why + "; it plays as silence");
+    file->bytes = {};  // decoded once: the compressed copy is not needed again
+    return data;
+  });
+}
+
 bool LooksLikeOgg(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   char magic[4] = {};
@@ -196,8 +265,7 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path) {
   if (full.empty()) {
     error = "not found";
   } else if (LooksLikeOgg(full)) {
-    StartupProfile::Scope timing(StartupProfile::DecodeAudio);
-    if (auto data = LoadOgg(full, error)) clip = AudioClipMaker::Make(name, std::move(data), true);
+    clip = LoadOgg(full, name, error);
   } else {
     clip = LoadWav(full, name, error);
   }

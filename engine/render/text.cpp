@@ -103,6 +103,17 @@ void CloseAll() {
   FontCache().clear();
 }
 
+namespace {
+uint64_t g_fontGeneration = 0;
+}
+
+void Reload() {
+  CloseAll();
+  ++g_fontGeneration;
+}
+
+uint64_t generation() { return g_fontGeneration; }
+
 }  // namespace Fonts
 
 namespace {
@@ -174,6 +185,7 @@ void Text::Rasterize(int px, int wrapPx, int outlinePx, int fitWidth, int fitHei
   r->outlinePixels = outlinePx;
   r->fitWidth = fitWidth;
   r->fitHeight = fitHeight;
+  r->fontGeneration = Fonts::generation();
   r->lineSpacing = lineSpacing;
   r->alignment = alignment;
   r->bestFit = bestFit;
@@ -214,7 +226,7 @@ void Text::Populate(const UiPainter& p) {
   const Raster* r = raster_.get();
   if (!r || r->text != text || r->font != font || r->pixelSize != px || r->wrapPixels != wrapPx ||
       r->outlinePixels != outlinePx || r->fitWidth != fitW || r->fitHeight != fitH || r->lineSpacing != lineSpacing ||
-      r->alignment != alignment || r->bestFit != bestFit)
+      r->alignment != alignment || r->bestFit != bestFit || r->fontGeneration != Fonts::generation())
     Rasterize(px, wrapPx, outlinePx, fitW, fitH);
   r = raster_.get();
   if (!r->fill) {
@@ -275,3 +287,9 @@ bool Text::IsVisibleOnScreen() const {
 }
 
 }  // namespace engine
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+// The page calls this once it has written the full fonts over the first ones (tools/web/web.js).
+extern "C" EMSCRIPTEN_KEEPALIVE void janken_fonts_arrived() { engine::Fonts::Reload(); }
+#endif

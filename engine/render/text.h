@@ -3,6 +3,7 @@
 // the text, font, size, wrap width or outline change (colour changes are free: the raster is
 // white and tinted when drawn). Sizes are in canvas units; rasters are made at the size shown.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,11 @@ inline std::string defaultFont = "/usr/share/fonts/opentype/mplus/Mplus1-Bold.ot
 TTF_Font* Get(const std::string& path, int pixelSize, int outline = 0);
 /// Closes every font (renderer shutdown).
 void CloseAll();
+/// The font files changed under their paths (the page's full fonts replacing its first ones):
+/// closes every font and has every text drawn again from the new files.
+void Reload();
+/// Counts Reload calls; a text's raster remembers the one it was made under.
+uint64_t generation();
 }  // namespace Fonts
 
 class Text : public Graphic {
@@ -63,6 +69,7 @@ class Text : public Graphic {
   struct Raster {
     std::string text, font;
     int pixelSize = 0, wrapPixels = 0, outlinePixels = 0, fitWidth = 0, fitHeight = 0;
+    uint64_t fontGeneration = 0;
     float lineSpacing = 1;
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool bestFit = false;

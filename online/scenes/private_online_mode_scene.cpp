@@ -51,7 +51,7 @@ namespace {
 using Op = void (PrivateOnlineController::*)();
 
 PrivateOnlineController::Clip Sfx(const std::string& name) {
-  return engine::AudioClip::Load("assets/audio/sfx/" + name + ".wav");
+  return engine::AudioClip::Load("assets/audio/sfx/" + name + ".ogg");
 }
 
 engine::Button* Call(engine::Transform* parent, const std::string& name, const std::string& art, Vec2 anchor,

@@ -35,7 +35,7 @@ using engine::Vec2;
 
 namespace {
 PublicOnlineController::Clip Sfx(const std::string& name) {
-  return engine::AudioClip::Load("assets/audio/sfx/" + name + ".wav");
+  return engine::AudioClip::Load("assets/audio/sfx/" + name + ".ogg");
 }
 }  // namespace
 

@@ -23,14 +23,14 @@ bool CharacterConfiguration::LoadShipped(const std::string& id) {
   identifier = id;
   inGame = engine::AnimatorController::Load("assets/anim/" + id + "/controller.json");
   std::string v = "assets/audio/voices/" + id + "_";
-  rock = engine::AudioClip::Load(v + "rock.wav");
-  paper = engine::AudioClip::Load(v + "paper.wav");
-  scissors = engine::AudioClip::Load(v + "scissors.wav");
+  rock = engine::AudioClip::Load(v + "rock.ogg");
+  paper = engine::AudioClip::Load(v + "paper.ogg");
+  scissors = engine::AudioClip::Load(v + "scissors.ogg");
   win.clear();
   lose.clear();
   for (int i = 1; i <= 3; ++i) {
-    win.push_back(engine::AudioClip::Load(v + "win_" + std::to_string(i) + ".wav"));
-    lose.push_back(engine::AudioClip::Load(v + "lose_" + std::to_string(i) + ".wav"));
+    win.push_back(engine::AudioClip::Load(v + "win_" + std::to_string(i) + ".ogg"));
+    lose.push_back(engine::AudioClip::Load(v + "lose_" + std::to_string(i) + ".ogg"));
   }
   avatar = roster::Avatar(id);
   return true;

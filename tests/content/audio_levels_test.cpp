@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_clip.h"
-#include "engine/log.h"
+#include <vorbis/vorbisfile.h>
 
 namespace {
 
@@ -68,16 +67,28 @@ Samples ReadPcmWav(const fs::path& path) {
   return s;
 }
 
+// Decoded at the file's own rate, as the codec rebuilds it: its overshoots are what could clip.
 Samples ReadOgg(const fs::path& path) {
   Samples s;
-  auto clip = engine::AudioClip::Load(path.string());
-  if (!clip->IsValid()) {
-    s.error = "unreadable Ogg Vorbis";
+  OggVorbis_File vf;
+  if (ov_fopen(path.string().c_str(), &vf) != 0) {
+    s.error = "not an Ogg Vorbis file";
     return s;
   }
-  s.channels = 2;
-  s.rate = 44100;
-  s.data.assign(clip->samples(), clip->samples() + 2 * clip->frames());
+  const vorbis_info* info = ov_info(&vf, -1);
+  s.channels = info->channels;
+  s.rate = static_cast<int>(info->rate);
+  int bitstream = 0;
+  float** pcm = nullptr;
+  for (long n; (n = ov_read_float(&vf, &pcm, 4096, &bitstream)) != 0;) {
+    if (n < 0) {
+      s.error = "damaged Ogg Vorbis data";
+      break;
+    }
+    for (long i = 0; i < n; ++i)
+      for (int c = 0; c < s.channels; ++c) s.data.push_back(pcm[c][i]);
+  }
+  ov_clear(&vf);
   return s;
 }
 
@@ -111,7 +122,6 @@ Levels Measure(const Samples& s) {
 }
 
 TEST(AudioLevels, EveryShippedSoundIsAudibleUnclippedAndCentred) {
-  engine::SetLogQuiet(true);
   constexpr double kLoudestWindowAtLeastDb = -30;  // quieter than this at its loudest: silent
   constexpr double kPeakAtMostDb = -0.5;           // headroom for the mixer and the converters
   constexpr double kDcAtMost = 0.003;              // about -50 dBFS

@@ -116,22 +116,22 @@ TEST_F(ContentTest, TheJudgeCallsPlaySfxExactlyWhereTheRefereePlaysASound) {
 TEST_F(ContentTest, EveryNamedSoundLoadsWithASaneLength) {
   std::vector<std::string> files = {
       // referee, fight sequence
-      "sfx/referee_tick.wav", "voices/referee_janken.wav", "sfx/referee_call.wav", "sfx/referee_verdict.wav",
-      "sfx/toing.wav",
+      "sfx/referee_tick.ogg", "voices/referee_janken.ogg", "sfx/referee_call.ogg", "sfx/referee_verdict.ogg",
+      "sfx/toing.ogg",
       // single mode, strong hits, difficulty, reveal, super powers
-      "sfx/strong_punch.wav", "sfx/destiny_hit.wav", "sfx/harder.wav", "sfx/easier.wav", "sfx/illuminati.wav",
-      "sfx/coins_spent.wav", "sfx/coins_refused.wav", "sfx/power_refused.wav", "sfx/attack_selected.wav",
-      "voices/super_shout_1.wav", "voices/super_shout_2.wav", "voices/super_shout_3.wav",
+      "sfx/strong_punch.ogg", "sfx/destiny_hit.ogg", "sfx/harder.ogg", "sfx/easier.ogg", "sfx/illuminati.ogg",
+      "sfx/coins_spent.ogg", "sfx/coins_refused.ogg", "sfx/power_refused.ogg", "sfx/attack_selected.ogg",
+      "voices/super_shout_1.ogg", "voices/super_shout_2.ogg", "voices/super_shout_3.ogg",
       // doors, shared effects player, arena, menu
-      "sfx/doors.wav", "sfx/bell.wav", "sfx/ui_click.wav", "sfx/gong.wav", "sfx/life_up.wav",
-      "sfx/super_power_won.wav", "sfx/party_horn_1.wav", "sfx/party_horn_2.wav", "sfx/party_horn_3.wav",
-      "sfx/confetti.wav", "logo/intro_1.wav", "logo/intro_2.wav", "logo/intro_3.wav",
+      "sfx/doors.ogg", "sfx/bell.ogg", "sfx/ui_click.ogg", "sfx/gong.ogg", "sfx/life_up.ogg",
+      "sfx/super_power_won.ogg", "sfx/party_horn_1.ogg", "sfx/party_horn_2.ogg", "sfx/party_horn_3.ogg",
+      "sfx/confetti.ogg", "logo/intro_1.ogg", "logo/intro_2.ogg", "logo/intro_3.ogg",
       // music
-      "music/menu_loop.wav", "music/drum_roll.wav", "music/ingame_intro.wav", "music/ingame_loop_1.wav",
-      "music/ingame_loop_2.wav"};
+      "music/menu_loop.ogg", "music/drum_roll.ogg", "music/ingame_intro.ogg", "music/ingame_loop_1.ogg",
+      "music/ingame_loop_2.ogg"};
   for (const char* instrument : {"marimba", "chiptune", "piano"})
     for (int piece = 1; piece <= 3; ++piece)
-      files.push_back(std::string("logo/") + instrument + "_" + std::to_string(piece) + ".wav");
+      files.push_back(std::string("logo/") + instrument + "_" + std::to_string(piece) + ".ogg");
   for (const auto& f : files) {
     SCOPED_TRACE(f);
     auto clip = AudioClip::Load("assets/audio/" + f);
@@ -166,7 +166,7 @@ TEST_F(ContentTest, EveryCharacterSpeaksItsHandsWinsAndLosses) {
 // The intro and the loops are made on one tempo, so the loop that starts right after the intro
 // must meet it without a gap or a jump.
 TEST_F(ContentTest, TheInGameLoopsFollowTheIntroWithoutASeam) {
-  auto intro = AudioClip::Load("assets/audio/music/ingame_intro.wav");
+  auto intro = AudioClip::Load("assets/audio/music/ingame_intro.ogg");
   const double bar = 4 * 60.0 / 140.0;
   auto wholeBars = [&](const std::shared_ptr<const AudioClip>& c) {
     double bars = c->length() / bar;
@@ -176,7 +176,7 @@ TEST_F(ContentTest, TheInGameLoopsFollowTheIntroWithoutASeam) {
   EXPECT_TRUE(wholeBars(intro)) << intro->length();
   const float* a = intro->samples();
   float lastIntro = a[2 * (intro->frames() - 1)];
-  for (const char* f : {"assets/audio/music/ingame_loop_1.wav", "assets/audio/music/ingame_loop_2.wav"}) {
+  for (const char* f : {"assets/audio/music/ingame_loop_1.ogg", "assets/audio/music/ingame_loop_2.ogg"}) {
     SCOPED_TRACE(f);
     auto loop = AudioClip::Load(f);
     ASSERT_TRUE(loop->IsValid());

@@ -197,6 +197,24 @@ TEST_F(RenderTest, TextRasterIsReusedUntilItsLookChanges) {
   EXPECT_EQ(Text::rasterizations(), made);
 }
 
+// The page swaps its first, cut-down fonts for the full ones under the same paths: every text is
+// drawn again from the new files, once.
+TEST_F(RenderTest, TextIsDrawnAgainWhenTheFontFilesAreReloaded) {
+  Canvas* canvas = MakeCanvas();
+  auto* t = MakeElement<Text>("Label", canvas->transform(), {0, 0}, {600, 100});
+  t->text = "Ready";
+  Draw();
+  uint64_t made = Text::rasterizations();
+  Draw();
+  EXPECT_EQ(Text::rasterizations(), made);
+  Fonts::Reload();
+  Draw();
+  EXPECT_EQ(Text::rasterizations(), made + 1);
+  EXPECT_EQ(Renderer::Get().screenList().commands().back().texture->name(), "text:Ready");
+  Draw();
+  EXPECT_EQ(Text::rasterizations(), made + 1);
+}
+
 TEST_F(RenderTest, TextVisibilityFollowsWhatAPlayerCouldRead) {
   Canvas* canvas = MakeCanvas();
   auto* t = MakeElement<Text>("Label", canvas->transform(), {0, 0}, {600, 100});

@@ -124,16 +124,28 @@ TEST_F(AudioTest, WavFilesLoadConvertedWithTheirLengthAndMissingOnesPlaySilence)
   }
 }
 
-TEST_F(AudioTest, OggVorbisFilesLoad) {
-  if (std::system("sox --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "sox is not installed";
-  std::string cmd = "sox -n -r 48000 -c 1 '" + (dir_ / "tone.ogg").string() + "' synth 0.75 sine 440 2>/dev/null";
-  if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "sox cannot write Ogg Vorbis here";
-  auto clip = AudioClip::Load((dir_ / "tone.ogg").string());
+TEST_F(AudioTest, OggVorbisFilesKnowTheirLengthAtOnceAndDecodeWhenPlayed) {
+  // A shipped sound: exactly half a second at 22050 Hz, so 22050 frames at the mixer's rate.
+  auto clip = AudioClip::Load("assets/audio/sfx/coins_refused.ogg");
   ASSERT_TRUE(clip->IsValid());
-  EXPECT_NEAR(clip->length(), 0.75f, 0.002f);
+  EXPECT_EQ(clip->frames(), Audio::kSampleRate / 2);  // from the headers, before any decoding
+  auto* s = Source();
+  s->clip = clip;
+  s->Play();
+  auto out = RenderLeft(Audio::kSampleRate / 2 + 256);
   float peak = 0;
-  for (int64_t i = 0; i < clip->frames(); ++i) peak = std::max(peak, std::fabs(clip->samples()[2 * i]));
-  EXPECT_GT(peak, 0.5f);
+  for (float v : out) peak = std::max(peak, std::fabs(v));
+  EXPECT_GT(peak, 0.3f);
+  EXPECT_FALSE(s->isPlaying());
+  for (size_t i = Audio::kSampleRate / 2; i < out.size(); ++i) ASSERT_EQ(out[i], 0.f) << "past the end at " << i;
+  EXPECT_FLOAT_EQ(clip->samples()[2 * 1000], clip->samples()[2 * 1000 + 1]);  // mono on both sides
+
+  // Ogg's magic with no Vorbis stream behind it: an empty clip, as for a broken WAV.
+  std::ofstream(dir_ / "broken.ogg") << "OggS and then nothing a decoder could use";
+  auto bad = AudioClip::Load((dir_ / "broken.ogg").string());
+  ASSERT_TRUE(bad);
+  EXPECT_FALSE(bad->IsValid());
+  EXPECT_EQ(bad->frames(), 0);
 }
 
 TEST_F(AudioTest, PlayingAdvancesWithTheClockAndStopsAtTheEnd) {

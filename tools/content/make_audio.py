@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Writes every sound and music file of the game under assets/audio/ (22050 Hz, mono, 16-bit WAV).
+"""Writes every sound and music file of the game under assets/audio/ (22050 Hz mono Ogg Vorbis).
 
 Usage: tools/content/make_audio.py [--no-voices] [--only NAME]
 Effects and music are synthesized here with the standard library. Voices are spoken by
-espeak-ng and shaped by sox (developer tools only: `apt-get install espeak-ng sox`); the
-files are committed, so neither is needed to build or play. Music is written on a fixed
+espeak-ng and shaped by sox, and every file is encoded by encode_ogg.py (developer tools only:
+`apt-get install espeak-ng sox vorbis-tools`); the files are committed, so none is needed to build
+or play. Music is written on a fixed
 tempo with sample-exact bar lengths, so the in-game loops follow the intro without a seam
 and loop onto themselves (note tails are wrapped to the start).
 """
@@ -18,6 +19,8 @@ import sys
 import tempfile
 import wave
 
+from encode_ogg import encode
+
 RATE = 22050
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 AUDIO = os.path.join(ROOT, "assets", "audio")
@@ -29,16 +32,20 @@ def buf(seconds):
 
 
 def write(rel, b, peak=0.89, normalize=True):
+    """Levels `b`, writes it as 16-bit WAV to a scratch file and encodes that to assets/audio/`rel`."""
     path = os.path.join(AUDIO, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     m = max(1e-9, max(abs(v) for v in b))
     g = peak / m if normalize else 1.0
     out = array.array("h", (int(max(-1.0, min(1.0, v * g)) * 32767) for v in b))
-    with wave.open(path, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(out.tobytes())
+    with tempfile.TemporaryDirectory() as tmp:
+        pcm = os.path.join(tmp, os.path.basename(rel)[:-4] + ".wav")
+        with wave.open(pcm, "wb") as w:
+            w.setnchannels(1)
+            w.setsampwidth(2)
+            w.setframerate(RATE)
+            w.writeframes(out.tobytes())
+        encode(pcm, path)
 
 
 def note_hz(n):
@@ -199,7 +206,7 @@ def concat(*parts):
 def sfx():
     S = {}
     b = buf(0.12); tone(b, 0, 0.01, 1400, "sine", 0.6, d=0.03, s=0.2, r=0.06); tone(b, 0, 0.01, 2800, "sine", 0.2, d=0.02, s=0.1, r=0.03)
-    noise(b, 0, 0.004, 0.25, r=0.01, hp=3000); S["sfx/referee_tick.wav"] = b
+    noise(b, 0, 0.004, 0.25, r=0.01, hp=3000); S["sfx/referee_tick.ogg"] = b
 
     def whistle(b, t, dur, vol=0.5):
         n = int(dur * RATE)
@@ -212,8 +219,8 @@ def sfx():
             e = min(1.0, tt / 0.01) * min(1.0, (dur - tt) / 0.03)
             if i0 + i < len(b):
                 b[i0 + i] += (math.sin(2 * math.pi * ph) * 0.8 + rnd.uniform(-0.25, 0.25)) * e * vol
-    b = buf(0.55); whistle(b, 0, 0.42); S["sfx/referee_call.wav"] = b
-    b = buf(0.9); whistle(b, 0, 0.18); whistle(b, 0.26, 0.55); S["sfx/referee_verdict.wav"] = b
+    b = buf(0.55); whistle(b, 0, 0.42); S["sfx/referee_call.ogg"] = b
+    b = buf(0.9); whistle(b, 0, 0.18); whistle(b, 0.26, 0.55); S["sfx/referee_verdict.ogg"] = b
     # The spring "toing".
     b = buf(0.9)
     n = int(0.85 * RATE); ph = 0.0
@@ -222,44 +229,44 @@ def sfx():
         f = 220 * (1 + 0.35 * math.sin(2 * math.pi * 9 * t) * math.exp(-2.5 * t)) * (1 + 0.6 * math.exp(-12 * t))
         ph += f / RATE
         b[i] += (math.sin(2 * math.pi * ph) + 0.3 * math.sin(4 * math.pi * ph)) * math.exp(-3.2 * t) * 0.6
-    S["sfx/toing.wav"] = b
+    S["sfx/toing.ogg"] = b
     # Hits.
     b = buf(0.6); kick(b, 0, 1.0); noise(b, 0, 0.02, 0.9, d=0.04, s=0.4, r=0.25, lp=2500); noise(b, 0.0, 0.005, 0.6, r=0.05, hp=4000)
-    S["sfx/strong_punch.wav"] = b
+    S["sfx/strong_punch.ogg"] = b
     b = buf(1.8); kick(b, 0, 1.0); kick(b, 0.05, 0.7); noise(b, 0, 0.05, 0.8, d=0.2, s=0.3, r=1.2, lp=700)
-    fm(b, 0, 1.7, 55, 1.5, 6, 0.5, 2.2); echo(b, 0.09, 0.3); S["sfx/destiny_hit.wav"] = b
+    fm(b, 0, 1.7, 55, 1.5, 6, 0.5, 2.2); echo(b, 0.09, 0.3); S["sfx/destiny_hit.ogg"] = b
     b = buf(0.8)
     for i, nn in enumerate((60, 64, 67, 72)):
         tone(b, i * 0.09, 0.08, note_hz(nn), "square", 0.22, r=0.05, lp=3000)
-    tone(b, 0.36, 0.25, note_hz(76), "square", 0.25, r=0.15, vib=0.01, lp=3000); S["sfx/harder.wav"] = b
+    tone(b, 0.36, 0.25, note_hz(76), "square", 0.25, r=0.15, vib=0.01, lp=3000); S["sfx/harder.ogg"] = b
     b = buf(0.8)
     for i, nn in enumerate((76, 72, 67, 64)):
         tone(b, i * 0.1, 0.09, note_hz(nn), "tri", 0.3, r=0.08)
-    tone(b, 0.4, 0.25, note_hz(60), "tri", 0.3, r=0.2); S["sfx/easier.wav"] = b
+    tone(b, 0.4, 0.25, note_hz(60), "tri", 0.3, r=0.2); S["sfx/easier.ogg"] = b
     b = buf(1.6)
     for nn in (57, 60, 64, 68):
         tone(b, 0, 1.0, note_hz(nn), "saw", 0.12, a=0.25, d=0.2, s=0.8, r=0.5, vib=0.006, lp=1200)
-    fm(b, 0, 1.5, note_hz(81), 3.5, 2, 0.15, 3); S["sfx/illuminati.wav"] = b
+    fm(b, 0, 1.5, note_hz(81), 3.5, 2, 0.15, 3); S["sfx/illuminati.ogg"] = b
 
     def clink(b, t, hz):
         fm(b, t, 0.35, hz, 2.76, 1.5, 0.35, 12)
-    b = buf(0.6); clink(b, 0, 2100); clink(b, 0.08, 2500); clink(b, 0.16, 3150); S["sfx/coins_spent.wav"] = b
+    b = buf(0.6); clink(b, 0, 2100); clink(b, 0.08, 2500); clink(b, 0.16, 3150); S["sfx/coins_spent.ogg"] = b
     b = buf(0.5); tone(b, 0, 0.3, 110, "saw", 0.3, r=0.05, lp=900); tone(b, 0, 0.3, 116, "square", 0.2, r=0.05, lp=900)
-    S["sfx/coins_refused.wav"] = b
+    S["sfx/coins_refused.ogg"] = b
     b = buf(0.35); tone(b, 0, 0.08, 330, "square", 0.25, r=0.03, lp=2000); tone(b, 0.12, 0.14, 247, "square", 0.25, r=0.05, lp=2000)
-    S["sfx/power_refused.wav"] = b
+    S["sfx/power_refused.ogg"] = b
     # Doors: a rumbling slide and a slam; the bell: the ring's "ding ding".
     b = buf(0.9); noise(b, 0, 0.45, 0.5, a=0.1, d=0.1, s=0.8, r=0.1, lp=500); kick(b, 0.55, 1.0); noise(b, 0.55, 0.02, 0.6, d=0.05, s=0.3, r=0.2, lp=1800)
-    S["sfx/doors.wav"] = b
-    b = buf(1.6); fm(b, 0, 1.5, 1320, 2.0, 2.5, 0.35, 3.0); fm(b, 0.28, 1.3, 1320, 2.0, 2.5, 0.35, 3.0); S["sfx/bell.wav"] = b
+    S["sfx/doors.ogg"] = b
+    b = buf(1.6); fm(b, 0, 1.5, 1320, 2.0, 2.5, 0.35, 3.0); fm(b, 0.28, 1.3, 1320, 2.0, 2.5, 0.35, 3.0); S["sfx/bell.ogg"] = b
     b = buf(0.08); tone(b, 0, 0.005, 1800, "sine", 0.6, d=0.02, s=0.2, r=0.03, slide=-1); noise(b, 0, 0.002, 0.2, r=0.01, hp=2000)
-    S["sfx/ui_click.wav"] = b
-    b = buf(3.0); fm(b, 0, 3.0, 98, 1.41, 5.0, 0.5, 1.1); fm(b, 0, 3.0, 196.5, 1.2, 1.0, 0.2, 1.5); S["sfx/gong.wav"] = b
+    S["sfx/ui_click.ogg"] = b
+    b = buf(3.0); fm(b, 0, 3.0, 98, 1.41, 5.0, 0.5, 1.1); fm(b, 0, 3.0, 196.5, 1.2, 1.0, 0.2, 1.5); S["sfx/gong.ogg"] = b
     b = buf(0.7)
     for i, nn in enumerate((72, 76, 79, 84)):
         tone(b, i * 0.07, 0.12, note_hz(nn), "tri", 0.3, r=0.15)
         tone(b, i * 0.07, 0.12, note_hz(nn + 12), "sine", 0.08, r=0.15)
-    S["sfx/life_up.wav"] = b
+    S["sfx/life_up.ogg"] = b
     b = buf(1.4)
     for i, nn in enumerate((67, 72, 76, 79, 84, 88)):
         tone(b, i * 0.06, 0.1, note_hz(nn), "square", 0.12, r=0.1, lp=4000)
@@ -267,20 +274,20 @@ def sfx():
         tone(b, 0.4, 0.5, note_hz(nn), "saw", 0.1, a=0.01, r=0.4, vib=0.01, lp=3000)
     for i in range(10):
         fm(b, 0.3 + i * 0.07, 0.3, 2000 + rnd.uniform(0, 2500), 2.5, 1, 0.06, 10)
-    S["sfx/super_power_won.wav"] = b
-    b = buf(0.2); tone(b, 0, 0.05, 600, "sine", 0.5, r=0.08, slide=1.2); S["sfx/attack_selected.wav"] = b
+    S["sfx/super_power_won.ogg"] = b
+    b = buf(0.2); tone(b, 0, 0.05, 600, "sine", 0.5, r=0.08, slide=1.2); S["sfx/attack_selected.ogg"] = b
     # Party horns: a kazoo-like reed that unrolls, in three pitches.
     for k, (hz, dur) in enumerate(((440, 0.6), (523, 0.5), (392, 0.75))):
         b = buf(dur + 0.2)
         tone(b, 0, dur, hz, "saw", 0.25, a=0.03, d=0.05, s=0.9, r=0.1, slide=0.15, vib=0.02, lp=2200)
         tone(b, 0, dur, hz * 1.005, "square", 0.12, a=0.03, s=0.9, r=0.1, slide=0.15, lp=1800)
-        S["sfx/party_horn_%d.wav" % (k + 1)] = b
+        S["sfx/party_horn_%d.ogg" % (k + 1)] = b
     b = buf(1.2); noise(b, 0, 0.01, 0.9, d=0.03, s=0.2, r=0.08, lp=3000); kick(b, 0, 0.4)
     for i in range(26):
         noise(b, 0.08 + rnd.uniform(0, 0.9), 0.003, rnd.uniform(0.1, 0.3), r=0.01, hp=3000)
-    S["sfx/confetti.wav"] = b
+    S["sfx/confetti.ogg"] = b
     # Super attack shouts are voices (below); under them the charge hum.
-    b = buf(0.3); noise(b, 0, 0.05, 0.4, a=0.01, d=0.05, s=0.5, r=0.15, lp=1500, hp=200); S["sfx/whoosh.wav"] = b
+    b = buf(0.3); noise(b, 0, 0.05, 0.4, a=0.01, d=0.05, s=0.5, r=0.15, lp=1500, hp=200); S["sfx/whoosh.ogg"] = b
     return S
 
 
@@ -293,11 +300,11 @@ def logo():
     for n, nn in enumerate(LOGO_NOTES):
         hz = note_hz(nn)
         b = buf(1.2); fm(b, 0, 1.1, hz, 4.0, 1.2, 0.5, 5.0); fm(b, 0, 0.6, hz * 2, 3.0, 0.5, 0.1, 8)
-        S["logo/marimba_%d.wav" % (n + 1)] = b
+        S["logo/marimba_%d.ogg" % (n + 1)] = b
         b = buf(1.2); tone(b, 0, 0.12, hz, "square", 0.25, d=0.1, s=0.5, r=0.3, lp=5000); tone(b, 0.12, 0.1, hz * 2, "square", 0.12, r=0.3, lp=5000)
-        S["logo/chiptune_%d.wav" % (n + 1)] = b
+        S["logo/chiptune_%d.ogg" % (n + 1)] = b
         b = buf(1.4); fm(b, 0, 1.3, hz, 1.0, 2.0, 0.45, 2.8); tone(b, 0, 0.02, hz * 3, "sine", 0.1, d=0.2, s=0.0, r=0.1)
-        S["logo/piano_%d.wav" % (n + 1)] = b
+        S["logo/piano_%d.ogg" % (n + 1)] = b
     # The intro clips as the pieces rise: whoosh and a stab, each a step higher.
     for n, nn in enumerate(LOGO_NOTES):
         b = buf(1.0)
@@ -305,7 +312,7 @@ def logo():
         for k in (0, 4, 7):
             tone(b, 0.22, 0.2, note_hz(nn - 12 + k), "saw", 0.14, r=0.35, lp=3000)
         kick(b, 0.22, 0.5)
-        S["logo/intro_%d.wav" % (n + 1)] = b
+        S["logo/intro_%d.ogg" % (n + 1)] = b
     return S
 
 
@@ -417,14 +424,14 @@ def music():
     melody(b, riff, 0, "square", 0.14, wrap=False)
     for nn in chord(55, False):
         tone(b, BAR, BAR * 0.85, note_hz(nn), "saw", 0.05, a=0.4, s=0.9, r=0.1, lp=2000)
-    S["music/ingame_intro.wav"] = b
+    S["music/ingame_intro.ogg"] = b
     # Two loops in the same key and tempo, eight bars each, tails wrapped to the start.
     b = loop_buffer(8)
     drums(b, 8); bass(b, PROG_A); stabs(b, PROG_A); melody(b, LEAD_A)
-    S["music/ingame_loop_1.wav"] = b
+    S["music/ingame_loop_1.ogg"] = b
     b = loop_buffer(8)
     drums(b, 8); bass(b, PROG_B); stabs(b, PROG_B); melody(b, LEAD_B, kind="pulse", vol=0.13)
-    S["music/ingame_loop_2.wav"] = b
+    S["music/ingame_loop_2.ogg"] = b
     # Menu: a relaxed bouncy loop at the same tempo, half-time drums, marimba-like lead.
     b = loop_buffer(8)
     for bar in range(8):
@@ -445,7 +452,7 @@ def music():
                    [(0, 1, 77), (1, 1, 79), (2, 1, 81), (3, 1, 74)], [(0, 3, 72)]])
     for beat, length, nn in tune:
         fm(b, beat * BEAT, length * BEAT, note_hz(nn), 1.0, 1.5, 0.2, 1.5, wrap=True)
-    S["music/menu_loop.wav"] = b
+    S["music/menu_loop.ogg"] = b
     # The first-run drum roll: a crescendo of snare strokes and a last cymbal crash.
     b = buf(3.2)
     n = 0
@@ -455,7 +462,7 @@ def music():
         t += 0.045
         n += 1
     kick(b, 2.65, 1.0); noise(b, 2.65, 0.05, 0.6, d=0.1, s=0.4, r=0.5, hp=4000)
-    S["music/drum_roll.wav"] = b
+    S["music/drum_roll.ogg"] = b
     return S
 
 
@@ -482,10 +489,10 @@ HANDS = {"rock": "Goo!", "paper": "Pah!", "scissors": "Choki!"}
 
 def speak(text, voice, pitch, speed, cents, out_rel, tempo=1.0, extra=()):
     with tempfile.TemporaryDirectory() as tmp:
-        raw = os.path.join(tmp, "raw.wav")
+        raw = os.path.join(tmp, "raw.ogg")
         subprocess.run(["espeak-ng", "-v", voice, "-p", str(pitch), "-s", str(speed), "-a", "180", "-w", raw, text],
                        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        shaped = os.path.join(tmp, "shaped.wav")
+        shaped = os.path.join(tmp, "shaped.ogg")
         cmd = ["sox", raw, "-r", str(RATE), "-c", "1", "-b", "16", shaped,
                "silence", "1", "0.01", "1%", "reverse", "silence", "1", "0.01", "1%", "reverse"]
         if cents:
@@ -527,15 +534,15 @@ def voices():
         return
     for cid, (voice, pitch, speed, cents, wins, loses) in VOICES.items():
         for hand, word in HANDS.items():
-            speak(word, voice, pitch, speed, cents, "voices/%s_%s.wav" % (cid, hand), extra=("reverb", "10"))
+            speak(word, voice, pitch, speed, cents, "voices/%s_%s.ogg" % (cid, hand), extra=("reverb", "10"))
         for i, w in enumerate(wins):
-            speak(w, voice, pitch + 10, speed, cents, "voices/%s_win_%d.wav" % (cid, i + 1))
+            speak(w, voice, pitch + 10, speed, cents, "voices/%s_win_%d.ogg" % (cid, i + 1))
         for i, w in enumerate(loses):
-            speak(w, voice, max(0, pitch - 10), int(speed * 0.9), cents, "voices/%s_lose_%d.wav" % (cid, i + 1))
+            speak(w, voice, max(0, pitch - 10), int(speed * 0.9), cents, "voices/%s_lose_%d.ogg" % (cid, i + 1))
     # The three shouts of the super attack, shared by every fighter.
     for i, w in enumerate(["Zaaan!", "Dooo!", "KAAAA!"]):
-        speak(w, "en+m3", 50 + i * 15, 120, 200, "voices/super_shout_%d.wav" % (i + 1), extra=("reverb", "40", "echo", "0.8", "0.7", "60", "0.3"))
-    speak("Jan! Ken! Pon!", "en+m6", 55, 190, -100, "voices/referee_janken.wav")
+        speak(w, "en+m3", 50 + i * 15, 120, 200, "voices/super_shout_%d.ogg" % (i + 1), extra=("reverb", "40", "echo", "0.8", "0.7", "60", "0.3"))
+    speak("Jan! Ken! Pon!", "en+m6", 55, 190, -100, "voices/referee_janken.ogg")
 
 
 def main():

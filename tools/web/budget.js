@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Prints the browser build's budget: bytes transferred (compressed) before the first menu frame,
 // the time from navigation to that frame in headless chromium beside the desktop binary's start
-// to its first frame in the same run, and the frames per second of a fight at 1280x720.
+// to its first frame in the same run, and the frames per second of a single-mode fight at 1280x720
+// (screenshot: build/web/screenshots/budget_fight.png).
 //   node tools/web/budget.js          (after bash tools/web.sh and a desktop build)
 "use strict";
 const { execFileSync } = require("node:child_process");
@@ -12,23 +13,29 @@ const { GamePage, launchBrowser, startServer, ROOT } = require("../../tests/web/
 
 const MB = 1024 * 1024;
 
+// A first visit (nothing cached): what the page fetched before its first menu frame, by the
+// browser's own resource timing (transfer sizes: compressed bodies and headers), and what came after.
 async function firstMenuFrame(browser, url) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
   await cdp.send("Network.enable");
   await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
-  let bytes = 0, firstFrameSeen = false, before = 0;
-  cdp.on("Network.loadingFinished", (e) => {
-    bytes += e.encodedDataLength;
-    if (!firstFrameSeen) before = bytes;
-  });
   await page.goto(url);
   await page.waitForFunction(() => window.jankenFirstFrameAt !== undefined, null, { timeout: 120_000 });
-  firstFrameSeen = true;
-  const ms = await page.evaluate(() => window.jankenFirstFrameAt); // from navigation start
+  await page.waitForFunction(() => window.jankenFullFontsAt !== undefined, null, { timeout: 120_000 });
+  const timing = await page.evaluate(() => {
+    const first = window.jankenFirstFrameAt;
+    const entries = [...performance.getEntriesByType("navigation"), ...performance.getEntriesByType("resource")];
+    let before = 0, after = 0;
+    for (const e of entries) {
+      if (e.responseEnd <= first) before += e.transferSize;
+      else after += e.transferSize;
+    }
+    return { before, after, first, fonts: window.jankenFullFontsAt };
+  });
   await context.close();
-  return { bytes: before, ms };
+  return timing;
 }
 
 function desktopFirstFrame() {
@@ -43,20 +50,35 @@ function desktopFirstFrame() {
   return ms;
 }
 
+// A single-mode fight reached as a player does (menu, selection, play) with both fighters and the
+// referee in the arena; the player picks a hand now and then while the frames are counted.
 async function fightFps(browser, url, seconds) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
-  const game = await GamePage.open(context, url + "/?scene=SingleMode", "fight");
-  await game.waitScene("SingleMode");
-  await game.page.waitForTimeout(4000); // the doors open and the fighters come in
-  const frames = await game.page.evaluate((s) => new Promise((resolve) => {
+  const game = await GamePage.open(context, url + "/", "fight");
+  await game.waitScene("Menu");
+  await game.page.waitForTimeout(1000); // the doors open before the screen takes input
+  await game.tapToScene("SingleModeSelection", "SingleModeSelection");
+  await game.page.waitForTimeout(1000);
+  await game.tapToScene("CanPlay", "SingleMode");
+  await game.tap("SelectOption:0", 60_000); // the fighters are in and the first turn asks for a hand
+  const counting = game.page.evaluate((s) => new Promise((resolve) => {
     let n = 0;
-    const end = performance.now() + s * 1000;
-    const tick = () => { n++; if (performance.now() < end) requestAnimationFrame(tick); else resolve(n); };
+    const start = performance.now(), end = start + s * 1000;
+    const tick = (now) => { n++; if (now < end) requestAnimationFrame(tick); else resolve({ n, ms: now - start }); };
     requestAnimationFrame(tick);
   }), seconds);
-  await game.screenshot("budget_fight.png");
+  let shot = false;
+  const playing = (async () => {
+    for (let pick = 1, end = Date.now() + seconds * 1000; Date.now() < end; ++pick) {
+      await game.page.waitForTimeout(700);
+      await game.tapIfShown(`SelectOption:${pick % 3}`);
+      if (!shot && pick === 3) { shot = true; await game.screenshot("budget_fight.png"); }
+    }
+  })();
+  const [{ n, ms }] = await Promise.all([counting, playing]);
+  const scene = (await game.state()).scene;
   await context.close();
-  return frames / seconds;
+  return { fps: n / (ms / 1000), scene };
 }
 
 (async () => {
@@ -65,12 +87,14 @@ async function fightFps(browser, url, seconds) {
   try {
     const cold = await firstMenuFrame(browser, server.url + "/");
     const desktop = desktopFirstFrame();
-    const fps = await fightFps(browser, server.url, 10);
-    console.log(`transferred before the first menu frame: ${(cold.bytes / MB).toFixed(2)} MB (goal under 8 MB)`);
-    console.log(`navigation to the first menu frame (headless chromium): ${Math.round(cold.ms)} ms`);
+    const fight = await fightFps(browser, server.url, 10);
+    console.log(`transferred before the first menu frame: ${(cold.before / MB).toFixed(2)} MB (goal under 8 MB)`);
+    console.log(`navigation to the first menu frame (headless chromium): ${Math.round(cold.first)} ms`);
+    console.log(`after it, the full fonts: ${(cold.after / MB).toFixed(2)} MB, in place ${Math.round(cold.fonts)} ms from navigation`);
     console.log(desktop === undefined ? "desktop binary: not built (bash tools/build.sh)"
       : `desktop binary start to its first frame and exit (headless, same run): ${Math.round(desktop)} ms`);
-    console.log(`fight at 1280x720 in chromium (software WebGL): ${fps.toFixed(1)} frames per second`);
+    console.log(`single-mode fight at 1280x720 in chromium (software WebGL): ${fight.fps.toFixed(1)} frames per second` +
+      (fight.scene === "SingleMode" ? "" : ` (the run ended on ${fight.scene} while counting)`));
   } finally {
     await browser.close();
     await server.stop();

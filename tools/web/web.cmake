@@ -47,9 +47,15 @@ function(janken_web_page target)
   set(fonts /usr/share/fonts/opentype/mplus)
   # "SHELL:" keeps CMake from merging the repeated option.
   set(preload "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
+  # The fonts cut down to what the first screens show (tools/web.sh); the page writes the full
+  # ones over them once they have arrived.
   foreach(font Mplus1-Black Mplus1-Bold Mplus2-Black Mplus2-Bold)
-    list(APPEND preload "SHELL:--preload-file ${fonts}/${font}.otf@${fonts}/${font}.otf")
+    list(APPEND preload "SHELL:--preload-file ${JANKEN_WEB_FIRST_FONTS}/${font}.otf@${fonts}/${font}.otf")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${JANKEN_WEB_FIRST_FONTS}/${font}.otf)
   endforeach()
+  # A changed, added or removed asset makes janken.data again.
+  file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${assets})
   set_target_properties(${target} PROPERTIES SUFFIX .js)
   target_link_options(${target} PRIVATE
     ${preload}

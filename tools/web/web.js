@@ -41,6 +41,7 @@
       showProgress(1);
       loading.style.display = "none";
       window.jankenFirstFrameAt = performance.now();
+      loadFullFonts();
     },
     onStorageFailure: function (why) {
       if (notice.dataset.shown) return;
@@ -50,6 +51,24 @@
       setTimeout(function () { notice.style.display = "none"; }, 8000);
     },
   };
+
+  // The page starts with fonts cut down to the game's own texts; the full ones (every letter a
+  // player may type in a name) come after the first frame and replace them under the same paths.
+  function loadFullFonts() {
+    Promise.all([fetch("fonts.json"), fetch("fonts.data")])
+      .then(function (got) {
+        if (!got[0].ok || !got[1].ok) throw new Error("HTTP " + got[0].status + "/" + got[1].status);
+        return Promise.all([got[0].json(), got[1].arrayBuffer()]);
+      })
+      .then(function (got) {
+        var index = got[0], bytes = got[1];
+        for (var path in index)
+          window.Module.FS.writeFile(path, new Uint8Array(bytes, index[path][0], index[path][1]));
+        window.Module._janken_fonts_arrived();
+        window.jankenFullFontsAt = performance.now();
+      })
+      .catch(function (e) { console.warn("full fonts not loaded (" + e.message + "); rare letters may not show"); });
+  }
 
   document.getElementById("fullscreen").addEventListener("click", function () {
     if (document.fullscreenElement) document.exitFullscreen();
