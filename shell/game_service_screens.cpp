@@ -22,6 +22,9 @@ using engine::Color;
 using engine::Vec2;
 
 constexpr int kScreensOrder = 2000;  // over the doors: a prompt may come up mid-transition
+const Color kWallColor = Color::Hex("#3a2a4f");     // the trophy wall
+const Color kShelfColor = Color::Hex("#8a5a2b");
+const Color kLockedTitle = Color::Hex("#c9c2d6");
 
 struct OpenScreen {
   engine::Ref<engine::GameObject> root;
@@ -107,6 +110,12 @@ engine::Text* Plain(engine::Transform* parent, const std::string& name, const st
   return t;
 }
 
+/// Places an element by its centre.
+void Centre(engine::RectTransform* r, Vec2 at) {
+  r->pivot = {0.5f, 0.5f};
+  r->SetAnchoredPosition(at);
+}
+
 engine::Button* CloseButton(engine::RectTransform* panel, engine::GameObject* root) {
   engine::Ref<engine::GameObject> r(root);
   auto* b = ui::Stretch(ui::Button(panel->transform(), "CloseGameServiceScreen", "assets/art/ui/button_wide.svg",
@@ -165,34 +174,60 @@ void OpenSignInPrompt(std::function<void(bool)> answer) {
 }  // namespace
 
 void GameServiceScreens::ShowAchievements() {
+  // A trophy wall: every achievement a cup on a shelf, gold once won; the one picked (the first,
+  // until the player taps another) says below the shelves how it is won.
   auto* panel = MakeLayer("GameServiceAchievements", {1840, 1040}, nullptr);
   engine::GameObject* root = panel->transform()->parent()->gameObject();
+  panel->GetComponent<engine::Image>()->color = kWallColor;
   const auto& list = LocalGameService::AchievementCatalog();
   int unlocked = 0;
   for (auto& a : list)
     if (LocalGameService::AchievementProgress(a.id) >= 100) ++unlocked;
-  Heading(panel->transform(), T("Achievements"), {0.5f, 1}, {0, -20}, {1200, 90}, 60);
+  Heading(panel->transform(), T("Achievements"), {0.5f, 1}, {0, -22}, {1100, 90}, 60, ui::kGold);
   Plain(panel->transform(), "Summary",
-        T("AchievementsSummary", {std::to_string(unlocked), std::to_string(list.size())}), {1, 1}, {-50, -30},
-        {500, 70}, 34, Color::Hex("#5a4a6a"), engine::TextAnchor::MiddleRight);
-  // Two columns of fourteen: every achievement on one page.
-  const int perColumn = 14;
+        T("AchievementsSummary", {std::to_string(unlocked), std::to_string(list.size())}), {1, 1}, {-60, -34},
+        {420, 64}, 34, ui::kMint, engine::TextAnchor::MiddleRight);
+
+  auto* detail = ui::Box(panel->transform(), "Detail", Color(0, 0, 0, 0.28f), {0.5f, 0}, {0, 134}, {1640, 70});
+  detail->raycastTarget = false;
+  auto* detailText = Plain(detail->transform(), "Description", "", {0.5f, 0.5f}, {0, 0}, {1600, 66}, 32, ui::kMint,
+                           engine::TextAnchor::MiddleCenter);
+  auto* highlight = ui::Box(panel->transform(), "Picked", Color(1, 1, 1, 0.14f), {0, 1}, {0, 0}, {236, 176});
+  highlight->raycastTarget = false;
+  Centre(highlight->GetComponent<engine::RectTransform>(), {0, 0});
+  engine::Ref<engine::Text> detailRef(detailText);
+  engine::Ref<engine::RectTransform> highlightRef(highlight->GetComponent<engine::RectTransform>());
+
+  const int perRow = 7;
+  const float tileW = 244, tileH = 180, left = 66, top = -110;
   for (size_t i = 0; i < list.size(); ++i) {
+    int row = static_cast<int>(i) / perRow, column = static_cast<int>(i) % perRow;
+    if (column == 0) {
+      // Under the cups' feet; the names stand below it.
+      auto* shelf = ui::Box(panel->transform(), "Shelf", kShelfColor, {0.5f, 1},
+                            {0, top - tileH * static_cast<float>(row) - 112}, {1720, 14});
+      shelf->raycastTarget = false;
+    }
     bool done = LocalGameService::AchievementProgress(list[i].id) >= 100;
-    float x = (i / perColumn == 0) ? 40.f : 940.f;
-    float y = -120.f - 57.f * static_cast<float>(i % perColumn);
-    auto* row = ui::Rect(panel->transform(), "Achievement:" + list[i].gameId, {0, 1}, {x, y}, {860, 54});
-    row->pivot = {0, 1};
-    row->SetAnchoredPosition({x, y});
-    auto* icon = ui::Stretch(ui::Image(row->transform(), "Icon", "assets/art/particles/star.svg", {0, 0.5f}, {27, 0},
-                                       {46, 46}, done ? ui::kGold : Color(0.6f, 0.6f, 0.6f, 0.6f)));
-    icon->grayscaleAmount = done ? 0 : 1;
-    Plain(row->transform(), "Title", T(list[i].gameId + ".title"), {0, 0.5f}, {76, 11}, {780, 32}, 28,
-          done ? ui::kInk : Color::Hex("#7a6a8a"));
-    Plain(row->transform(), "Description", T(list[i].gameId + ".description"), {0, 0.5f}, {76, -15}, {780, 24},
-          20, Color::Hex("#5a4a6a"));
+    Vec2 at{left + tileW * static_cast<float>(column) + tileW / 2, top - tileH * static_cast<float>(row) - tileH / 2};
+    std::string description = T(list[i].gameId + ".description");
+    auto pick = [detailRef, highlightRef, description, at] {
+      if (detailRef) detailRef->text = description;
+      if (highlightRef) highlightRef->SetAnchoredPosition(at);
+    };
+    auto* tile = ui::Stretch(ui::Button(panel->transform(), "Achievement:" + list[i].gameId, "", {0, 1}, at,
+                                        {tileW - 8, tileH - 4}, [pick] { Click(); pick(); }, Color::Clear()));
+    Centre(tile->GetComponent<engine::RectTransform>(), at);
+    auto* cup = ui::Image(tile->transform(), "Trophy",
+                          done ? "assets/art/ui/trophy_won.svg" : "assets/art/ui/trophy_locked.svg", {0.5f, 1},
+                          {0, -4}, {96, 110});
+    cup->raycastTarget = false;
+    if (!done) cup->color = Color(1, 1, 1, 0.55f);  // still to win: a faint outline of the cup
+    Plain(tile->transform(), "Title", T(list[i].gameId + ".title"), {0.5f, 0}, {0, 4}, {232, 60}, 28,
+          done ? ui::kGold : kLockedTitle, engine::TextAnchor::MiddleCenter);
+    if (i == 0) pick();
   }
-  CloseButton(panel, root)->GetComponent<engine::RectTransform>()->SetAnchoredPosition({0, 14});
+  CloseButton(panel, root)->GetComponent<engine::RectTransform>()->SetAnchoredPosition({0, 16});
 }
 
 void GameServiceScreens::ShowLeaderboards() {

@@ -99,7 +99,7 @@ void BuildOptionsScene() {
   panel->color = Color(1, 1, 1, 0.22f);
   panel->raycastTarget = false;
 
-  auto* title = ui::PlainText(canvas->transform(), "Title", "", 84, {0.5f, 1}, {0, -70}, {900, 120}, ui::kGold);
+  auto* title = ui::PlainText(canvas->transform(), "Title", "", 84, {0.5f, 1}, {0, -100}, {900, 120}, ui::kGold);
   title->outlineWidth = 6;
   title->outlineColor = ui::kInk;
   auto* titleBinding = title->gameObject()->AddComponent<LocalizeStringEvent>();
@@ -110,23 +110,25 @@ void BuildOptionsScene() {
   ui::BackButton(canvas->transform(), {0, 1}, {110, -100}, {150, 150});
 
   const float labelX = -430, controlX = 330;
+  // The five rows spread over the panel below the title (the panel spans 460 .. -500).
+  const float kRows[] = {225, 80, -65, -210, -355};
   auto* t = canvas->transform();
 
   // Volumes.
-  auto* music = Heading(t, "MusicLabel", {labelX, 300});
+  auto* music = Heading(t, "MusicLabel", {labelX, kRows[0]});
   options->musicLabel = engine::Ref<engine::Text>(music);
   Bind(music->gameObject(), Keys::music, [self](const std::string& s) {
     if (self) self->UpdateMusicString(s);
   });
-  options->musicSlider = engine::Ref<engine::Slider>(MakeSlider(t, "ChangeMusicVolume", {controlX, 300}, MasterAudioPlayer::maxMusicVolume, [self] {
+  options->musicSlider = engine::Ref<engine::Slider>(MakeSlider(t, "ChangeMusicVolume", {controlX, kRows[0]}, MasterAudioPlayer::maxMusicVolume, [self] {
     if (self) self->ChangeMusicVolume();
   }));
-  auto* sfx = Heading(t, "SfxLabel", {labelX, 170});
+  auto* sfx = Heading(t, "SfxLabel", {labelX, kRows[1]});
   options->sfxLabel = engine::Ref<engine::Text>(sfx);
   Bind(sfx->gameObject(), Keys::sfx, [self](const std::string& s) {
     if (self) self->UpdatSFXString(s);
   });
-  options->sfxSlider = engine::Ref<engine::Slider>(MakeSlider(t, "ChangeSFXVolume", {controlX, 170}, MasterAudioPlayer::maxSfxVolume, [self] {
+  options->sfxSlider = engine::Ref<engine::Slider>(MakeSlider(t, "ChangeSFXVolume", {controlX, kRows[1]}, MasterAudioPlayer::maxSfxVolume, [self] {
     if (self) self->ChangeSFXVolume();
   }));
 
@@ -161,7 +163,7 @@ void BuildOptionsScene() {
       if (self) (self.get()->*setRight)(s);
     });
   };
-  pair("ControlsLabel", Keys::controls, {labelX, 40}, "SelectLeftControl", Keys::left,
+  pair("ControlsLabel", Keys::controls, {labelX, kRows[2]}, "SelectLeftControl", Keys::left,
        [self, click] {
          click();
          if (self) self->SelectLeftControl();
@@ -174,7 +176,7 @@ void BuildOptionsScene() {
        options->leftControl, options->rightControl, options->controlsLabel, options->controlLeftLabel,
        options->controlRightLabel, &OptionsController::UpdateControlsString,
        &OptionsController::UpdateLeftControlString, &OptionsController::UpdateRightControlString);
-  pair("VibrateLabel", Keys::vibration, {labelX, -90}, "SetVibrateYes", Keys::yes,
+  pair("VibrateLabel", Keys::vibration, {labelX, kRows[3]}, "SetVibrateYes", Keys::yes,
        [self, click] {
          click();
          if (self) self->SetVibrateYes();
@@ -189,7 +191,7 @@ void BuildOptionsScene() {
        &OptionsController::UpdateVibrateNoString);
 
   // Languages.
-  auto* language = Heading(t, "LanguageLabel", {labelX, -220});
+  auto* language = Heading(t, "LanguageLabel", {labelX, kRows[4]});
   options->languageLabel = engine::Ref<engine::Text>(language);
   Bind(language->gameObject(), Keys::language, [self](const std::string& s) {
     if (self) self->UpdateLanguageString(s);
@@ -207,7 +209,7 @@ void BuildOptionsScene() {
     std::string code = codes[i].first;
     auto* flag = ui::Stretch(ui::Button(&flags->transform, "OnFlagClicked:" + code,
                                         "assets/art/flags/" + code + ".svg", {0.5f, 0.5f},
-                                        {controlX - 300 + 150.f * i, -220}, {128, 88},
+                                        {controlX - 300 + 150.f * i, kRows[4]}, {128, 88},
                                         [lang, click, code] { click(); if (lang) lang->OnFlagClicked(code); }));
     flag->GetComponent<engine::Image>()->preserveAspect = true;
     *codes[i].second = engine::Ref<engine::Image>(flag->GetComponent<engine::Image>());
