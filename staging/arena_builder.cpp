@@ -16,6 +16,7 @@
 #include "staging/character_in_game_controller.h"
 #include "staging/effect_templates.h"
 #include "staging/fighter_setup.h"
+#include "staging/impact_frame.h"
 #include "staging/in_game_sequence.h"
 #include "staging/referee.h"
 #include "staging/roster/fighter_rig.h"
@@ -195,6 +196,10 @@ StageHandles BuildStage(const StageOptions& options) {
   h.sequence->FXExplosionDust = Ref<GameObject>(MakeExplosionDustTemplate(&fx->transform));
   h.sequence->FXAnimeSpeedLines = Ref<GameObject>(MakeSpeedLinesTemplate(&fx->transform, {0, kCameraY}));
   h.sequence->toingSFX = AudioClip::Load("assets/audio/sfx/toing.ogg");
+  auto* impact = host->AddComponent<ImpactFrame>();
+  impact->burstTemplate = Ref<GameObject>(MakeImpactBurstTemplate(&fx->transform));
+  impact->flashTemplate = Ref<GameObject>(MakeImpactFlashTemplate(&fx->transform));
+  impact->ringTemplate = Ref<GameObject>(MakeImpactRingTemplate(&fx->transform));
   // Our arena is about two thirds the size the default shakes were tuned for: scaled down so a
   // strong hit jolts the picture without throwing the ring out of view.
   h.sequence->explosionDustShakeMagnitude = 0.35f;

@@ -6,6 +6,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text.h"
 #include "staging/particle_effects.h"
+#include "staging/roster/fighter_rig.h"
 
 using namespace engine;
 
@@ -186,6 +187,48 @@ GameObject* MakeAccumulationTemplate(Transform* parent) {
   ps->sizeEnd = 0.3f;
   go->AddComponent<GeneralParticle>();
   return go;
+}
+
+GameObject* MakeImpactBurstTemplate(Transform* parent) {
+  auto* go = Shelf("FXImpactBurst", parent);
+  auto* ps = Burst(go, "assets/art/particles/spark.svg", 0.5f, 22);
+  ps->sortingLayerName = "Effects";
+  ps->sortingOrder = 2;
+  ps->shape = ParticleShape::Circle;
+  ps->radius = 0.15f;
+  ps->startSpeed = {6.f, 12.f};
+  ps->startLifetime = {0.3f, 0.5f};
+  ps->startSize = {0.3f, 0.62f};
+  ps->startRotation = {0, 360};
+  ps->angularVelocity = {-360, 360};
+  ps->drag = 5.f;
+  ps->startColor = ColorRange(Color::White());
+  ps->colorStart = Color::White();
+  ps->sizeOverLifetime = true;
+  ps->sizeStart = 1.f;
+  ps->sizeEnd = 0.4f;
+  go->AddComponent<GeneralParticle>();
+  return go;
+}
+
+// Rasterized for the widest it grows to (a strong hit's), as fine as the fight camera shows it.
+static GameObject* ImpactPicture(const char* name, const char* sprite, int order, Transform* parent) {
+  constexpr float kWidest = 6.4f;
+  auto* go = Shelf(name, parent);
+  auto* sr = go->AddComponent<SpriteRenderer>();
+  sr->sprite = roster::FightPicture(sprite, {kWidest, kWidest});
+  sr->size = {kWidest, kWidest};
+  sr->sortingLayerName = "Effects";
+  sr->sortingOrder = order;
+  return go;
+}
+
+GameObject* MakeImpactFlashTemplate(Transform* parent) {
+  return ImpactPicture("FXImpactFlash", "assets/art/particles/flash.svg", 0, parent);
+}
+
+GameObject* MakeImpactRingTemplate(Transform* parent) {
+  return ImpactPicture("FXImpactRing", "assets/art/particles/ring.svg", 1, parent);
 }
 
 GameObject* MakeWorldText(Transform* parent, const std::string& text, float fontSize, Vec2 boxSize,

@@ -19,6 +19,11 @@ engine::GameObject* MakeSpeedLinesTemplate(engine::Transform* parent, engine::Ve
 /// The super attack's sparks and gathering glow (GeneralParticle).
 engine::GameObject* MakeChargeTemplate(engine::Transform* parent);
 engine::GameObject* MakeAccumulationTemplate(engine::Transform* parent);
+/// The impact frame's pictures: sparks flying out of the meeting point (GeneralParticle, tinted
+/// with the winner's colour), a soft white flash and a shock ring (SpriteRenderers).
+engine::GameObject* MakeImpactBurstTemplate(engine::Transform* parent);
+engine::GameObject* MakeImpactFlashTemplate(engine::Transform* parent);
+engine::GameObject* MakeImpactRingTemplate(engine::Transform* parent);
 /// The earned-power notice: a picture with a child "Text".
 engine::GameObject* MakeSuperPowerNoticeTemplate(engine::Transform* parent);
 /// A world-space text under `parent` (canvas units of 0.01 world units), named "Text".

@@ -1,12 +1,17 @@
 #include "staging/in_game_sequence.h"
 
+#include "engine/anim/animator.h"
+
 #include "engine/random.h"
 #include "engine/render/camera.h"
 #include "engine/tween.h"
 #include "staging/arena_controller.h"
 #include "staging/character_in_game_controller.h"
+#include "staging/impact_frame.h"
+#include "staging/janken_colors.h"
 #include "staging/particle_effects.h"
 #include "staging/referee.h"
+#include "staging/roster/fighter_rig.h"
 #include "staging/shake.h"
 #include "staging/staging_hooks.h"
 
@@ -124,6 +129,21 @@ void InGameSequence::DissapearCharacter(CharacterInGameController* target) {
   target->Disappear();
 }
 
+void InGameSequence::StrikeImpact(InGameStates result, bool strong) {
+  auto* impact = GetComponent<ImpactFrame>();
+  auto* left = leftActorComponent.get();
+  auto* right = rightActorComponent.get();
+  if (!impact || !left || !right) return;
+  // Where the fists meet: between the two fighters, at hand height.
+  Vec3 a = left->transform()->position(), b = right->transform()->position();
+  Vec2 at{(a.x + b.x) / 2, (a.y + b.y) / 2 + 0.95f};
+  CharacterInGameController* winner = result == InGameStates::Win ? left : result == InGameStates::Lose ? right : nullptr;
+  Color colour = winner ? roster::SignatureColor(winner->GetIdentifier()) : JankenColors::white;
+  std::vector<Animator*> held{left->GetComponent<Animator>(), right->GetComponent<Animator>()};
+  if (auto* r = refereeComponent.get()) held.push_back(r->GetComponent<Animator>());
+  impact->Strike(at, colour, strong, held);
+}
+
 Sequence InGameSequence::ParcialGameCourutine() {
   SetRefereeState(InGameStates::Charge);
   BothChangeState(InGameStates::Charge);
@@ -172,6 +192,7 @@ Sequence InGameSequence::FinishParcialGameRoutine(bool strong, InGameStates resu
     if (right->GetCurrentAttack() == Attacks::MagicWand) left->CurrentAttackActivateGravity();
   }
   BothChangeState(InGameStates::Attack);
+  StrikeImpact(result, strong);
   co_await Wait(playersAttack);
   if (shake && Shake::Find() == shake) shake->StopIt();
   SetRefereeState(InGameStates::Wait);

@@ -85,5 +85,6 @@ class InGameSequence : public engine::Component {
   ArenaController* Arena();
   StagingMatchController* MatchController() const;
   void PlayStrongHit();
+  void StrikeImpact(InGameStates result, bool strong);
   bool started_ = false;
 };

@@ -1,6 +1,7 @@
 #include "engine/render/draw_list.h"
 
 #include <algorithm>
+#include <tuple>
 #include <unordered_set>
 
 #include "engine/log.h"
@@ -64,6 +65,25 @@ void DrawList::Clear() {
   vertices_.clear();
   indices_.clear();
   clip_ = {};
+  group_ = -1;
+}
+
+void DrawList::BeginGroup(SortKey key, Color tint) {
+  EndGroup();
+  DrawCommand head;
+  head.key = key;
+  head.sequence = static_cast<uint32_t>(commands_.size());
+  head.clip = clip_;
+  head.groupHead = true;
+  head.groupTint = tint;
+  group_ = static_cast<int>(commands_.size());
+  commands_.push_back(head);
+}
+
+void DrawList::EndGroup() {
+  if (group_ < 0) return;
+  commands_[group_].groupSize = static_cast<uint32_t>(commands_.size() - group_ - 1);
+  group_ = -1;
 }
 
 DrawVertex* DrawList::AddTriangles(Texture* texture, int vertexCount, int indexCount, int** indicesOut,
@@ -79,6 +99,11 @@ DrawVertex* DrawList::AddTriangles(Texture* texture, int vertexCount, int indexC
   c.grayscale = grayscale;
   c.blend = blend;
   c.clip = clip_;
+  if (group_ >= 0) {
+    c.inGroup = true;
+    c.groupKey = commands_[group_].key;
+    c.groupSequence = commands_[group_].sequence;
+  }
   commands_.push_back(c);
   size_t v0 = vertices_.size();
   vertices_.resize(v0 + vertexCount);
@@ -109,15 +134,21 @@ void DrawList::AddRect(Texture* texture, Rect r, Color color, SortKey key, float
 }
 
 void DrawList::Sort() {
-  std::stable_sort(commands_.begin(), commands_.end(), [](const DrawCommand& a, const DrawCommand& b) {
-    if (a.key.layer != b.key.layer) return a.key.layer < b.key.layer;
-    return a.key.order < b.key.order;
-  });
+  EndGroup();
+  // Members sort as their head does, right after it; among themselves by their own keys.
+  auto rank = [](const DrawCommand& c) {
+    const SortKey& k = c.inGroup ? c.groupKey : c.key;
+    return std::tuple(k.layer, k.order, c.inGroup ? c.groupSequence : c.sequence, c.inGroup, c.key.layer,
+                      c.key.order, c.sequence);
+  };
+  std::sort(commands_.begin(), commands_.end(),
+            [&](const DrawCommand& a, const DrawCommand& b) { return rank(a) < rank(b); });
 }
 
 Renderable::Renderable() { Registry().push_back(this); }
 Renderable::Renderable(const Renderable& other)
-    : Component(other), sortingLayerName(other.sortingLayerName), sortingOrder(other.sortingOrder) {
+    : Component(other), sortingLayerName(other.sortingLayerName), sortingOrder(other.sortingOrder),
+      drawnByOwner(other.drawnByOwner) {
   Registry().push_back(this);
 }
 Renderable::~Renderable() {

@@ -59,6 +59,15 @@ struct DrawCommand {
   float grayscale = 0;     ///< 0 = own colours, 1 = fully grey
   BlendMode blend = BlendMode::Alpha;
   ClipRect clip;           ///< screen lists: the masks' rectangle (world lists leave it unset)
+  /// A group's head (no picture of its own): the `groupSize` commands after it (once sorted) are
+  /// drawn together into one picture, which is then blended once, tinted by `groupTint`.
+  bool groupHead = false;
+  uint32_t groupSize = 0;
+  Color groupTint = Color::White();
+  /// A member of a group: sorted as its head is (`groupKey`, `groupSequence`), then by its own key.
+  bool inGroup = false;
+  SortKey groupKey;
+  uint32_t groupSequence = 0;
 };
 
 class DrawList {
@@ -78,7 +87,14 @@ class DrawList {
   /// fill the returned vertices, and the indices (relative to the first vertex) in `indicesOut`.
   DrawVertex* AddTriangles(Texture* texture, int vertexCount, int indexCount, int** indicesOut,
                            SortKey key, float grayscale = 0, BlendMode blend = BlendMode::Alpha);
-  /// Stable sort by (layer, order, submission). Called by the renderer before drawing.
+  /// Starts a group: what is added until EndGroup is drawn as one picture at `key` and blended
+  /// once with `tint` (its alpha fades the whole picture, so overlapping parts do not show
+  /// through each other). Groups do not nest: a second BeginGroup ends the first.
+  void BeginGroup(SortKey key, Color tint);
+  void EndGroup();
+  bool inGroup() const { return group_ >= 0; }
+  /// Stable sort by (layer, order, submission); a group's members follow its head, in their own
+  /// order. Called by the renderer before drawing.
   void Sort();
 
   const std::vector<DrawCommand>& commands() const { return commands_; }
@@ -91,6 +107,7 @@ class DrawList {
   std::vector<DrawVertex> vertices_;
   std::vector<int> indices_;
   ClipRect clip_;
+  int group_ = -1;  // index of the open group's head
 };
 
 /// A world-space component the renderer asks for draws every frame (sprites, particles,
@@ -103,6 +120,9 @@ class Renderable : public Component {
 
   std::string sortingLayerName = "Default";  ///< see SortingLayers
   int sortingOrder = 0;                      ///< higher draws on top within the layer
+  /// Another renderable draws this one as part of something bigger (a rig draws its figure's
+  /// body with the limbs): the renderer leaves it out, but taps and bounds still see it.
+  bool drawnByOwner = false;
 
   /// Adds this frame's draws in world units. Called only while active and enabled.
   virtual void CollectDraws(DrawList& list) = 0;

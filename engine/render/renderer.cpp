@@ -32,6 +32,9 @@ struct Scratch {
   std::vector<int> indices;
   std::vector<Camera*> cameras;
   std::vector<Texture*> missing;
+  // The picture groups are drawn into: one, grown to the largest group yet, reused every frame.
+  SDL_Texture* groupTarget = nullptr;
+  int groupTargetW = 0, groupTargetH = 0;
 };
 Scratch& scratch() {
   static Scratch s;
@@ -41,6 +44,8 @@ Scratch& scratch() {
 SDL_Color ToSdl(const Color& c) { return {c.R8(), c.G8(), c.B8(), c.A8()}; }
 
 }  // namespace
+
+static void ReleaseGroupTarget();
 
 Renderer& Renderer::Get() {
   static Renderer r;
@@ -78,6 +83,7 @@ bool Renderer::Init(SDL_Window* window, int width, int height) {
 
 void Renderer::Shutdown() {
   if (!sdl_) return;
+  ReleaseGroupTarget();
   Textures::ReleaseGpu();
   Fonts::CloseAll();
   SDL_DestroyRenderer(sdl_);
@@ -94,6 +100,7 @@ void Renderer::Resize(int w, int h) {
     return;
   }
   // A software renderer is bound to its surface: make both again (textures follow on demand).
+  ReleaseGroupTarget();
   Textures::ReleaseGpu();
   SDL_DestroyRenderer(sdl_);
   SDL_FreeSurface(surface_);
@@ -233,21 +240,39 @@ static bool IsSingleQuad(const DrawCommand& c) { return c.texture && c.vertexCou
 
 static SDL_Rect ToSdl(const ClipRect& c) { return {c.x, c.y, c.w, c.h}; }
 
-// Draws a list through `map` (list space → output pixels) inside `frame` (the game frame):
-// quads as copies, other shapes as triangles batched over runs of one texture and one clip.
-static void Flush(SDL_Renderer* r, const DrawList& list, const Affine2& map, const ClipRect& frame) {
+static void DrawGroup(SDL_Renderer* r, const DrawList& list, size_t head, const Affine2& map, const ClipRect& frame,
+                      Vec2 shift);
+
+// Draws commands [begin, end) of a list through `map` (list space → output pixels) inside `frame`
+// (the game frame): quads as copies, other shapes as triangles batched over runs of one texture
+// and one clip; groups go through DrawGroup. `shift` moves the commands' own clips the way `map`
+// was moved (a group draws into a picture of its own, whose origin is not the screen's).
+static void Flush(SDL_Renderer* r, const DrawList& list, size_t begin, size_t end, const Affine2& map,
+                  const ClipRect& frame, Vec2 shift = {0, 0}) {
   auto& verts = scratch().vertices;
   auto& idx = scratch().indices;
   const auto& cmds = list.commands();
   const auto& lv = list.vertices();
   const auto& li = list.indices();
+  auto clipOf = [&](const DrawCommand& c) {
+    ClipRect own = c.clip;
+    own.x += static_cast<int>(shift.x);
+    own.y += static_cast<int>(shift.y);
+    return frame.Intersect(own);
+  };
   ClipRect applied = frame;
   SDL_Rect sdlFrame = ToSdl(frame);
   SDL_RenderSetClipRect(r, &sdlFrame);
-  size_t i = 0;
-  while (i < cmds.size()) {
+  size_t i = begin;
+  while (i < end) {
     const DrawCommand& first = cmds[i];
-    ClipRect clip = frame.Intersect(first.clip);
+    if (first.groupHead) {
+      DrawGroup(r, list, i, map, frame, shift);
+      i += 1 + first.groupSize;
+      applied = {};  // the group changed it
+      continue;
+    }
+    ClipRect clip = clipOf(first);
     if (clip.hidesAll()) {  // wholly outside its mask
       ++i;
       continue;
@@ -282,9 +307,9 @@ static void Flush(SDL_Renderer* r, const DrawList& list, const Affine2& map, con
       }
       for (uint32_t k = 0; k < c.indexCount; ++k) idx.push_back(base + li[c.firstIndex + k]);
       ++j;
-    } while (j < cmds.size() && first.grayscale <= 0 && !IsSingleQuad(cmds[j]) && cmds[j].texture == tex &&
-             cmds[j].blend == first.blend && cmds[j].grayscale <= 0 && cmds[j].clip == first.clip &&
-             (!cmds[j].texture || cmds[j].texture->onGpu()));
+    } while (j < end && first.grayscale <= 0 && !cmds[j].groupHead && !IsSingleQuad(cmds[j]) &&
+             cmds[j].texture == tex && cmds[j].blend == first.blend && cmds[j].grayscale <= 0 &&
+             cmds[j].clip == first.clip && (!cmds[j].texture || cmds[j].texture->onGpu()));
     SDL_BlendMode mode = first.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     if (st) SDL_SetTextureBlendMode(st, mode);
     else SDL_SetRenderDrawBlendMode(r, mode);
@@ -304,6 +329,92 @@ static void Flush(SDL_Renderer* r, const DrawList& list, const Affine2& map, con
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 }
 
+static void ReleaseGroupTarget() {
+  auto& s = scratch();
+  if (s.groupTarget) SDL_DestroyTexture(s.groupTarget);
+  s.groupTarget = nullptr;
+  s.groupTargetW = s.groupTargetH = 0;
+}
+
+static SDL_Texture* GroupTarget(SDL_Renderer* r, int w, int h) {
+  auto& s = scratch();
+  if (s.groupTarget && s.groupTargetW >= w && s.groupTargetH >= h) return s.groupTarget;
+  int tw = std::max(w, s.groupTargetW), th = std::max(h, s.groupTargetH);
+  ReleaseGroupTarget();
+  s.groupTarget = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+  if (!s.groupTarget) {
+    static bool warned = false;
+    if (!warned) LogWarning(std::string("cannot make a picture to draw a group into: ") + SDL_GetError());
+    warned = true;
+    return nullptr;
+  }
+  s.groupTargetW = tw;
+  s.groupTargetH = th;
+  return s.groupTarget;
+}
+
+// The group's picture holds colours already multiplied by their alpha (that is what blending
+// onto a clear picture leaves); where the back end can, it is blended as such, else as a plain
+// picture, which only darkens its soft edges a little.
+static void BlendGroupPicture(SDL_Texture* picture, Color tint) {
+  static const SDL_BlendMode premultiplied =
+      SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                 SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+  if (SDL_SetTextureBlendMode(picture, premultiplied) == 0) {
+    SDL_SetTextureColorMod(picture, static_cast<Uint8>(tint.R8() * tint.a + 0.5f),
+                           static_cast<Uint8>(tint.G8() * tint.a + 0.5f), static_cast<Uint8>(tint.B8() * tint.a + 0.5f));
+  } else {
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(picture, tint.R8(), tint.G8(), tint.B8());
+  }
+  SDL_SetTextureAlphaMod(picture, tint.A8());
+}
+
+// Draws a group's members into a picture of their own at full strength, then blends that picture
+// once onto the screen with the group's tint: a faded figure fades as one picture. Without
+// render targets the members are drawn straight, as before.
+static void DrawGroup(SDL_Renderer* r, const DrawList& list, size_t head, const Affine2& map, const ClipRect& frame,
+                      Vec2 shift) {
+  const auto& cmds = list.commands();
+  const DrawCommand& g = cmds[head];
+  size_t begin = head + 1, end = std::min(cmds.size(), begin + g.groupSize);
+  if (begin >= end || g.groupTint.A8() == 0) return;
+  // The members' area on screen, inside the frame.
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (size_t i = begin; i < end; ++i)
+    for (uint32_t k = 0; k < cmds[i].vertexCount; ++k) {
+      Vec2 p = map(list.vertices()[cmds[i].firstVertex + k].position);
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+  ClipRect area{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1, 0, 0, true};
+  area.w = static_cast<int>(std::ceil(x1)) + 1 - area.x;
+  area.h = static_cast<int>(std::ceil(y1)) + 1 - area.y;
+  area = frame.Intersect(area);
+  if (area.hidesAll()) return;
+  SDL_Texture* target = g.groupTint.A8() == 255 ? nullptr : GroupTarget(r, area.w, area.h);
+  SDL_Texture* previous = SDL_GetRenderTarget(r);
+  if (!target || SDL_SetRenderTarget(r, target) != 0) {
+    Flush(r, list, begin, end, map, frame, shift);
+    return;
+  }
+  ClipRect inside{0, 0, area.w, area.h, true};
+  SDL_Rect clear = ToSdl(inside);
+  SDL_RenderSetClipRect(r, &clear);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+  SDL_RenderFillRect(r, &clear);
+  Affine2 moved = map;
+  moved.tx -= area.x;
+  moved.ty -= area.y;
+  Flush(r, list, begin, end, moved, inside, {shift.x - area.x, shift.y - area.y});
+  SDL_SetRenderTarget(r, previous);
+  SDL_Rect frameClip = ToSdl(frame);
+  SDL_RenderSetClipRect(r, &frameClip);
+  SDL_Rect src{0, 0, area.w, area.h}, dst{area.x, area.y, area.w, area.h};
+  BlendGroupPicture(target, g.groupTint);
+  SDL_RenderCopy(r, target, &src, &dst);
+}
+
 static ClipRect FrameClip(const Rect& viewport) {
   return {static_cast<int>(viewport.x), static_cast<int>(viewport.y), static_cast<int>(viewport.w),
           static_cast<int>(viewport.h), true};
@@ -321,7 +432,7 @@ void Renderer::DrawWorld(Camera& camera) {
     SDL_RenderFillRect(sdl_, &clip);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   }
-  Flush(sdl_, world_, camera.WorldToOutput(), frame);
+  Flush(sdl_, world_, 0, world_.commands().size(), camera.WorldToOutput(), frame);
 }
 
 void Renderer::DrawBarPicture() {
@@ -338,7 +449,7 @@ void Renderer::DrawBarPicture() {
   SDL_RenderCopyF(sdl_, st, nullptr, &dst);
 }
 
-void Renderer::DrawScreenSpace() { Flush(sdl_, screen_, Affine2{}, FrameClip(viewport_)); }
+void Renderer::DrawScreenSpace() { Flush(sdl_, screen_, 0, screen_.commands().size(), Affine2{}, FrameClip(viewport_)); }
 
 void Renderer::PrepareTextures() {
   // Every picture of the frame not on the GPU yet: those to rasterize go to the workers at once,
@@ -397,7 +508,8 @@ void Renderer::Render() {
   const auto& all = Renderable::All();
   for (size_t i = 0; i < all.size(); ++i) {
     Renderable* r = all[i];
-    if (r->gameObject() && !r->gameObject()->IsDestroyed() && r->isActiveAndEnabled()) r->CollectDraws(world_);
+    if (!r->drawnByOwner && r->gameObject() && !r->gameObject()->IsDestroyed() && r->isActiveAndEnabled())
+      r->CollectDraws(world_);
   }
   world_.Sort();
   screen_.Clear();

@@ -5,9 +5,9 @@
 // knockout). For each N it measures the time from the later of a game's two last hands to each
 // player's RESULTS (p50/p99), the message rate, the server's memory per player and the client
 // processes' CPU. It does so for one process without Redis, then for clusters of 1, 2 and 4 nodes
-// on a Redis it starts itself (players spread evenly over the nodes), each node pinned to its own
-// two cores when the machine has enough; a setup stops at the first stage whose p99 is over
-// 50 ms. Then it sends the single process's message rate through a bare Socket.IO echo server
+// on a Redis it starts itself (players spread evenly over the nodes), each node pinned to cores
+// of its own (BENCH_NODE_CORES each, 1 unless told), Redis and the client processes to others,
+// when the machine has enough; a setup stops at the first stage whose p99 is over 50 ms. Then it sends the single process's message rate through a bare Socket.IO echo server
 // and measures its round trip, for comparison.
 //
 //   npm run bench                      stages 500, 1000, 2000, 3000, 4000, 6000 players
@@ -15,10 +15,11 @@
 //   BENCH_SETUPS=memory,1,2,4          which setups (memory = no Redis; a number = cluster nodes)
 //   BENCH_MEASURE_MS=6000              measuring window of each stage
 //   BENCH_THINK_MS=1000                a player's think time before a hand: uniform in [0, this)
+//   BENCH_NODE_CORES=1                 cores of each server process
 //   BENCH_PROF=/tmp/prof               CPU profiles of the server processes into that folder
 
 import { execFileSync, fork, spawn, type ChildProcess } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createServer } from "node:http";
 import { connect as connectTcp, type AddressInfo } from "node:net";
 import { cpus, tmpdir } from "node:os";
@@ -229,8 +230,20 @@ function startChild(args: string[], env: NodeJS.ProcessEnv, command = process.ex
   });
 }
 
+/** The cores the client processes run on: those after the servers', when the machine has them. */
+let clientCores: string | undefined;
+
 async function runWorkers<T extends GameReport | EchoReport>(args: string[], workers: number, window: Window): Promise<T[]> {
   const children = Array.from({ length: workers }, (_, i) => fork(__filename, [...args, String(i)], { stdio: ["ignore", "inherit", "inherit", "ipc"] }));
+  if (clientCores) {
+    for (const child of children) {
+      try {
+        execFileSync("taskset", ["-a", "-p", "-c", clientCores, String(child.pid)], { stdio: "ignore" });
+      } catch {
+        // left unpinned
+      }
+    }
+  }
   const connected = children.map(
     (child) => new Promise<void>((resolve, reject) => {
       child.on("message", (m: FromWorker) => m.msg === "connected" && resolve());
@@ -307,6 +320,41 @@ interface Row {
   kibPerPlayer: number;
   /** CPU of all the client processes together, in cores. */
   clientCores: number;
+  /** CPU of the busiest server process, and of Redis, in cores. */
+  nodeCores: number;
+  redisCores: number;
+  /** Redis memory per player, in KiB. */
+  redisKibPerPlayer: number;
+}
+
+/** CPU time a process has used so far, in ms (Linux). */
+function cpuMsOf(pid: number | undefined): number {
+  if (pid === undefined) return 0;
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+    const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+    return ((Number(fields[11]) + Number(fields[12])) * 1000) / 100; // utime + stime, in ticks of 10 ms
+  } catch {
+    return 0;
+  }
+}
+
+/** Redis's used memory, in KiB. */
+async function redisKib(port: number): Promise<number> {
+  return new Promise((resolve) => {
+    const socket = connectTcp(port, "127.0.0.1");
+    let text = "";
+    socket.on("data", (chunk) => {
+      text += chunk.toString();
+      const match = /used_memory:(\d+)/.exec(text);
+      if (match) {
+        socket.destroy();
+        resolve(Number(match[1]) / 1024);
+      }
+    });
+    socket.on("error", () => resolve(0));
+    socket.write("INFO memory\r\n");
+  });
 }
 
 /** `taskset` prefix that pins a process to cores [from, from + count), when the machine has them. */
@@ -342,17 +390,24 @@ async function runSetup(setup: string, stages: number[], workers: number, measur
   const rows: Row[] = [];
   try {
     const env: NodeJS.ProcessEnv = { ...SERVER_ENV };
+    const nodeCores = Math.max(1, Number(process.env.BENCH_NODE_CORES ?? 1));
+    // Servers on cores [0, 4 nodes), Redis on the next two, the clients on the rest.
+    const redisCore = 4 * nodeCores;
+    clientCores = redisCore + 3 < cpus().length ? `${redisCore + 2}-${cpus().length - 1}` : undefined;
+    let redisPort = 0;
+    let redisPid: number | undefined;
     if (setup !== "memory") {
       redisDir = mkdtempSync(join(tmpdir(), "janken-bench-redis-"));
-      const redisPort = await new Promise<number>((resolve) => {
+      redisPort = await new Promise<number>((resolve) => {
         const probe = createServer().listen(0, "127.0.0.1", () => {
           const port = (probe.address() as AddressInfo).port;
           probe.close(() => resolve(port));
         });
       });
-      const argv = pinned(8, 2, ["redis-server", "--port", String(redisPort), "--bind", "127.0.0.1", "--dir", redisDir, "--save", "", "--appendonly", "no"]);
+      const argv = pinned(redisCore, 2, ["redis-server", "--port", String(redisPort), "--bind", "127.0.0.1", "--dir", redisDir, "--save", "", "--appendonly", "no"]);
       const server = spawn(argv[0] as string, argv.slice(1), { stdio: "ignore" });
       children.push(server);
+      redisPid = server.pid;
       for (let i = 0; i < 200; i++) {
         const up = await new Promise<boolean>((resolve) => {
           const probe = connectTcp(redisPort, "127.0.0.1");
@@ -367,23 +422,35 @@ async function runSetup(setup: string, stages: number[], workers: number, measur
     const ports: number[] = [];
     for (let i = 0; i < nodes; i++) {
       const profile = process.env.BENCH_PROF ? [`--cpu-prof`, `--cpu-prof-dir=${process.env.BENCH_PROF}`] : [];
-      const started = await spawnPinned(pinned(2 * i, 2, [process.execPath, ...profile, join(__dirname, "..", "src", "main.js")]), env);
+      const started = await spawnPinned(pinned(nodeCores * i, nodeCores, [process.execPath, ...profile, join(__dirname, "..", "src", "main.js")]), env);
       children.push(started.child);
       started.child.stdout?.resume();
       ports.push(started.port);
     }
     await sleep(500);
     const idleKib = await rssKib(ports);
+    const idleRedisKib = redisPid ? await redisKib(redisPort) : 0;
     const urls = ports.map((p) => `http://127.0.0.1:${p}`).join(",");
     for (const players of stages) {
       const per = Math.ceil(players / workers);
       const window: Window = { from: warmupMs, to: measureMs };
       let stageKib = idleKib;
+      let stageRedisKib = idleRedisKib;
+      const serverPids = children.map((c) => c.pid).filter((pid) => pid !== redisPid);
+      let serverCpuMs: number[] = [];
+      let redisCpuMs = 0;
       const sampling = (async () => {
         // Half-way through the measuring window, with every player connected and playing.
         while (window.from < 1e12) await sleep(100);
+        await sleep(Math.max(0, window.from - now()));
+        const serverFrom = serverPids.map(cpuMsOf);
+        const redisFrom = cpuMsOf(redisPid);
         await sleep(Math.max(0, window.from + measureMs / 2 - now()));
         stageKib = await rssKib(ports).catch(() => idleKib);
+        if (redisPid) stageRedisKib = await redisKib(redisPort);
+        await sleep(Math.max(0, window.to - now()));
+        serverCpuMs = serverPids.map((pid, i) => cpuMsOf(pid) - (serverFrom[i] ?? 0));
+        redisCpuMs = cpuMsOf(redisPid) - redisFrom;
       })();
       const reports = await runWorkers<GameReport>(["worker-game", urls, String(per)], workers, window);
       await sampling;
@@ -401,11 +468,16 @@ async function runSetup(setup: string, stages: number[], workers: number, measur
         failures,
         kibPerPlayer: Math.round(((stageKib - idleKib) / (per * workers)) * 10) / 10,
         clientCores: Math.round((cpuMs / measureMs) * 100) / 100,
+        nodeCores: Math.round((Math.max(0, ...serverCpuMs) / measureMs) * 100) / 100,
+        redisCores: Math.round((redisCpuMs / measureMs) * 100) / 100,
+        redisKibPerPlayer: Math.round(((stageRedisKib - idleRedisKib) / (per * workers)) * 10) / 10,
       };
       rows.push(row);
       console.log(
         `  ${setup === "memory" ? "one process " : `${nodes} node${nodes > 1 ? "s" : " "}     `}${String(row.players).padStart(5)} players  ${String(row.games).padStart(6)} rounds  ` +
-          `last hand -> RESULTS p50 ${ms(row.p50)} ms  p99 ${ms(row.p99)} ms  ${row.msgPerSec} msg/s  ${row.kibPerPlayer} KiB/player  clients ${row.clientCores} cores  connect failures ${failures}`,
+          `last hand -> RESULTS p50 ${ms(row.p50)} ms  p99 ${ms(row.p99)} ms  ${row.msgPerSec} msg/s  ${row.kibPerPlayer} KiB/player  ` +
+          (redisPid ? `redis ${row.redisKibPerPlayer} KiB/player ${row.redisCores} cores  ` : "") +
+          `busiest server ${row.nodeCores} cores  clients ${row.clientCores} cores  connect failures ${failures}`,
       );
       await sleep(1500);
       if (failures > 0 || !(row.p99 < 50)) break;

@@ -22,6 +22,8 @@ export interface LocalGame {
   releaseRuns(ids: string[]): void;
   /** Someone is back: any hold this node keeps on it ends. */
   unhold(id: string): void;
+  /** Someone is back on another node: a connection of it still open here is stale. */
+  displace(id: string): void;
 }
 
 type Forwarded =
@@ -119,6 +121,11 @@ export class ClusterNode {
     else this.send({ kind: "leave", id });
   }
 
+  /** A leave of a run that another node took over while the player was leaving here. */
+  leaveElsewhere(id: string): void {
+    this.send({ kind: "leave", id });
+  }
+
   adopted(ids: string[]): void {
     this.send({ kind: "adopted", ids });
   }
@@ -140,6 +147,7 @@ export class ClusterNode {
         if (this.game.has(message.id)) this.game.away(message.id);
         return;
       case "back":
+        this.game.displace(message.id);
         this.game.unhold(message.id);
         if (this.game.has(message.id)) this.game.back(message.id);
         return;

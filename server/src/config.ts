@@ -37,8 +37,10 @@ export interface Config {
   redisUrl: string | undefined;
   /** A node that has not renewed its lease for this long is taken over by another. */
   leaseMs: number;
-  /** Messages kept in the cluster's Redis stream (missed events of recovered sessions come from it). */
+  /** Messages kept in the cluster's Redis stream of messages between nodes. */
   streamMaxLen: number;
+  /** Events kept per socket in Redis, replayed to a player that comes back on any node. */
+  journalLength: number;
 
   /** Largest message a socket may send, in bytes. */
   maxMessageBytes: number;
@@ -138,7 +140,8 @@ export function readConfig(env: NodeJS.ProcessEnv = process.env): Config {
     graceMs: int(env, "JANKEN_GRACE_MS", 60_000, 100, hour),
     redisUrl: redisUrl(env.REDIS_URL),
     leaseMs: int(env, "JANKEN_LEASE_MS", 5000, 300, 120_000),
-    streamMaxLen: int(env, "JANKEN_STREAM_MAX_LEN", 500_000, 1000, 100_000_000),
+    streamMaxLen: int(env, "JANKEN_STREAM_MAX_LEN", 100_000, 1000, 100_000_000),
+    journalLength: int(env, "JANKEN_JOURNAL_LENGTH", 128, 8, 100_000),
     maxMessageBytes: int(env, "JANKEN_MAX_MESSAGE_BYTES", 4096, 256, 1_000_000),
     ratePerSec: num(env, "JANKEN_RATE_PER_SEC", 20, 0.1, 100_000),
     rateBurst: int(env, "JANKEN_RATE_BURST", 40, 1, 100_000),

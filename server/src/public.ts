@@ -22,6 +22,8 @@ interface PublicPlayer extends RunRecord {
   away: boolean;
   /** The last players-online count this player was sent. */
   heardCount: number;
+  /** In a cluster: waiting in the cluster's queue, where any node may pair it. */
+  queued: boolean;
 }
 
 /** Games opened in one go by a pairing pass; the rest follow after pending I/O has run. */
@@ -57,8 +59,12 @@ interface PublicGame {
 export interface PublicCluster {
   state: SharedState;
   peer(id: string): Peer;
+  /** Whether the player's connection is on this node. */
+  local(id: string): boolean;
   /** These runs passed to this node: the nodes that held them drop their copies. */
   adopted(ids: string[]): void;
+  /** The player left while another node took its run over: that node ends it. */
+  left(id: string): void;
 }
 
 /** Most pairs one pass takes from the cluster's queue. */
@@ -134,7 +140,7 @@ export class PublicArena {
       lives: maxLives, streak: 0, floor: 0, magicWand: 1, zandoka: 1,
       victories: 0, defeats: 0, ties: 0, kos: 0,
       state: "waiting", waitingSince: this.clock.now(), cpuTimer: undefined, game: undefined, idleGames: 0,
-      away: false, heardCount: -1,
+      away: false, heardCount: -1, queued: false,
     };
     this.players.set(peer.id, player);
     this.stand(player, 1);
@@ -199,7 +205,10 @@ export class PublicArena {
     player.away = true;
     if (player.cpuTimer) clearTimeout(player.cpuTimer);
     player.cpuTimer = undefined;
-    if (this.cluster && player.state === "waiting") this.shared("dequeue", this.cluster.state.dequeue(player.id));
+    if (this.cluster && player.queued) {
+      player.queued = false;
+      this.shared("dequeue", this.cluster.state.dequeue(player.id));
+    }
     const game = player.game;
     if (game && !game.over) this.pauseClock(game);
     this.log.info("public.away", { player: peerId, state: player.state });
@@ -212,7 +221,6 @@ export class PublicArena {
     player.away = false;
     const game = player.game;
     if (player.state === "waiting") {
-      if (this.cluster) this.shared("enqueue", this.cluster.state.enqueue(player.id, player.waitingSince));
       this.waitForRival(player);
     } else if (game && !game.over) {
       this.resumeClock(game);
@@ -240,7 +248,6 @@ export class PublicArena {
     player.waitingSince = this.clock.now();
     player.peer.emit(Events.MATCHING);
     this.tellCount(player);
-    if (this.cluster && !player.away) this.shared("enqueue", this.cluster.state.enqueue(player.id, player.waitingSince));
     this.waitForRival(player);
   }
 
@@ -260,16 +267,24 @@ export class PublicArena {
    * Pairs the waiting players, the two closest floors first (the longer wait breaks ties): players
    * of one floor meet in the order they came, and those left over meet the nearest floor. The games
    * are opened a chunk at a time, so that a big pass does not hold up every other message.
+   *
+   * In a cluster a node pairs the players of one floor connected to it, with no word to Redis, so
+   * that a game's messages stay on the node of its players; those left over (one per floor at
+   * most) and the players of runs it holds for other nodes' connections go to the cluster's queue,
+   * where the nearest floors of every node meet.
    */
   private pairWaiting(): void {
     this.pairTimer = undefined;
-    if (this.cluster) {
-      this.pairCluster(this.cluster);
-      return;
-    }
+    const cluster = this.cluster;
     const byFloor = new Map<number, PublicPlayer[]>();
+    const elsewhere: PublicPlayer[] = [];
+    const opening = new Set<PublicPlayer>(this.pairsToOpen.flat());
     for (const p of this.players.values()) {
-      if (p.state !== "waiting" || p.away || this.pairsToOpen.some(([a, b]) => a === p || b === p)) continue;
+      if (p.state !== "waiting" || p.away || p.queued || opening.has(p)) continue;
+      if (cluster && !cluster.local(p.id)) {
+        elsewhere.push(p);
+        continue;
+      }
       const list = byFloor.get(p.floor);
       if (list) list.push(p);
       else byFloor.set(p.floor, [p]);
@@ -280,6 +295,13 @@ export class PublicArena {
       list.sort((a, b) => a.waitingSince - b.waitingSince);
       for (let i = 0; i + 1 < list.length; i += 2) pairs.push([list[i] as PublicPlayer, list[i + 1] as PublicPlayer]);
       if (list.length % 2 === 1) leftOver.push(list[list.length - 1] as PublicPlayer);
+    }
+    if (cluster) {
+      this.pairsToOpen.push(...pairs);
+      this.openPairs();
+      for (const p of [...leftOver, ...elsewhere]) this.queue(p);
+      if (leftOver.length + elsewhere.length > 0) this.pairCluster(cluster);
+      return;
     }
     // At most one player per floor is left: few enough to pair by the smallest gap each time.
     leftOver.sort((a, b) => a.floor - b.floor);
@@ -304,6 +326,13 @@ export class PublicArena {
     this.openPairs();
   }
 
+  /** Puts a waiting player in the cluster's queue. */
+  private queue(player: PublicPlayer): void {
+    if (!this.cluster || player.queued) return;
+    player.queued = true;
+    this.shared("enqueue", this.cluster.state.enqueue(player.id, player.waitingSince));
+  }
+
   private openPairs(): void {
     this.openTimer = undefined;
     const chunk = this.pairsToOpen.splice(0, PAIR_CHUNK);
@@ -313,9 +342,6 @@ export class PublicArena {
       if (ready(a) && ready(b)) {
         this.open(this.humanSeat(a), this.humanSeat(b));
         continue;
-      }
-      if (this.cluster) {
-        for (const p of [a, b]) if (ready(p)) this.shared("enqueue", this.cluster.state.enqueue(p.id, p.waitingSince));
       }
       this.schedulePairing();
     }
@@ -347,7 +373,10 @@ export class PublicArena {
         const adopted: string[] = [];
         const take = (record: RunRecord): PublicPlayer => {
           const local = this.players.get(record.id);
-          if (local) return local;
+          if (local) {
+            local.queued = false;
+            return local;
+          }
           adopted.push(record.id);
           return this.adopt(record, cluster.peer(record.id));
         };
@@ -371,7 +400,7 @@ export class PublicArena {
       lives: record.lives, streak: record.streak, floor: record.floor, magicWand: record.magicWand, zandoka: record.zandoka,
       victories: record.victories, defeats: record.defeats, ties: record.ties, kos: record.kos,
       state: "waiting", waitingSince: record.waitingSince, cpuTimer: undefined, game: undefined, idleGames: record.idleGames,
-      away: false, heardCount: -1,
+      away: false, heardCount: -1, queued: false,
     };
     this.players.set(player.id, player);
     this.stand(player, 1);
@@ -406,8 +435,9 @@ export class PublicArena {
   private pairWithCpu(player: PublicPlayer): void {
     player.cpuTimer = undefined;
     if (this.players.get(player.id) !== player || player.state !== "waiting" || player.away) return;
-    if (this.cluster) {
+    if (this.cluster && player.queued) {
       // Only if no other node paired this run in the meantime.
+      player.queued = false;
       this.cluster.state.dequeue(player.id).then(
         (taken) => this.guard("public.cpu_wait", () => {
           if (taken && this.players.get(player.id) === player && player.state === "waiting" && !player.away) this.openWithCpu(player);
@@ -700,7 +730,14 @@ export class PublicArena {
     player.game = undefined;
     this.players.delete(player.id);
     this.stand(player, -1);
-    if (this.cluster) this.shared("drop_run", this.cluster.state.dropRun(player.id));
+    const cluster = this.cluster;
+    if (cluster) {
+      cluster.state.dropRun(player.id).then(
+        // Another node paired the run as the player left here: it is that node's to end.
+        (dropped) => !dropped && (reason === "left" || reason === "disconnected") && cluster.left(player.id),
+        (error: unknown) => this.log.warn("public.drop_run_failed", { error }),
+      );
+    }
     this.log.info("public.end", { player: player.id, reason, ...this.totals(player) });
     this.countChanged();
   }

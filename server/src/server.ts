@@ -3,7 +3,6 @@
 
 import { createServer, type IncomingMessage, type Server as HttpServer, type ServerResponse } from "node:http";
 import type { AddressInfo } from "node:net";
-import { createAdapter } from "@socket.io/redis-streams-adapter";
 import { Server as IoServer, type Socket } from "socket.io";
 import { ClusterNode, type LocalGame } from "./cluster";
 import type { Config } from "./config";
@@ -14,7 +13,8 @@ import { PrivateRooms } from "./private";
 import { PublicArena } from "./public";
 import { Rng } from "./random";
 import { ConnectionType, ErrorCodes, Events } from "./rules";
-import { SESSION_KEY_PREFIX, type SharedState } from "./shared";
+import { createJournalAdapter, type Journal } from "./journal_adapter";
+import { JOURNAL_KEY_PREFIX, SESSION_KEY_PREFIX, type SharedState } from "./shared";
 import { parseSetup, type Setup } from "./validate";
 import { createWebApp, webSettingsFromEnv, type WebSettings } from "./web_app";
 
@@ -101,17 +101,31 @@ export function createJankenServer(
     // In a cluster the handshake names its session in a cookie, for balancers that stick on it.
     ...(shared ? { cookie: { name: "io", path: "/", httpOnly: true, sameSite: "lax" as const } } : {}),
   });
+  /** Connections closed because their player came back on a newer one: no leave, nothing forgotten. */
+  const displacedSockets = new WeakSet<Socket>();
+  const displace = (id: string): void => {
+    const socket = io.of("/").sockets.get(id);
+    if (!socket) return;
+    displacedSockets.add(socket);
+    log.info("session.displaced", { socket: id });
+    socket.disconnect(true);
+  };
+  let journal: Journal | undefined;
   if (shared) {
-    io.adapter(createAdapter(shared.redis, {
+    const journaled = createJournalAdapter(shared.redis, {
+      nodeId: shared.nodeId,
       streamName: "janken:stream",
-      maxLen: config.streamMaxLen,
+      streamMaxLen: config.streamMaxLen,
       sessionKeyPrefix: SESSION_KEY_PREFIX,
-      heartbeatInterval: 1000,
-      heartbeatTimeout: config.leaseMs,
-      // The game's messages are plain JSON; fewer, bigger reads of the stream.
-      onlyPlaintext: true,
-      readCount: 500,
-    }));
+      journalKeyPrefix: JOURNAL_KEY_PREFIX,
+      journalLength: config.journalLength,
+      journalTtlMs: config.graceMs + HOLD_MARGIN_MS,
+      sessionTtlMs: config.graceMs,
+      heartbeatTimeoutMs: config.leaseMs,
+      displaced: displace,
+    }, log);
+    journal = journaled.journal;
+    io.adapter(journaled.adapter);
     // Without Redis a node cannot share anything: new sessions are refused with a clear error
     // (the client's connect_error) until Redis is back.
     io.use((_socket, next) => {
@@ -134,7 +148,9 @@ export function createJankenServer(
   const publicArena = new PublicArena(config, rng, log, clock, guard, shared && {
     state: shared,
     peer: peerFor,
+    local: (id) => io.of("/").sockets.has(id),
     adopted: (ids) => cluster?.adopted(ids),
+    left: (id) => cluster?.leaveElsewhere(id),
   });
   const privateRooms = new PrivateRooms(config, rng, log, clock, guard, shared && { state: shared, peer: peerFor });
   const limits = new Limits(config, log, clock);
@@ -191,6 +207,7 @@ export function createJankenServer(
       for (const room of rooms) privateRooms.takeOver(room, absent);
       for (const id of absent) hold(id);
     },
+    displace,
     releaseRuns: (ids) => {
       for (const id of ids) publicArena.release(id);
     },
@@ -259,7 +276,9 @@ export function createJankenServer(
     socket.once("disconnect", (reason) => {
       clearInterval(timer);
       // A deliberate leave is not to be resumed.
-      if (!DROPPED_REASONS.has(reason)) void shared?.forgetSession(pid).catch(() => undefined);
+      if (DROPPED_REASONS.has(reason) || displacedSockets.has(socket)) return;
+      void shared?.forgetSession(pid).catch(() => undefined);
+      journal?.forget(socket.id);
     });
   };
 
@@ -294,7 +313,7 @@ export function createJankenServer(
     socket.on("disconnect", (reason) => {
       limits.release(caller);
       const id = socket.id;
-      if (closing !== undefined) return;
+      if (closing !== undefined || displacedSockets.has(socket)) return;
       if (DROPPED_REASONS.has(reason) && (cluster !== undefined || localGame.has(id))) {
         guard("away", () => (cluster ? cluster.away(id) : localGame.away(id)));
         hold(id);

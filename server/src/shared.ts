@@ -59,6 +59,7 @@ return result
 }
 
 export const SESSION_KEY_PREFIX = "janken:sio:";
+export const JOURNAL_KEY_PREFIX = "janken:log:";
 
 /** Floor first, then knockouts: one number that orders the ranking. */
 function rankScore(floor: number, kos: number): number {
@@ -66,8 +67,8 @@ function rankScore(floor: number, kos: number): number {
 }
 
 // Pairs the queue: the same floor in the order of arrival first, then the nearest floors. The
-// paired runs leave the queue and pass to the calling node, all in one step: two nodes can never
-// pair one run twice. Returns [id, record, id, record, ...] pair by pair.
+// pairs with a run of the calling node leave the queue and pass to that node, all in one step:
+// two nodes can never pair one run twice. Returns [id, record, id, record, ...] pair by pair.
 const PAIR = `
 local queue, ranking = KEYS[1], KEYS[2]
 local node, maxPairs, prefix, ownedPrefix = ARGV[1], tonumber(ARGV[2]), ARGV[3], ARGV[4]
@@ -111,8 +112,12 @@ while #left >= 2 do
   table.remove(left, best + 1)
   table.remove(left, best)
 end
-local out = {}
-for p = 1, math.min(#pairs, maxPairs) do
+local out, taken = {}, 0
+for p = 1, #pairs do
+  if taken >= maxPairs then break end
+  -- A pair of two other nodes' runs is left to them: its games' messages stay on their nodes.
+  if pairs[p][1].owner == node or pairs[p][2].owner == node then
+  taken = taken + 1
   for _, item in ipairs(pairs[p]) do
     redis.call('ZREM', queue, item.id)
     if item.owner and item.owner ~= node then redis.call('SREM', ownedPrefix .. item.owner, 'r:' .. item.id) end
@@ -120,6 +125,7 @@ for p = 1, math.min(#pairs, maxPairs) do
     redis.call('SADD', ownedPrefix .. node, 'r:' .. item.id)
     out[#out + 1] = item.id
     out[#out + 1] = item.data
+  end
   end
 end
 return out

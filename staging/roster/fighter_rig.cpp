@@ -64,22 +64,39 @@ void FighterRig::CollectDraws(engine::DrawList& list) {
   int base = body ? body->sortingOrder : sortingOrder;
   std::string layer = body ? body->sortingLayerName : sortingLayerName;
   if (tint.a <= 0) return;
-  for (auto* part : gameObject()->GetComponentsInChildren<RigPart>()) {
-    auto* sr = part->GetComponent<engine::SpriteRenderer>();
-    if (!sr || !part->gameObject()->activeInHierarchy()) continue;
-    // Draw with the figure's tint and order for this call only; the part keeps its own values
-    // for the animations and the fighter's code.
+  // A see-through figure is drawn whole first and faded as one picture, so that its limbs do
+  // not show through its body.
+  bool fading = tint.a < 1 && !list.inGroup();
+  if (fading) {
+    list.BeginGroup({engine::SortingLayers::Rank(layer), base}, engine::Color::White().WithAlpha(tint.a));
+    tint.a = 1;
+  }
+  // Draw with the figure's tint and order for this call only; the parts keep their own values
+  // for the animations and the fighter's code.
+  auto drawAsFigure = [&](engine::SpriteRenderer* sr, int order) {
     engine::Color own = sr->color;
     int ownOrder = sr->sortingOrder;
     std::string ownLayer = sr->sortingLayerName;
     sr->color = {own.r * tint.r, own.g * tint.g, own.b * tint.b, own.a * tint.a};
-    sr->sortingOrder = base + part->orderOffset;
+    sr->sortingOrder = order;
     sr->sortingLayerName = layer;
     sr->CollectDraws(list);
     sr->color = own;
     sr->sortingOrder = ownOrder;
     sr->sortingLayerName = ownLayer;
+  };
+  if (body && body->isActiveAndEnabled()) {
+    engine::Color own = body->color;
+    body->color = engine::Color::White();
+    drawAsFigure(body, base);
+    body->color = own;
   }
+  for (auto* part : gameObject()->GetComponentsInChildren<RigPart>()) {
+    auto* sr = part->GetComponent<engine::SpriteRenderer>();
+    if (!sr || !part->gameObject()->activeInHierarchy()) continue;
+    drawAsFigure(sr, base + part->orderOffset);
+  }
+  if (fading) list.EndGroup();
 }
 
 std::vector<std::string> CharacterIds() {
@@ -91,6 +108,12 @@ std::vector<std::string> CharacterIds() {
 std::string DisplayName(const std::string& identifier) {
   const json* c = Character(identifier);
   return c ? c->value("name", std::string()) : std::string();
+}
+
+engine::Color SignatureColor(const std::string& identifier) {
+  const json* c = Character(identifier);
+  std::string hex = c ? c->value("color", std::string()) : std::string();
+  return hex.empty() ? engine::Color::White() : engine::Color::Hex(hex.c_str());
 }
 
 engine::Sprite Avatar(const std::string& identifier) {
@@ -123,6 +146,7 @@ engine::GameObject* BuildFighter(const std::string& identifier, engine::Transfor
   auto* root = engine::GameObject::Create(identifier, parent);
   auto* body = root->AddComponent<engine::SpriteRenderer>();
   body->sprite = PartSprite((*c)["body"]);
+  body->drawnByOwner = true;  // with the figure, by the FighterRig
   root->AddComponent<FighterRig>();
   float height = c->value("height", 2.f);
   auto* click = root->AddComponent<engine::ClickArea>();

@@ -21,8 +21,9 @@ class RigPart : public engine::Component {
   int orderOffset = 0;
 };
 
-/// Draws the rig parts under its object, each tinted by its own colour times the body's and
-/// ordered at the body's order plus the part's offset. Sits beside the body SpriteRenderer.
+/// Draws the figure: the body sprite beside it, then the rig parts under its object, each tinted
+/// by its own colour times the body's and ordered at the body's order plus the part's offset. A
+/// body that is partly transparent fades the figure as one picture.
 class FighterRig : public engine::Renderable {
  public:
   ENGINE_CLONEABLE(FighterRig)
@@ -33,6 +34,8 @@ class FighterRig : public engine::Renderable {
 std::vector<std::string> CharacterIds();
 /// The display name of a character ("" when unknown).
 std::string DisplayName(const std::string& identifier);
+/// The character's signature colour (its portrait's backdrop, its bursts); white when unknown.
+engine::Color SignatureColor(const std::string& identifier);
 /// The character's portrait.
 engine::Sprite Avatar(const std::string& identifier);
 /// The figure's height in world units (for placing things above the head).

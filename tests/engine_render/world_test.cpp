@@ -37,6 +37,52 @@ TEST_F(RenderTest, SortingLayerThenOrderThenCreationDecidesWhatIsOnTop) {
   }
 }
 
+// Two overlapping squares drawn by one renderable, as a group when faded (a rig's figure).
+struct FadedPair : Renderable {
+  ENGINE_CLONEABLE(FadedPair)
+  Sprite back = Solid("#ff0000"), front = Solid("#00ff00");
+  float alpha = 1;
+  void CollectDraws(DrawList& list) override {
+    if (alpha < 1) list.BeginGroup(sortKey(), Color::White().WithAlpha(alpha));
+    auto square = [&](const Sprite& s, float x, int order) {
+      const Transform* t = transform();
+      const Vec2 c[4] = {t->TransformPoint({x - 0.5f, -0.5f}), t->TransformPoint({x + 0.5f, -0.5f}),
+                         t->TransformPoint({x + 0.5f, 0.5f}), t->TransformPoint({x - 0.5f, 0.5f})};
+      list.AddQuad(s.texture.get(), c, s.uv, Color::White(), {sortKey().layer, sortingOrder + order});
+    };
+    square(back, -0.25f, 0);
+    square(front, 0.25f, 3);
+    if (alpha < 1) list.EndGroup();
+  }
+};
+
+TEST_F(RenderTest, AFadedGroupIsBlendedAsOnePictureAtItsOwnPlaceInTheOrder) {
+  MakeCamera();
+  MakeSprite("#0000ff", {0, 0}, "Default", -5)->transform()->localScale = {6, 6, 1};
+  auto* pair = GameObject::Create("pair")->AddComponent<FadedPair>();
+  // Same order as the pair but made later: on top of all of it, though the pair's front square
+  // asks for a higher order inside the group.
+  MakeSprite("#ffff00", {1.1f, 0}, "Default", 0);
+  pair->alpha = 0.5f;
+  Draw();
+  // The overlap (screen x 320) shows the front square over the backdrop, never the back square.
+  EXPECT_TRUE(Near(Pixel(320, 180), {0, 0.5f, 0.5f})) << "the back square shows through the front one";
+  EXPECT_TRUE(Near(Pixel(300, 180), {0.5f, 0, 0.5f}));
+  EXPECT_TRUE(Near(Pixel(340, 180), {0, 0.5f, 0.5f}));
+  EXPECT_TRUE(Near(Pixel(360, 180), {1, 1, 0})) << "the later sprite of the same order is on top";
+  // At full strength nothing changes from drawing the parts straight.
+  pair->alpha = 1;
+  Draw();
+  EXPECT_TRUE(Near(Pixel(320, 180), {0, 1, 0}));
+  EXPECT_TRUE(Near(Pixel(300, 180), {1, 0, 0}));
+  // A group that leaves the frame in part is still drawn where it is on screen.
+  pair->alpha = 0.5f;
+  pair->transform()->localPosition = {-8.6f, 0, 0};  // the screen's left edge is x = -8.89
+  Draw();
+  EXPECT_TRUE(Near(Pixel(10, 180), {0, 0.5f, 0}));  // the overlap, over the black camera background
+  EXPECT_TRUE(Near(Pixel(28, 180), {0, 0.5f, 0}));
+}
+
 TEST_F(RenderTest, GameCanAddSortingLayers) {
   SortingLayers::InsertBelow("Arena", "Default");
   EXPECT_LT(SortingLayers::Rank("Arena"), SortingLayers::Rank("Default"));

@@ -3,7 +3,11 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/anim/animator.h"
+#include "engine/render/particle_system.h"
 #include "fixture.h"
+#include "staging/impact_frame.h"
+#include "staging/roster/fighter_rig.h"
 #include "staging/super_zandoka.h"
 
 namespace st {
@@ -33,6 +37,38 @@ TEST_F(StagingTest, OneTurnDecidedLevelTakes325SecondsAndNeverMovesTheCamera) {
   EXPECT_GT(maxRightX, rightX0 + 0.1f);
   EXPECT_FALSE(h.left->isDisappeared || h.right->isDisappeared);
   EXPECT_EQ(director->strongHits, 0);
+}
+
+// The impact frame holds the poses for a moment inside the clash (the clash still takes its
+// 0.5 s) and throws sparks in the winner's colour; however it ends, the poses move again.
+TEST_F(StagingTest, TheImpactFrameHoldsThePosesInsideTheClashAndLetsGoWhateverEndsIt) {
+  Build();
+  auto* seq = h.sequence;
+  auto* impact = seq->GetComponent<ImpactFrame>();
+  ASSERT_NE(impact, nullptr);
+  Animator* animators[] = {h.left->GetComponent<Animator>(), h.right->GetComponent<Animator>()};
+  h.left->ChangeCurrentAttack(Attacks::Rock);
+  h.right->ChangeCurrentAttack(Attacks::Scissors);
+  double held = 0;
+  engine::Color sparks = engine::Color::Clear();
+  double t = Run(seq, seq->FinishParcialGameRoutine(false, InGameStates::Win, 0), [&] {
+    if (animators[0]->speed == 0 && animators[1]->speed == 0) held += kDt;
+    for (auto& o : World::Get().objects())
+      if (!o->IsDestroyed() && o->activeInHierarchy() && o->name == "FXImpactBurst")
+        sparks = o->GetComponent<ParticleSystem>()->startColor.a;
+  });
+  EXPECT_NEAR(t, 0.5, 1e-4);
+  EXPECT_NEAR(held, impact->hitStopTime, 2 * kDt);
+  for (auto* a : animators) EXPECT_EQ(a->speed, 1.f);
+  EXPECT_EQ(sparks, roster::SignatureColor(h.left->GetIdentifier())) << "the left fighter won";
+  ASSERT_NE(sparks, engine::Color::White());
+
+  // Cut short while the poses are held: the scene's controller stops everything at once.
+  impact->Strike({0, 1}, engine::Color::White(), true, {animators[0], animators[1]});
+  RunSeconds(impact->contactTime + 0.03f);
+  ASSERT_EQ(animators[0]->speed, 0.f);
+  impact->StopAllSequences();
+  for (auto* a : animators) EXPECT_EQ(a->speed, 1.f);
 }
 
 TEST_F(StagingTest, ThreeTurnLevelStepsTheCameraAndComesBackIn675Seconds) {

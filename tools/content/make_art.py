@@ -83,6 +83,7 @@ def main():
         write("%s/avatar.svg" % folder, ch.avatar(c, d))
         entry = ch.rig_entry(c, d, "art/" + folder)
         entry["avatar"] = "art/%s/avatar.svg" % folder
+        entry["color"] = c["bg"]  # the signature colour: avatar backdrop, impact bursts
         rig["characters"][c["id"]] = entry
         if preview:
             with open(os.path.join(preview, "%s.svg" % c["id"]), "w") as f:
