@@ -205,7 +205,7 @@ void GameServiceScreens::ShowAchievements() {
     if (column == 0) {
       // Under the cups' feet; the names stand below it.
       auto* shelf = ui::Box(panel->transform(), "Shelf", kShelfColor, {0.5f, 1},
-                            {0, top - tileH * static_cast<float>(row) - 112}, {1720, 14});
+                            {0, top - tileH * static_cast<float>(row) - 100}, {1720, 14});
       shelf->raycastTarget = false;
     }
     bool done = LocalGameService::AchievementProgress(list[i].id) >= 100;
@@ -220,10 +220,10 @@ void GameServiceScreens::ShowAchievements() {
     Centre(tile->GetComponent<engine::RectTransform>(), at);
     auto* cup = ui::Image(tile->transform(), "Trophy",
                           done ? "assets/art/ui/trophy_won.svg" : "assets/art/ui/trophy_locked.svg", {0.5f, 1},
-                          {0, -4}, {96, 110});
+                          {0, -2}, {86, 98});
     cup->raycastTarget = false;
     if (!done) cup->color = Color(1, 1, 1, 0.55f);  // still to win: a faint outline of the cup
-    Plain(tile->transform(), "Title", T(list[i].gameId + ".title"), {0.5f, 0}, {0, 4}, {232, 60}, 28,
+    Plain(tile->transform(), "Title", T(list[i].gameId + ".title"), {0.5f, 0}, {0, 2}, {236, 74}, 28,
           done ? ui::kGold : kLockedTitle, engine::TextAnchor::MiddleCenter);
     if (i == 0) pick();
   }

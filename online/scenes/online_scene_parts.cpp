@@ -121,6 +121,9 @@ OfflinePanel* OfflineShade() {
   auto* shade = ui::Box(root, "OfflineShade", Color{0.06f, 0.04f, 0.08f, 0.6f}, {0.5f, 0.5f}, {0, 0}, {1920, 1080});
   shade->raycastTarget = true;
   auto* s = &shade->gameObject()->transform;
+  // The back key on screen for the whole wait, not only once Retry and Back come up: it asks
+  // before leaving, or leaves, as the key does at that moment.
+  ui::BackButton(s);
   auto* plate = ui::Box(s, "Plate", Color{0.169f, 0.114f, 0.180f, 1}, {0.5f, 0.5f}, {0, 0}, {1160, 520});
   auto* p = &plate->gameObject()->transform;
   auto* spinner = ui::Rect(p, "Spinner", {0.5f, 0.5f}, {0, 175}, {140, 140});

@@ -12,6 +12,7 @@
 #include "engine/scene.h"
 #include "engine/settings.h"
 #include "fault_proxy.h"
+#include "online/exit_online_mode.h"
 #include "online/offline_panel.h"
 #include "online/online_mode_session.h"
 #include "online/public_online_controller.h"
@@ -216,6 +217,12 @@ TEST_F(PublicConnectionFaults, NoServerAtAllOffersRetryAndBack) {
   ASSERT_TRUE(RunUntil([&] { return panel->shade->activeSelf(); }, 5));
   EXPECT_EQ(TextOf("OfflineTitle"), "Connecting…");
   EXPECT_FALSE(Tap("RetryConnection")) << "no buttons while still trying";
+  // Only the back key's own button: it asks before leaving, as the key does now.
+  ASSERT_TRUE(Tap("Back"));
+  ASSERT_TRUE(RunUntil([] { return engine::FindObjectOfType<ExitOnlineMode>() != nullptr; }, 2));
+  RunFor(0.6);
+  ASSERT_TRUE(Tap("Cancel"));
+  ASSERT_TRUE(RunUntil([] { return engine::FindObjectOfType<ExitOnlineMode>() == nullptr; }, 2));
   ASSERT_TRUE(RunUntil([&] { return panel->GaveUp(); }, 60));
   EXPECT_EQ(TextOf("OfflineTitle").rfind("The game server cannot be reached", 0), 0u) << TextOf("OfflineTitle");
   EXPECT_EQ(TextOf("OfflineWaited"), "20 s");
