@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -54,6 +56,10 @@ struct AudioClipMaker {
         WorkerPool::Priority::AfterStart);
     return clip;
   }
+
+  // An Ogg Vorbis clip: the workers decode it after the first frame, or playing it starts it.
+  static std::shared_ptr<const AudioClip> Streamed(std::string name, int64_t frames,
+                                                   std::shared_ptr<audio_detail::OggDecoder> decoder);
 };
 
 namespace {
@@ -182,37 +188,155 @@ struct OggBytes {
   }
 };
 
-// Every sample of the stream, then the mixer's format.
-std::shared_ptr<ClipData> DecodeOgg(OggBytes& file, std::string& error) {
-  OggVorbis_File vf;
-  if (!file.Open(vf, error)) return nullptr;
-  vorbis_info* info = ov_info(&vf, -1);
-  int channels = info ? info->channels : 0;
-  int rate = info ? static_cast<int>(info->rate) : 0;
-  std::vector<float> interleaved;
-  ogg_int64_t total = ov_pcm_total(&vf, -1);
-  if (total > 0) interleaved.reserve(static_cast<size_t>(total) * channels);
-  int bitstream = 0;
-  for (;;) {
-    float** pcm = nullptr;
-    long n = ov_read_float(&vf, &pcm, 4096, &bitstream);
-    if (n == 0) break;
-    if (n < 0) {
-      if (n == OV_HOLE) continue;  // a gap in the data: go on with what follows
-      error = "damaged Ogg Vorbis data";
-      ov_clear(&vf);
-      return nullptr;
-    }
-    for (long i = 0; i < n; ++i)
-      for (int c = 0; c < channels; ++c) interleaved.push_back(pcm[c][i]);
+}  // namespace
+
+namespace audio_detail {
+
+// Decodes one Ogg Vorbis file a piece at a time straight into its clip's samples, through a
+// streaming resampler, publishing how far it got. The main thread (a clip being played) and a
+// worker (decoding everything after the first frame) may both drive it: one at a time.
+class OggDecoder {
+ public:
+  OggDecoder(std::string name, std::shared_ptr<OggBytes> file, int64_t frames)
+      : name_(std::move(name)), file_(std::move(file)), data_(std::make_shared<ClipData>()) {
+    data_->frames = frames;
+    data_->streaming = true;
   }
-  ov_clear(&vf);
-  int64_t frames = channels > 0 ? static_cast<int64_t>(interleaved.size() / channels) : 0;
-  return Convert(interleaved.data(), interleaved.size() * sizeof(float), AUDIO_F32SYS, channels, rate, frames, error);
+  ~OggDecoder() { Close(); }
+
+  /// Decodes about `sourceFrames` more frames of the file (all of it for a huge number).
+  void DecodeSome(int64_t sourceFrames) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (done_) return;
+    if (!opened_ && !Open()) return Finish();
+    std::vector<float> interleaved;
+    bool end = false;
+    for (int64_t got = 0; got < sourceFrames;) {
+      float** pcm = nullptr;
+      int bitstream = 0;
+      long n = ov_read_float(&vf_, &pcm, 4096, &bitstream);
+      if (n == OV_HOLE) continue;  // a gap in the data: go on with what follows
+      if (n < 0) LogWarning("Audio: sound '" + name_ + "': damaged Ogg Vorbis data; the rest plays as silence");
+      if (n <= 0) {
+        end = true;
+        break;
+      }
+      interleaved.resize(static_cast<size_t>(n) * channels_);
+      for (long i = 0; i < n; ++i)
+        for (int c = 0; c < channels_; ++c) interleaved[i * channels_ + c] = pcm[c][i];
+      SDL_AudioStreamPut(resampler_, interleaved.data(), static_cast<int>(interleaved.size() * sizeof(float)));
+      got += n;
+    }
+    if (end) SDL_AudioStreamFlush(resampler_);
+    // Whatever the resampler has ready goes into place; past the clip's length is dropped.
+    float* out = data_->samples.data() + written_ * data_->channels;
+    int room = static_cast<int>((data_->frames - written_) * data_->channels * sizeof(float));
+    int bytes = room > 0 ? SDL_AudioStreamGet(resampler_, out, room) : 0;
+    if (bytes > 0) written_ += bytes / static_cast<int>(data_->channels * sizeof(float));
+    data_->ready.store(written_, std::memory_order_release);
+    if (end) Finish();
+  }
+
+  bool done() const { return done_.load(std::memory_order_acquire); }
+  const std::shared_ptr<ClipData>& data() const { return data_; }
+
+ private:
+  bool Open() {
+    std::string error;
+    if (!file_->Open(vf_, error)) {
+      LogWarning("Audio: sound '" + name_ + "': " + error + "; it plays as silence");
+      return false;
+    }
+    opened_ = true;
+    vorbis_info* info = ov_info(&vf_, -1);
+    channels_ = info ? info->channels : 0;
+    const int rate = info ? static_cast<int>(info->rate) : 0;
+    const int outChannels = channels_ == 1 ? 1 : 2;  // mono stays mono: the mixer plays it on both sides
+    if (channels_ > 0 && rate > 0)
+      resampler_ = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(channels_), rate, AUDIO_F32SYS,
+                                      static_cast<Uint8>(outChannels), Audio::kSampleRate);
+    if (!resampler_) {
+      LogWarning("Audio: sound '" + name_ + "': cannot convert it (" + SDL_GetError() + "); it plays as silence");
+      return false;
+    }
+    data_->channels = outChannels;
+    data_->samples.assign(static_cast<size_t>(data_->frames) * outChannels, 0.f);
+    return true;
+  }
+  // The rest (if anything failed) stays silent; the compressed copy is not needed again.
+  void Finish() {
+    Close();
+    file_.reset();
+    data_->ready.store(data_->frames, std::memory_order_release);
+    done_.store(true, std::memory_order_release);
+  }
+  void Close() {
+    if (resampler_) SDL_FreeAudioStream(resampler_);
+    resampler_ = nullptr;
+    if (opened_) ov_clear(&vf_);
+    opened_ = false;
+  }
+
+  std::string name_;
+  std::shared_ptr<OggBytes> file_;
+  std::shared_ptr<ClipData> data_;
+  std::mutex mutex_;
+  OggVorbis_File vf_{};
+  bool opened_ = false;
+  int channels_ = 0;
+  SDL_AudioStream* resampler_ = nullptr;
+  int64_t written_ = 0;
+  std::atomic<bool> done_{false};
+};
+
+namespace {
+// Decoders of clips handed to the mixer before they were decoded (main thread).
+std::vector<std::weak_ptr<OggDecoder>>& Playing() {
+  static auto* playing = new std::vector<std::weak_ptr<OggDecoder>>;
+  return *playing;
+}
+}  // namespace
+
+void DecodeAhead(double seconds) {
+  auto& playing = Playing();
+  for (size_t i = 0; i < playing.size();) {
+    auto decoder = playing[i].lock();
+    if (decoder && !decoder->done()) {
+      decoder->DecodeSome(static_cast<int64_t>(seconds * 48000));  // any source rate up to 48 kHz
+      ++i;
+    } else {
+      playing[i] = playing.back();
+      playing.pop_back();
+    }
+  }
 }
 
-// Reads the file and its headers now (so the length is known) and decodes it like a WAV's
-// conversion: on a worker after the first frame, or when it is first played.
+}  // namespace audio_detail
+
+std::shared_ptr<const AudioClip> AudioClipMaker::Streamed(std::string name, int64_t frames,
+                                                          std::shared_ptr<audio_detail::OggDecoder> decoder) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name_ = std::move(name);
+  clip->frames_ = frames;
+  clip->valid_ = true;
+  clip->decoder_ = decoder;
+  std::weak_ptr<audio_detail::OggDecoder> later = decoder;
+  WorkerPool::Run(
+      [later] {
+        // A piece at a time, so a clip played meanwhile waits for one piece at most.
+        while (auto d = later.lock()) {
+          if (d->done()) break;
+          StartupProfile::Scope timing(StartupProfile::DecodeAudio);
+          d->DecodeSome(12000);
+        }
+      },
+      WorkerPool::Priority::AfterStart);
+  return clip;
+}
+
+namespace {
+
+// Reads the file and its headers now, so the length is known; the samples come later.
 std::shared_ptr<const AudioClip> LoadOgg(const std::string& path, const std::string& name, std::string& error) {
   auto file = std::make_shared<OggBytes>();
   {
@@ -228,21 +352,17 @@ std::shared_ptr<const AudioClip> LoadOgg(const std::string& path, const std::str
   if (!file->Open(vf, error)) return nullptr;
   vorbis_info* info = ov_info(&vf, -1);
   const int rate = info ? static_cast<int>(info->rate) : 0;
+  const int channels = info ? info->channels : 0;
   const ogg_int64_t total = ov_pcm_total(&vf, -1);
   ov_clear(&vf);
-  if (rate <= 0 || total < 0) {
+  if (rate <= 0 || channels <= 0 || total < 0) {
     error = "bad sample layout";
     return nullptr;
   }
   const int64_t mixerFrames = static_cast<int64_t>(
       std::llround(static_cast<double>(total) * Audio::kSampleRate / static_cast<double>(rate)));
-  return AudioClipMaker::Later(name, mixerFrames, [file, name] {
-    std::string why;
-    auto data = DecodeOgg(*file, why);
-    if (!data) LogWarning("Audio: sound '" + name + "': " + why + "; it plays as silence");
-    file->bytes = {};  // decoded once: the compressed copy is not needed again
-    return data;
-  });
+  return AudioClipMaker::Streamed(name, mixerFrames,
+                                  std::make_shared<audio_detail::OggDecoder>(name, std::move(file), mixerFrames));
 }
 
 bool LooksLikeOgg(const std::string& path) {
@@ -294,6 +414,7 @@ void AudioClip::ClearCache() { Cache().clear(); }
 float AudioClip::length() const { return static_cast<float>(static_cast<double>(frames()) / Audio::kSampleRate); }
 int64_t AudioClip::frames() const { return frames_; }
 const float* AudioClip::samples() const {
+  if (decoder_) decoder_->DecodeSome(INT64_MAX);  // all of it, for whoever reads the samples
   const auto& d = data();
   if (!d || d->samples.empty()) return nullptr;
   if (d->channels == 2) return d->samples.data();
@@ -306,6 +427,18 @@ const float* AudioClip::samples() const {
 }
 
 const std::shared_ptr<const ClipData>& AudioClip::data() const {
+  if (decoder_) {
+    if (!decoder_->done()) {
+      StartupProfile::Scope timing(StartupProfile::DecodeAudio);
+      decoder_->DecodeSome(12000);  // the first quarter second (at any rate up to 48 kHz) at once
+    }
+    data_ = decoder_->data();
+    auto& playing = audio_detail::Playing();
+    if (decoder_->done()) decoder_.reset();
+    else if (std::none_of(playing.begin(), playing.end(), [&](const auto& p) { return p.lock() == decoder_; }))
+      playing.push_back(decoder_);
+    return data_;
+  }
   if (conversion_) {
     conversion_->RunOrWait();
     // A conversion that failed plays as silence of the same length (already logged).

@@ -1,6 +1,7 @@
 // A sound in memory, converted once to the mixer's format (44100 Hz float, mono or stereo). Files are
-// read at once (so lengths are known) and converted on a worker thread; the first use of the
-// samples waits for (or does) that conversion.
+// read at once (so lengths are known) and converted on a worker thread after the first frame; the
+// first use of the samples waits for (or does) that conversion. An Ogg Vorbis clip played before
+// it is converted starts at once and is decoded while it plays.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,7 @@ class Task;
 
 namespace audio_detail {
 struct ClipData;
+class OggDecoder;
 }
 
 class AudioClip {
@@ -37,7 +39,9 @@ class AudioClip {
   /// mixer; the stereo copy is made on the first call.
   const float* samples() const;
 
-  /// The converted samples; waits for a conversion under way. Main thread.
+  /// The samples for the mixer; waits for a WAV's conversion under way. An Ogg Vorbis clip not
+  /// decoded yet comes back with its first quarter second decoded and the rest following (DecodeAhead,
+  /// the workers). Main thread.
   const std::shared_ptr<const audio_detail::ClipData>& data() const;
 
  private:
@@ -48,6 +52,7 @@ class AudioClip {
   mutable std::shared_ptr<const audio_detail::ClipData> data_;
   mutable std::shared_ptr<Task> conversion_;  // fills converted_; null once taken
   std::shared_ptr<std::shared_ptr<audio_detail::ClipData>> converted_;
+  mutable std::shared_ptr<audio_detail::OggDecoder> decoder_;  // null once it has decoded all
   mutable std::vector<float> stereo_;
 };
 

@@ -306,6 +306,7 @@ void Audio::Shutdown() {
 }
 
 void Audio::Update(float realSeconds) {
+  audio_detail::DecodeAhead(std::max(0.25, 2.0 * realSeconds));
   HandOver();
   auto& o = O();
   if (o.output == Output::Virtual && realSeconds > 0) {
@@ -332,6 +333,7 @@ void Audio::SetMasterVolume(float volume) {
 float Audio::MasterVolume() { return Mixer::Get().masterVolume; }
 
 void Audio::Render(float* out, int frames) {
+  audio_detail::DecodeAhead(std::max(0.25, 2.0 * frames / kSampleRate));
   HandOver();
   Mixer::Get().Mix(out, frames);
   audio_detail::ObserveSources();

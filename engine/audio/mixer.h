@@ -19,9 +19,18 @@ struct ClipData {
   std::vector<float> samples;  // `channels` interleaved (1: the same on both sides), 44100 Hz
   int64_t frames = 0;
   int channels = 2;
-  float Left(int64_t f) const { return samples[channels * f]; }
-  float Right(int64_t f) const { return samples[channels * f + channels - 1]; }
+  // A clip still being decoded (long music) plays while it is: only its first `ready` frames
+  // are there, and the rest reads as silence until the decoder has written it.
+  bool streaming = false;
+  std::atomic<int64_t> ready{0};
+  int64_t Available() const { return streaming ? ready.load(std::memory_order_acquire) : frames; }
+  float Left(int64_t f) const { return f < Available() ? samples[channels * f] : 0.f; }
+  float Right(int64_t f) const { return f < Available() ? samples[channels * f + channels - 1] : 0.f; }
 };
+
+/// Main thread, once per frame before mixing: every clip being played while it is decoded gets
+/// about `seconds` more of its samples, so playback never catches up with its decoder.
+void DecodeAhead(double seconds);
 
 struct Command {
   enum Kind { Start, StopAll, Params, Loop, Pause, Seek, SetNext, Remove } kind = Start;

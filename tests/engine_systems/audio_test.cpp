@@ -148,6 +148,27 @@ TEST_F(AudioTest, OggVorbisFilesKnowTheirLengthAtOnceAndDecodeWhenPlayed) {
   EXPECT_EQ(bad->frames(), 0);
 }
 
+// Music starts before it is decoded and is decoded while it plays: what the mixer plays is the
+// same as the whole file decoded at once, with no gap where one piece of decoding met the next.
+TEST_F(AudioTest, MusicPlayedWhileItIsDecodedSoundsAsDecodedWhole) {
+  const std::string music = "assets/audio/music/menu_loop.ogg";
+  auto whole = AudioClip::Load(music);
+  std::vector<float> expected(whole->samples(), whole->samples() + 2 * whole->frames());
+  AudioClip::ClearCache();
+  auto streamed = AudioClip::Load(music);
+  ASSERT_NE(streamed, whole);
+  ASSERT_EQ(streamed->frames(), whole->frames());
+  auto* s = Source();
+  s->clip = streamed;
+  s->loop = true;
+  s->Play();
+  // Past the end and round the loop, in buffers of a device's size.
+  const int frames = static_cast<int>(streamed->frames()) + Audio::kSampleRate;
+  auto out = RenderLeft(frames, 1024);
+  for (int i = 0; i < frames; ++i)
+    ASSERT_NEAR(out[i], expected[2 * (i % streamed->frames())], 1e-4f) << "frame " << i;
+}
+
 TEST_F(AudioTest, PlayingAdvancesWithTheClockAndStopsAtTheEnd) {
   auto* s = Source();
   s->clip = Constant(0.1f, Audio::kSampleRate);  // 1 s
