@@ -58,6 +58,9 @@ struct Localization {
         static constexpr const char* deathmatch = "Deathmatch";
         static constexpr const char* ok = "OK";
         static constexpr const char* start = "Start";
+        static constexpr const char* copyInvitation = "Copy invitation link";
+        static constexpr const char* invitationCopied = "Invitation link copied";
+        static constexpr const char* invitationNotCopied = "Invitation link not copied";
       };
     };
     struct Credits {
