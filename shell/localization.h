@@ -26,6 +26,9 @@ struct Localization {
         static constexpr const char* retry = "Retry";
         static constexpr const char* home = "Home";
         static constexpr const char* newRecord = "New record";
+        // The climb's last beats: the game-over ribbon and the results' title.
+        static constexpr const char* gameOver = "Game over";
+        static constexpr const char* results = "Results";
         // The earned-power notices over the fighter.
         static constexpr const char* timeMasterEarned = "TimeMasterEarned";
         static constexpr const char* magicWandEarned = "MagicWandEarned";
