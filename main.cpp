@@ -2,13 +2,14 @@
 //
 //   janken [--headless] [--data-dir DIR] [--seed N] [--fixed-dt S] [--script FILE]
 //          [--screenshot FILE] [--server URL] [--settings FILE] [--size WxH] [--fullscreen]
-//          [--scene NAME] [--check-text-fit]
+//          [--scene NAME] [--room CODE] [--check-text-fit]
 //   janken --data-dir DIR --dump-save        prints the saved game as JSON
 //   janken --headless --lookbook DIR         renders every character and picture to PNG files
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "engine/app.h"
@@ -19,6 +20,9 @@
 #include "engine/scene.h"
 #include "engine/settings.h"
 #include "game_scenes.h"
+#include "online/room_invitation.h"
+#include "rules/game_controller.h"
+#include "shell/scene_loader_manager.h"
 #include "shell/text_fit_check.h"
 
 #ifdef __EMSCRIPTEN__
@@ -41,6 +45,8 @@ void Usage() {
       "  --size WxH           window size (default 1280x720; headless 1920x1080)\n"
       "  --fullscreen         start in fullscreen (F11 toggles, F12 saves a screenshot)\n"
       "  --scene NAME         start on another scene than the menu\n"
+      "  --room CODE          open the private room screen with CODE filled in, as an\n"
+      "                       invitation link does (the name screen first when no name is saved)\n"
       "  --draw-every-frame   headless: draw every frame (default: only for screenshots)\n"
       "  --frame-stats FILE   on exit, write how long the frames took (JSON)\n"
       "  --no-raster-cache    rasterize all art again instead of reading it from the data folder\n"
@@ -57,6 +63,8 @@ int main(int argc, char** argv) {
   engine::AppOptions options;
   std::string settingsPath = std::string(JANKEN_SOURCE_DIR) + "/assets/settings.json";
   std::string serverOverride, firstScene = "Menu", lookbookDir;
+  std::optional<std::string> invitedRoom;
+  std::string publicUrl;  // where invitation links lead; the settings file's unless the page says
   bool dumpSave = false, sizeGiven = false, rasterCache = true;
   bool checkTextFit = false;
 
@@ -79,6 +87,7 @@ int main(int argc, char** argv) {
     else if (a == "--settings") settingsPath = value("a file");
     else if (a == "--fullscreen") options.fullscreen = true;
     else if (a == "--scene") firstScene = value("a scene name");
+    else if (a == "--room") invitedRoom = value("a room code");
     else if (a == "--dump-save") dumpSave = true;
     else if (a == "--lookbook") lookbookDir = value("a folder");
     else if (a == "--draw-every-frame") options.drawHeadless = true;
@@ -125,18 +134,52 @@ int main(int argc, char** argv) {
   EM_ASM({ stringToUTF8(new URLSearchParams(window.location.search).get("scene") || "", $0, $1); }, scene,
          static_cast<int>(sizeof scene));
   if (*scene) firstScene = scene;
+  // "?room=CODE" is an invitation link. A parameter longer than the buffer is no code either.
+  char room[256] = {};
+  int roomGiven = EM_ASM_INT(
+      {
+        var code = new URLSearchParams(window.location.search).get("room");
+        if (code === null) return 0;
+        stringToUTF8(code.length < 200 ? code : "\n", $0, $1);
+        return 1;
+      },
+      room, static_cast<int>(sizeof room));
+  if (roomGiven) invitedRoom = room;
+  // The server writes its public address into the page; without one, links lead to this page's.
+  char pageUrl[512] = {};
+  EM_ASM(
+      {
+        var meta = document.querySelector("meta[name=janken-public-url]");
+        stringToUTF8((meta && meta.content) || window.location.origin, $0, $1);
+      },
+      pageUrl, static_cast<int>(sizeof pageUrl));
+  publicUrl = pageUrl;
   engine::Platform::SetQuitHandler([] {
+    SceneLoaderManager::EnteredFirstScene("Menu", "");
     if (engine::SceneManager::ActiveSceneName() != "Menu") engine::SceneManager::LoadScene("Menu");
   });
 #endif
   engine::Settings::Load(settingsPath);
   if (!serverOverride.empty()) engine::Settings::Set("serverUrl", serverOverride);
+  if (!publicUrl.empty()) engine::Settings::Set("publicUrl", publicUrl);
   if (!options.dataDir.empty()) engine::Platform::SetDataPath(options.dataDir);
 
   if (dumpSave) return game::DumpSave(engine::Platform::DataPath());
   // A write cut off by a kill leaves its temporary file; nothing will ever finish it.
   engine::RemoveStaleTemporaryFiles(engine::Platform::DataPath());
   if (rasterCache) options.rasterCacheDir = engine::Platform::DataPath() + "/raster-cache";
+
+  bool invited = false;
+  if (invitedRoom) {
+    if (auto code = room_invitation::CodeFromLink(*invitedRoom)) {
+      room_invitation::SetPending(*code);
+      invited = true;
+      // The room needs a name: a player who never gave one gives it first.
+      firstScene = GameController::Load().name.empty() ? "OnlineModeSelection" : "PrivateOnlineModeQuestion";
+    } else {
+      engine::LogWarning("the invitation's room code cannot be one; opening the menu");
+    }
+  }
 
   if (!engine::App::Init(options)) return 1;
   game::RegisterScenes();
@@ -151,6 +194,8 @@ int main(int argc, char** argv) {
     }
     if (checkTextFit) text_fit_check::Enable();
     engine::SceneManager::LoadSceneImmediately(firstScene);
+    // Opened by an invitation, the back action leads to the menu, where the game usually starts.
+    if (invited) SceneLoaderManager::EnteredFirstScene(firstScene, "Menu");
     code = engine::App::Run();
     if (checkTextFit) {
       for (const auto& line : text_fit_check::Overflows()) std::fprintf(stderr, "text does not fit: %s\n", line.c_str());

@@ -100,6 +100,15 @@ void FilesStored() {}
 
 void SetQuitHandler(void (*)()) {}
 
+void CopyToClipboard(const std::string& text, std::function<void(bool)> done) {
+  // Without a video device SDL keeps the text itself (headless runs read it back).
+  bool copied = SDL_WasInit(SDL_INIT_VIDEO) && SDL_SetClipboardText(text.c_str()) == 0;
+  if (!copied) LogWarning(std::string("cannot copy to the clipboard: ") + SDL_GetError());
+  if (done) done(copied);
+}
+
+void SetHistoryDepth(int) {}
+
 void Quit(int code) {
   quitRequested = true;
   exitCode = code;

@@ -2,6 +2,7 @@
 // opening a link, vibration, the screen sleep policy and quitting.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,16 @@ int ExitCode();
 void ResetQuit();
 /// Where quitting is not possible (a web page), what to do instead.
 void SetQuitHandler(void (*handler)());
+
+/// Puts `text` on the system clipboard; `done` runs on the main thread with whether it got
+/// there (a browser may refuse: no permission, a page that is not secure). On a desktop it runs
+/// before this returns.
+void CopyToClipboard(const std::string& text, std::function<void(bool copied)> done);
+
+/// How many back-key presses lead from the screen being entered to the first screen. A web
+/// page keeps that many browser history entries in front of its own, so the browser's Back
+/// button is the game's back key; nothing to do on a desktop.
+void SetHistoryDepth(int depth);
 
 /// The player's system language as a locale code ("en", "ja", "pt-BR"...), "" when unknown.
 std::string SystemLocale();

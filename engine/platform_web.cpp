@@ -1,13 +1,16 @@
 // The browser's device services: files in IndexedDB (mounted by the page before the game starts),
-// links in a new tab, the Vibration API, the page's language, and no quitting.
+// links in a new tab, the Vibration API, the page's language, the clipboard, history entries for
+// the Back button, and no quitting.
 #ifdef __EMSCRIPTEN__
 #include <SDL.h>
 #include <emscripten.h>
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <vector>
 
+#include "engine/frame_hooks.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 
@@ -21,6 +24,40 @@ int exitCode = 0;
 void (*quitHandler)() = nullptr;
 bool syncing = false;
 bool syncAgain = false;
+
+int historyDepth = 0;
+bool reportDepthAfterFrame = false;
+int nextCopy = 0;
+std::map<int, std::function<void(bool)>> copiesUnderWay;
+std::vector<std::pair<int, bool>> copiesDone;  // answered by the page, run between two frames
+bool hookAdded = false;
+
+void TellPageHistoryDepth() {
+  EM_ASM({ if (Module.jankenHistoryDepth) Module.jankenHistoryDepth($0); }, historyDepth);
+}
+
+// Answers of the page reach the game between two frames, like every other outside event.
+void BetweenFrames() {
+  if (reportDepthAfterFrame) {
+    reportDepthAfterFrame = false;
+    TellPageHistoryDepth();
+  }
+  auto done = std::move(copiesDone);
+  copiesDone.clear();
+  for (auto [id, copied] : done) {
+    auto it = copiesUnderWay.find(id);
+    if (it == copiesUnderWay.end()) continue;
+    auto callback = std::move(it->second);
+    copiesUnderWay.erase(it);
+    if (callback) callback(copied);
+  }
+}
+
+void EnsureHook() {
+  if (hookAdded) return;
+  hookAdded = true;
+  engine::AddBetweenFramesHook(BetweenFrames);
+}
 }  // namespace
 
 }  // namespace engine::Platform
@@ -37,8 +74,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void janken_files_synced(int failed) {
   }
 }
 
-// The browser's Back button (web.js) is the game's back key.
+// The browser's Back button (web.js) is the game's back key. After the frame that took it, the
+// page hears the depth again: a back key that led nowhere (a pop-up closed, the exit dialog
+// opened, a transition under way) gets its history entry back.
 extern "C" EMSCRIPTEN_KEEPALIVE void janken_browser_back() {
+  using namespace engine::Platform;
+  EnsureHook();
+  reportDepthAfterFrame = true;
   for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
     SDL_Event e{};
     e.type = type;
@@ -47,6 +89,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void janken_browser_back() {
     e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
     SDL_PushEvent(&e);
   }
+}
+
+// The page's answer to CopyToClipboard.
+extern "C" EMSCRIPTEN_KEEPALIVE void janken_clipboard_done(int id, int copied) {
+  using namespace engine::Platform;
+  copiesDone.emplace_back(id, copied != 0);
 }
 
 namespace engine::Platform {
@@ -139,6 +187,45 @@ void ResetQuit() {
   exitCode = 0;
 }
 void SetQuitHandler(void (*handler)()) { quitHandler = handler; }
+
+void CopyToClipboard(const std::string& text, std::function<void(bool)> done) {
+  EnsureHook();
+  int id = ++nextCopy;
+  copiesUnderWay[id] = std::move(done);
+  // The Clipboard API where the page may use it (a secure page, a tap not long ago); else the
+  // older copy command on a hidden text field.
+  EM_ASM(
+      {
+        var id = $0;
+        var text = UTF8ToString($1);
+        function answer(ok) { Module._janken_clipboard_done(id, ok ? 1 : 0); }
+        function byCommand() {
+          var field = document.createElement("textarea");
+          field.value = text;
+          field.setAttribute("readonly", "");
+          field.style.position = "fixed";
+          field.style.opacity = "0";
+          document.body.appendChild(field);
+          field.select();
+          var ok = false;
+          try { ok = document.execCommand("copy"); } catch (e) {}
+          document.body.removeChild(field);
+          return ok;
+        }
+        if (navigator.clipboard && navigator.clipboard.writeText) {
+          navigator.clipboard.writeText(text).then(function() { answer(true); },
+                                                   function() { answer(byCommand()); });
+        } else {
+          answer(byCommand());
+        }
+      },
+      id, text.c_str());
+}
+
+void SetHistoryDepth(int depth) {
+  historyDepth = depth < 0 ? 0 : depth;
+  TellPageHistoryDepth();
+}
 
 std::string SystemLocale() {
   char buffer[64] = {};

@@ -11,6 +11,7 @@
 #include "engine/render/input_field.h"
 #include "engine/render/text.h"
 #include "online/online_mode_session.h"
+#include "online/room_invitation.h"
 #include "rules/game_controller.h"
 #include "shell/google_play_games_controller.h"
 #include "shell/localization.h"
@@ -50,7 +51,13 @@ void OnlineModeSelectionController::CheckBeforeGoOnline() {
   if (!displayer || !displayer->IsCurrentCharacterUnlocked()) return;
   UIButtonSFX();
   GameController::Save(session->playerName);
-  if (auto* loader = engine::FindObjectOfType<SceneLoaderManager>()) loader->OnlineModeSelectionType();
+  auto* loader = engine::FindObjectOfType<SceneLoaderManager>();
+  if (!loader) return;
+  // Opened from an invitation link: on to the room's code, back to this screen.
+  if (room_invitation::HasPending())
+    loader->PrivateOnlineModeQuestionFrom(SceneLoaderManager::SceneNames::OnlineModeSelection);
+  else
+    loader->OnlineModeSelectionType();
 }
 
 // Nothing happens without a name: the name field shakes and its hint flashes, so the player

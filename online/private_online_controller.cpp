@@ -23,6 +23,7 @@
 #include "online/player_lives_displayer.h"
 #include "online/protocol/online_connection.h"
 #include "online/protocol/online_constants.h"
+#include "online/room_invitation.h"
 #include "rules/duel.h"
 #include "rules/players_preferences_controller.h"
 #include "shell/analytics.h"
@@ -109,6 +110,7 @@ void PrivateOnlineController::Localize() {
   LocalizationHelper::Translate(typeLabel.get(), kOnline, Keys::type);
   LocalizationHelper::Translate(championLabel.get(), kOnline, Keys::champion);
   LocalizationHelper::Translate(startLabel.get(), kOnline, Keys::start);
+  LocalizationHelper::Translate(invitationLabel.get(), kOnline, Keys::copyInvitation);
 }
 
 void PrivateOnlineController::UpdateCurrentFont() {
@@ -367,6 +369,25 @@ void PrivateOnlineController::RequestStartMatches() { EmitToRoom(Json{{"type", E
 void PrivateOnlineController::ToggleCode() {
   codeIsHidden = !codeIsHidden;
   if (roomCodeText) roomCodeText->text = codeIsHidden ? "?" : (session ? session->GetCode().value_or("") : "");
+}
+
+void PrivateOnlineController::CopyInvitationLink() {
+  auto code = session ? session->GetCode() : std::nullopt;
+  if (!code || code->empty()) return;
+  Ref<PrivateOnlineController> self(this);
+  engine::Platform::CopyToClipboard(room_invitation::Link(*code), [self](bool copied) {
+    if (!self) return;
+    int generation = ++self->invitationNotices_;
+    self->StartSequence(self->ShowInvitationNotice(copied, generation));
+  });
+}
+
+engine::Sequence PrivateOnlineController::ShowInvitationNotice(bool copied, int generation) {
+  using Keys = Localization::tables::Online::Keys;
+  LocalizationHelper::Translate(invitationLabel.get(), kOnline, copied ? Keys::invitationCopied : Keys::invitationNotCopied);
+  co_await engine::WaitRealtime(invitationNoticeTime);
+  // A later copy shows its own notice for its own while.
+  if (generation == invitationNotices_) LocalizationHelper::Translate(invitationLabel.get(), kOnline, Keys::copyInvitation);
 }
 
 void PrivateOnlineController::OnError(const Json& args) {

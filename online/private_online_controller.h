@@ -83,6 +83,8 @@ class PrivateOnlineController : public SceneController, public StagingMatchContr
   float championOnScreenTime = 3.f;
   float championCelebrate = 1.f;
   Ref<engine::Text> roomCodeLabel, playersLabel, turnsLabel, typeLabel;
+  Ref<engine::Text> invitationLabel;  ///< the caption of the copy-link button, which also confirms
+  float invitationNoticeTime = 2.f;    ///< how long the caption says the link was copied (or not)
   Ref<engine::GameObject> exitTemplate;
   Ref<engine::GameObject> confettiParticle, confettiSFX, confettiLeft, confettiRight;
   float confettiReset = 3.f;
@@ -138,6 +140,8 @@ class PrivateOnlineController : public SceneController, public StagingMatchContr
   void SendRequestTurns();
   void SendRequestType();
   void ToggleCode();
+  /// Puts the room's invitation link on the clipboard; the button's caption says how it went.
+  void CopyInvitationLink();
   void SelectRock() { EmitAttack(Attacks::Rock); }
   void SelectPaper() { EmitAttack(Attacks::Paper); }
   void SelectScissors() { EmitAttack(Attacks::Scissors); }
@@ -214,6 +218,8 @@ class PrivateOnlineController : public SceneController, public StagingMatchContr
   engine::Sequence Leave();
   engine::Sequence ReturnAfterLoss();
   void LoseSession();
+  engine::Sequence ShowInvitationNotice(bool copied, int generation);
+  int invitationNotices_ = 0;
   bool doorsEverOpened_ = false;
   bool leaving_ = false;
   bool offline_ = true;

@@ -7,6 +7,12 @@
 #include "engine/render/text.h"
 #include "engine/tween.h"
 #include "online/online_mode_session.h"
+#include "online/room_invitation.h"
+#include "rules/game_controller.h"
+#include "rules/unlocked_characters.h"
+#include "staging/roster/character_configuration.h"
+#include "staging/roster/character_pool.h"
+#include "widgets/shared_roster.h"
 #include "shell/localization.h"
 #include "shell/localization_helper.h"
 #include "shell/master_sfx_player.h"
@@ -24,6 +30,19 @@ std::string Stripped(const std::string& text) {
   return text.substr(first, text.find_last_not_of(space) - first + 1);
 }
 
+// Opened from an invitation link, the screen comes first: the session that the name screen
+// would have made takes the saved name and the fighter last chosen.
+OnlineModeSession* SessionOfTheSavedPlayer() {
+  auto* session = engine::GameObject::Create("OnlineModeSession")->AddComponent<OnlineModeSession>();
+  if (auto* pool = SharedCharacterPool()) {
+    int index = GameController::Load().characterIndex;
+    auto* fighter = pool->Get(index >= 0 && index < pool->Length() ? index : 0);
+    auto* config = fighter ? fighter->GetComponent<CharacterConfiguration>() : nullptr;
+    if (config && UnlockedCharacters::IsUnlocked(config->GetIdentifier())) session->SetPlayer(fighter);
+  }
+  return session;
+}
+
 engine::Text* ChildText(engine::GameObject* go) {
   if (!go) return nullptr;
   auto* t = go->transform.Find("Text");
@@ -38,7 +57,13 @@ void PrivateOnlineModeQuestionController::Start() {
     if (self) self->CodeInputChanged();
   });
   auto* session = engine::FindObjectOfType<OnlineModeSession>();
-  if (session && session->GetCode() && codeInput) {
+  if (!session) session = SessionOfTheSavedPlayer();
+  if (auto invited = room_invitation::TakePending(); invited && codeInput) {
+    // Through the field's own rules, as if typed.
+    codeInput->text.clear();
+    codeInput->InsertText(*invited);
+    CodeInputChanged();
+  } else if (session && session->GetCode() && codeInput) {
     codeInput->text = *session->GetCode();
     CodeInputChanged();
   } else if (joinGameButton) {

@@ -26,6 +26,9 @@ struct Localization {
         static constexpr const char* retry = "Retry";
         static constexpr const char* home = "Home";
         static constexpr const char* newRecord = "New record";
+        // The climb's last beats: the game-over ribbon and the results' title.
+        static constexpr const char* gameOver = "Game over";
+        static constexpr const char* results = "Results";
         // The earned-power notices over the fighter.
         static constexpr const char* timeMasterEarned = "TimeMasterEarned";
         static constexpr const char* magicWandEarned = "MagicWandEarned";
@@ -58,6 +61,9 @@ struct Localization {
         static constexpr const char* deathmatch = "Deathmatch";
         static constexpr const char* ok = "OK";
         static constexpr const char* start = "Start";
+        static constexpr const char* copyInvitation = "Copy invitation link";
+        static constexpr const char* invitationCopied = "Invitation link copied";
+        static constexpr const char* invitationNotCopied = "Invitation link not copied";
       };
     };
     struct Credits {

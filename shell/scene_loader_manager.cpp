@@ -12,6 +12,24 @@ using Names = SceneLoaderManager::SceneNames;
 void DestroyRunningSession() {
   if (auto* session = engine::FindObjectOfType<JankenSession>(true)) engine::Destroy(session->gameObject());
 }
+
+// Where the back action leads from each screen entered the usual way.
+const std::map<std::string, std::string>& UsualBackTargets() {
+  static const std::map<std::string, std::string> targets = {
+      {Names::Menu, ""},
+      {Names::SingleModeSelection, Names::Menu},
+      {Names::SingleMode, Names::SingleModeSelection},
+      {Names::SingleModeResults, Names::SingleModeSelection},
+      {Names::OnlineModeSelection, Names::Menu},
+      {Names::OnlineModeSelectionType, Names::OnlineModeSelection},
+      {Names::PublicOnlineMode, Names::OnlineModeSelectionType},
+      {Names::PublicOnlineModeResults, Names::OnlineModeSelectionType},
+      {Names::PrivateOnlineModeQuestion, Names::OnlineModeSelectionType},
+      {Names::PrivateOnlineMode, Names::PrivateOnlineModeQuestion},
+      {Names::Credits, Names::Menu},
+  };
+  return targets;
+}
 }  // namespace
 
 bool SceneLoaderManager::TransitionRunning() { return transitionInProgress; }
@@ -50,32 +68,55 @@ void SceneLoaderManager::Navigate(const std::string& target, const std::string& 
   if (target == Names::SingleModeSelection || target == Names::OnlineModeSelection) DestroyRunningSession();
   if (target == Names::OnlineModeSelectionType && resetOnlineSessionCode) resetOnlineSessionCode();
   SavePreviousScene(back);
+  backTargets_[target] = back;
+  // A web page's history follows: an entry per step forward, entries given back on the way back.
+  engine::Platform::SetHistoryDepth(BackSteps(target));
   StartSequence(LoadAsync(target));
 }
 
-void SceneLoaderManager::Menu() { Navigate(Names::Menu, ""); }
-void SceneLoaderManager::SingleModeSelection() { Navigate(Names::SingleModeSelection, Names::Menu); }
-void SceneLoaderManager::SingleMode() { Navigate(Names::SingleMode, Names::SingleModeSelection); }
-void SceneLoaderManager::SingleModeResults() { Navigate(Names::SingleModeResults, Names::SingleModeSelection); }
-void SceneLoaderManager::OnlineModeSelection() { Navigate(Names::OnlineModeSelection, Names::Menu); }
-void SceneLoaderManager::OnlineModeSelectionType() {
-  Navigate(Names::OnlineModeSelectionType, Names::OnlineModeSelection);
+void SceneLoaderManager::EnteredFirstScene(const std::string& scene, const std::string& back) {
+  previousScene = back;
+  backTargets_[scene] = back;
+  engine::Platform::SetHistoryDepth(BackSteps(scene));
 }
-void SceneLoaderManager::PublicOnlineMode() { Navigate(Names::PublicOnlineMode, Names::OnlineModeSelectionType); }
-void SceneLoaderManager::PublicOnlineModeResults() {
-  Navigate(Names::PublicOnlineModeResults, Names::OnlineModeSelectionType);
+
+int SceneLoaderManager::BackSteps(const std::string& scene) {
+  int steps = 0;
+  std::string at = scene;
+  // Bounded: back targets recorded at different times could in principle form a loop.
+  for (int guard = 0; guard < 32; ++guard) {
+    const std::map<std::string, std::string>& known =
+        backTargets_.count(at) ? backTargets_ : UsualBackTargets();
+    auto it = known.find(at);
+    if (it == known.end() || it->second.empty()) break;
+    ++steps;
+    at = it->second;
+  }
+  return steps;
 }
-void SceneLoaderManager::PrivateOnlineModeQuestion() {
-  Navigate(Names::PrivateOnlineModeQuestion, Names::OnlineModeSelectionType);
+
+void SceneLoaderManager::NavigateTheUsualWay(const std::string& target) {
+  Navigate(target, UsualBackTargets().at(target));
 }
-void SceneLoaderManager::PrivateOnlineMode() {
-  Navigate(Names::PrivateOnlineMode, Names::PrivateOnlineModeQuestion);
+
+void SceneLoaderManager::Menu() { NavigateTheUsualWay(Names::Menu); }
+void SceneLoaderManager::SingleModeSelection() { NavigateTheUsualWay(Names::SingleModeSelection); }
+void SceneLoaderManager::SingleMode() { NavigateTheUsualWay(Names::SingleMode); }
+void SceneLoaderManager::SingleModeResults() { NavigateTheUsualWay(Names::SingleModeResults); }
+void SceneLoaderManager::OnlineModeSelection() { NavigateTheUsualWay(Names::OnlineModeSelection); }
+void SceneLoaderManager::OnlineModeSelectionType() { NavigateTheUsualWay(Names::OnlineModeSelectionType); }
+void SceneLoaderManager::PublicOnlineMode() { NavigateTheUsualWay(Names::PublicOnlineMode); }
+void SceneLoaderManager::PublicOnlineModeResults() { NavigateTheUsualWay(Names::PublicOnlineModeResults); }
+void SceneLoaderManager::PrivateOnlineModeQuestion() { NavigateTheUsualWay(Names::PrivateOnlineModeQuestion); }
+void SceneLoaderManager::PrivateOnlineModeQuestionFrom(const std::string& back) {
+  Navigate(Names::PrivateOnlineModeQuestion, back);
 }
+void SceneLoaderManager::PrivateOnlineMode() { NavigateTheUsualWay(Names::PrivateOnlineMode); }
 void SceneLoaderManager::UnlockedCharacter(const std::string& nextScene) {
   Navigate(Names::UnlockedCharacter, nextScene);
 }
 void SceneLoaderManager::Options(const std::string& previous) { Navigate(Names::Options, previous); }
-void SceneLoaderManager::Credits() { Navigate(Names::Credits, Names::Menu); }
+void SceneLoaderManager::Credits() { NavigateTheUsualWay(Names::Credits); }
 
 void SceneLoaderManager::Back() {
   using Op = void (SceneLoaderManager::*)();
@@ -122,5 +163,6 @@ engine::Sequence SceneLoaderManager::LoadAsync(std::string scene) {
 void SceneLoaderManager::ResetForTests() {
   transitionInProgress = false;
   previousScene.clear();
+  backTargets_.clear();
   requestGeneration_ = -1;
 }

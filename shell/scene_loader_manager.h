@@ -3,6 +3,7 @@
 // back target are shared by all of them for the whole run.
 #pragma once
 #include <functional>
+#include <map>
 #include <string>
 
 #include "engine/object.h"
@@ -46,6 +47,8 @@ class SceneLoaderManager : public engine::Component {
   void PublicOnlineMode();
   void PublicOnlineModeResults();
   void PrivateOnlineModeQuestion();
+  /// The private question screen with another back target (an invitation link's way in).
+  void PrivateOnlineModeQuestionFrom(const std::string& back);
   void PrivateOnlineMode();
   /// The unlock presentation; its back leads to `nextScene`.
   void UnlockedCharacter(const std::string& nextScene);
@@ -74,6 +77,12 @@ class SceneLoaderManager : public engine::Component {
   /// online session); run before "OnlineModeSelectionType" is loaded.
   static inline std::function<void()> resetOnlineSessionCode;
 
+  /// The run starts on `scene` (not through a request): its back action leads to `back`.
+  static void EnteredFirstScene(const std::string& scene, const std::string& back);
+  /// How many back actions lead from `scene` to the one that quits, along the back targets
+  /// the scenes were last entered with (the usual ones for a scene not entered yet).
+  static int BackSteps(const std::string& scene);
+
   /// Forgets the shared state, as at program start (tests).
   static void ResetForTests();
 
@@ -81,6 +90,10 @@ class SceneLoaderManager : public engine::Component {
   /// Steps 1 to 3 of a request: refused during a transition or without doors; sets the flag.
   bool BeginRequest(const std::string& target);
   void Navigate(const std::string& target, const std::string& back);
+  /// Navigate with the screen's usual back target.
+  void NavigateTheUsualWay(const std::string& target);
+  /// Each scene's back target, as it was last entered.
+  static inline std::map<std::string, std::string> backTargets_;
   /// The scene generation in which the running transition was requested.
   static inline int requestGeneration_ = -1;
   bool backing_ = false;

@@ -302,6 +302,7 @@ engine::Sequence SingleModeController::AttackSequence() {
   if (levelDisplayer) levelDisplayer->Show();
   if (inGameSequence) co_await inGameSequence->FinalWait();
   auto* loader = engine::FindObjectOfType<SceneLoaderManager>();
+  if (loader && session && session->GetLives() <= 0) co_await GameOver();
   if (!loader || !session || session->GetLives() > 0) {
     StartSequence(ReStartMatch());
   } else if (UnlockedCharacters::AreThereNewCharacters()) {
@@ -326,6 +327,16 @@ engine::Sequence SingleModeController::ReStartMatch() {
   if (levelDisplayer) levelDisplayer->Hide();
   if (auto* doors = TransitionDoors::_this) co_await doors->Open();
   StartSequence(StartMatch());
+}
+
+// The last heart is gone: the arena dims under a "Game over!" ribbon for a moment before the
+// climb's results (or its new challengers). Game time: a pause holds it.
+engine::Sequence SingleModeController::GameOver() {
+  auto* ui = gameOverUI.get();
+  if (!ui) co_return;
+  ui->SetActive(true);
+  if (auto* ribbon = ui->transform.Find("GameOverRibbon")) ShakeBanner(ribbon->gameObject(), 0.4f);
+  co_await engine::Wait(gameOverTime);
 }
 
 engine::Sequence SingleModeController::ShowDifficultyChange(Ref<engine::GameObject> target) {

@@ -49,6 +49,7 @@ class SingleModeController : public SceneController,
   engine::Ref<CoinsDisplayer> coinsDisplayer;
   engine::Ref<AttackStack> leftStack, rightStack;        ///< icons of the left and right fighter
   engine::Ref<engine::GameObject> harderUI, easierUI;    ///< banners with texts "HarderUnder" / "EasierUnder"
+  engine::Ref<engine::GameObject> gameOverUI;            ///< the shade and ribbon ("GameOverRibbon/GameOverUnder") after the last heart
   engine::Ref<ComboDisplayer> comboDisplayer;
   engine::Ref<ScoreDisplayer> scoreDisplayer;
   engine::Ref<engine::GameObject> pauseUI;
@@ -67,6 +68,7 @@ class SingleModeController : public SceneController,
   bool playerNoPlayTuto = false;                         ///< and it is not completed yet
   float doorsClosingFor = 0.2f;                          ///< doors shut between floors of the same speed
   float difficultyChangeTime = 1;                        ///< seconds a Harder/Easier banner shows
+  float gameOverTime = 1.6f;                             ///< seconds the game-over beat holds before the results
   float superZandokaTime = 1;                            ///< pause after a landed super attack
   engine::Ref<engine::GameObject> zandokaTemplate;
   engine::Ref<CharacterInGameController> playerController, cpuController;
@@ -128,6 +130,7 @@ class SingleModeController : public SceneController,
   engine::Sequence AttackSequence();
   engine::Sequence ReStartMatch();
   engine::Sequence ShowDifficultyChange(engine::Ref<engine::GameObject> target);
+  engine::Sequence GameOver();
   engine::Sequence CoroutineZandoka();
   void StackAttacks(int playerSelectedAttack);
   /// Starts the countdown as one of this controller's sequences, unless one is running.

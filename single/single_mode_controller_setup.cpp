@@ -250,6 +250,7 @@ void SingleModeController::Localize() {
   }
   if (levelDisplayer) under(levelDisplayer->gameObject(), "NewRecord/Text", "New record");
   under(easierUI.get(), "EasierUnder", InGameKeys::easier);
+  under(gameOverUI.get(), "GameOverRibbon/GameOverUnder", InGameKeys::gameOver);
 }
 
 bool SingleModeController::DestroyIlluminati() {

@@ -1,6 +1,7 @@
 #include "single/single_mode_results.h"
 
 #include "engine/render/image.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/render/text.h"
 #include "engine/tween.h"
 #include "rules/game_controller.h"
@@ -8,6 +9,7 @@
 #include "rules/game_service_reports.h"
 #include "rules/single_mode_session.h"
 #include "shell/analytics.h"
+#include "staging/character_in_game_controller.h"
 
 using engine::Color;
 using engine::Ref;
@@ -16,6 +18,7 @@ void SingleModeResults::Start() {
   SceneController::Start();
   singleModeSession = engine::FindObjectOfType<SingleModeSession>();
   FillFigures();
+  ShowFighter(newRecord_);
   if (auto* s = singleModeSession.get()) {
     GameController::Save(static_cast<int>(s->GetCoins()));
     GameServiceReports::ReportScore(s->GetLevel(), Leaderboards::FLOORMASTER);
@@ -43,7 +46,28 @@ void SingleModeResults::FillFigures() {
   set(coinsValue, won > 0 ? "+" + std::to_string(won) : std::to_string(won));
   set(scoreValue, std::to_string(s->GetScore()));
   set(maxComboValue, std::to_string(s->GetMaxCombo()));
-  if (s->IsNewScoreRecord()) BlinkRecord();
+  newRecord_ = s->IsNewScoreRecord();
+  if (newRecord_) BlinkRecord();
+}
+
+// The climb's fighter stands beside the board: cheering over a new record, else at ease.
+void SingleModeResults::ShowFighter(bool cheering) {
+  auto* s = singleModeSession.get();
+  auto* place = fighterPlace.get();
+  engine::GameObject* model = s ? s->GetPlayer() : nullptr;
+  if (!place || !model) return;
+  auto* go = engine::Instantiate(model, place->transform.position(), place->transform.parent());
+  go->name = "ResultsFighter";
+  go->transform.localScale = place->transform.localScale;
+  go->SetActive(true);
+  // A figure on show: no hand pictures, no fill bar.
+  for (const char* part : {"Attack", "PreAttack", "ChangeAttackFillBar"})
+    if (auto* t = go->transform.Find(part)) t->gameObject()->SetActive(false);
+  if (auto* sr = go->GetComponent<engine::SpriteRenderer>()) sr->sortingLayerName = "Default";
+  auto* fighter = go->GetComponent<CharacterInGameController>();
+  if (!fighter) fighter = go->AddComponent<CharacterInGameController>();
+  fighter->control = true;
+  fighter->ChangeState(cheering ? InGameStates::Win : InGameStates::Stand);
 }
 
 void SingleModeResults::BlinkRecord() {
@@ -80,6 +104,7 @@ void SingleModeResults::Localize() {
   LocalizationHelper::Translate(maxComboLabel.get(), "InGame", InGameKeys::maxCombo);
   LocalizationHelper::Translate(retryLabel.get(), "InGame", "Retry");
   LocalizationHelper::Translate(homeLabel.get(), "InGame", "Home");
+  LocalizationHelper::Translate(titleLabel.get(), "InGame", InGameKeys::results);
   if (scoreNewRecord)
     if (auto* t = scoreNewRecord->transform.Find("Text"))
       LocalizationHelper::Translate(t->gameObject()->GetComponent<engine::Text>(), "InGame", InGameKeys::newRecord);
@@ -90,7 +115,7 @@ void SingleModeResults::Localize() {
 
 void SingleModeResults::UpdateCurrentFont() {
   for (auto* t : {levelLabel.get(), victoriesLabel.get(), defeatsLabel.get(), tiesLabel.get(), coinsLabel.get(),
-                  scoreLabel.get(), maxComboLabel.get()})
+                  scoreLabel.get(), maxComboLabel.get(), titleLabel.get()})
     if (t) t->font = FontManager::GetCPFont();
 }
 

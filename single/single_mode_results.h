@@ -22,6 +22,9 @@ class SingleModeResults : public SceneController {
   engine::Ref<engine::Image> newRecordIndicator;
   engine::Ref<engine::Text> newRecordText;
   engine::Ref<engine::Text> retryLabel, homeLabel;  ///< the two buttons' captions
+  engine::Ref<engine::Text> titleLabel;             ///< the board's title
+  /// Where the player's fighter stands beside the board (world units; none without a session).
+  engine::Ref<engine::GameObject> fighterPlace;
 
   void Start() override;
   void Retry();
@@ -33,4 +36,6 @@ class SingleModeResults : public SceneController {
  private:
   void FillFigures();
   void BlinkRecord();
+  void ShowFighter(bool cheering);
+  bool newRecord_ = false;
 };

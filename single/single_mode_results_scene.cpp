@@ -1,5 +1,5 @@
-// The "SingleModeResults" scene: a board of the climb's seven figures with the new-record mark,
-// and Retry and Home.
+// The "SingleModeResults" scene: the climb's fighter beside a board of its seven figures under the
+// title "Results", the new-record mark beside the score, and Retry and Home.
 #include "engine/render/button.h"
 #include "engine/render/canvas.h"
 #include "engine/render/image.h"
@@ -23,8 +23,12 @@ void BuildSingleModeResultsScene() {
   auto* canvas = ui::Canvas("ResultsUI", 10);
   auto* root = &canvas->gameObject()->transform;
   ui::BackButton(root);
-  ui::Box(root, "Shade", {0.08f, 0.05f, 0.12f, 0.45f}, {0.5f, 0.5f}, {0, 0}, {1920, 1080})->raycastTarget = false;
-  auto* board = ui::Image(root, "Board", "assets/art/ui/panel.svg", {0.5f, 0.5f}, {0, 95}, {1100, 800});
+  // The fighter stands on the arena floor left of the board, at the height of the fight's figures.
+  auto* place = engine::GameObject::Create("FighterPlace");
+  place->transform.localPosition = {-3.85f, 0, 0};
+  place->transform.localScale = {1.35f, 1.35f, 1};
+  results->fighterPlace = place;
+  auto* board = ui::Image(root, "Board", "assets/art/ui/panel.svg", {0.5f, 0.5f}, {250, 45}, {1060, 690});
   board->preserveAspect = false;
   board->raycastTarget = false;
   board->color = Color::Hex("#3a2a4f");
@@ -43,25 +47,30 @@ void BuildSingleModeResultsScene() {
       {"Score", &results->scoreLabel, &results->scoreValue},
       {"MaxCombo", &results->maxComboLabel, &results->maxComboValue},
   };
-  float y = 290;
+  float y = 236;
   for (const auto& row : rows) {
-    auto* label = ui::Label(b, std::string(row.name) + "Label", row.name, 58, {0.5f, 0.5f}, {-200, y}, {520, 80},
+    auto* label = ui::Label(b, std::string(row.name) + "Label", row.name, 54, {0.5f, 0.5f}, {-225, y}, {470, 76},
                             JankenColors::white);
     label->alignment = engine::TextAnchor::MiddleLeft;
     *row.label = label;
-    auto* value = ui::Label(b, std::string(row.name) + "Value", "0", 64, {0.5f, 0.5f}, {300, y}, {320, 80},
+    auto* value = ui::Label(b, std::string(row.name) + "Value", "0", 60, {0.5f, 0.5f}, {330, y}, {280, 76},
                             Color::Hex("#ffe066"));
     value->alignment = engine::TextAnchor::MiddleRight;
     *row.value = value;
-    y -= 96;
+    y -= 82;
   }
-  auto* mark = ui::Image(b, "ScoreNewRecord", "assets/art/hud/new_record.svg", {0.5f, 0.5f}, {640, 290 - 5 * 96 + 6},
-                         {190, 101});
+  // Inside the board, between the score's caption and its digits.
+  auto* mark = ui::Image(b, "ScoreNewRecord", "assets/art/hud/new_record.svg", {0.5f, 0.5f}, {100, 236 - 5 * 82},
+                         {170, 90});
   mark->color = {1, 1, 1, 0};
   mark->raycastTarget = false;
-  ui::Label(&mark->gameObject()->transform, "Text", "Record!", 34, {0.5f, 0.5f}, {0, 0}, {170, 50})->color = {1, 1, 1, 0};
+  ui::Label(&mark->gameObject()->transform, "Text", "Record!", 30, {0.5f, 0.5f}, {0, 0}, {150, 44})->color = {1, 1, 1, 0};
   mark->gameObject()->SetActive(false);
   results->scoreNewRecord = mark->gameObject();
+  // The title on a ribbon across the board's top edge.
+  auto* ribbon = ui::Image(root, "TitleRibbon", "assets/art/referee/banner.svg", {0.5f, 1}, {250, -95}, {820, 170});
+  ribbon->raycastTarget = false;
+  results->titleLabel = ui::Label(&ribbon->gameObject()->transform, "Title", "Results", 76, {0.5f, 0.5f}, {0, 6}, {640, 104});
 
   engine::Text* caption = nullptr;
   auto* retry = ui::WideButton(root, "Retry", "Retry", {0.5f, 0}, {-320, 70}, {520, 160}, [r] {

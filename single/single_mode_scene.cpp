@@ -210,11 +210,12 @@ void BuildSingleModeScene() {
   combo->labelColor = Color::Hex("#ffe066");
   combo->labelColorHide = combo->labelColor.WithAlpha(0);
   {
-    auto* badge = ui::Image(&comboRect->gameObject()->transform, "NewRecord", "assets/art/hud/new_record.svg", {0.5f, 1},
-                            {0, 40}, {200, 107});
+    // A sticker on the plate's top right corner, clear of the digit and of the floor display.
+    auto* badge = ui::Image(&comboRect->gameObject()->transform, "NewRecord", "assets/art/hud/new_record.svg", {1, 1},
+                            {25, -5}, {150, 80});
     badge->raycastTarget = false;
     badge->color = {1, 1, 1, 0};
-    ui::Label(&badge->gameObject()->transform, "Text", "Record!", 34, {0.5f, 0.5f}, {0, 0}, {180, 50})->color = {1, 1, 1, 0};
+    ui::Label(&badge->gameObject()->transform, "Text", "Record!", 28, {0.5f, 0.5f}, {0, 0}, {130, 40})->color = {1, 1, 1, 0};
   }
   comboRect->gameObject()->SetActive(false);
   smc->comboDisplayer = combo;
@@ -298,4 +299,16 @@ void BuildSingleModeScene() {
   auto* banners = &bannerCanvas->gameObject()->transform;
   smc->harderUI = Banner(banners, "HarderUI", "HarderUnder", Color::Hex("#ffc24d"));
   smc->easierUI = Banner(banners, "EasierUI", "EasierUnder", Color::Hex("#9be7a8"));
+  // The beat after the last heart: the arena dims under a ribbon, over the HUD, under the pause
+  // menu and the doors.
+  auto* gameOverCanvas = ui::Canvas("GameOverCanvas", 800);
+  auto* gameOver = ui::Box(&gameOverCanvas->gameObject()->transform, "GameOverUI", {0.08f, 0.05f, 0.12f, 0.5f},
+                           {0.5f, 0.5f}, {0, 0}, {1920, 1080});
+  gameOver->raycastTarget = false;
+  auto* ribbon = Banner(&gameOver->gameObject()->transform, "GameOverRibbon", "GameOverUnder", Color::Hex("#ff5a6e"));
+  ribbon->SetActive(true);
+  // Low, on the ring's floor: the fighters' faces say the rest.
+  ribbon->GetComponent<engine::RectTransform>()->SetAnchoredPosition({0, -300});
+  gameOver->gameObject()->SetActive(false);
+  smc->gameOverUI = gameOver->gameObject();
 }

@@ -5,6 +5,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text.h"
 #include "shell/game_service_screens.h"
+#include "shell/particles.h"
 #include "staging/roster/character_configuration.h"
 #include "staging/roster/character_pool.h"
 
@@ -48,6 +49,7 @@ engine::Sequence UnlockedCharacterController::Presentation() {
       characterInGameController->ChangeState(InGameStates::Stand);
       if (auto* sr = go->GetComponent<engine::SpriteRenderer>()) sr->sortingLayerName = "Default";
     }
+    if (confetti) shell::PlayEffect(confetti.get(), confettiPosition);
     if (doors) co_await doors->Open();
     co_await engine::Wait(showTime);
     if (characterInGameController) characterInGameController->ChangeState(InGameStates::Win);

@@ -18,6 +18,8 @@ class UnlockedCharacterController : public SceneController, public UnlockedChara
 
   float showTime = 1;  ///< seconds a presented character stands before cheering
   float winTime = 1;   ///< seconds of the cheer before the doors close
+  engine::Ref<engine::GameObject> confetti;  ///< falls over each challenger as the doors open (none: nothing)
+  engine::Vec3 confettiPosition{0, 5.6f, 0};
   engine::Ref<engine::GameObject> characterDisplayer;  ///< replaced by each presented character
   engine::Ref<CharacterPool> characterPool;
   engine::Ref<engine::Text> characterName;

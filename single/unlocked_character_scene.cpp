@@ -3,6 +3,7 @@
 #include "engine/render/canvas.h"
 #include "engine/render/image.h"
 #include "engine/render/text.h"
+#include "shell/particles.h"
 #include "shell/ui_kit.h"
 #include "single/single_scene_parts.h"
 #include "single/single_scenes.h"
@@ -16,6 +17,10 @@ void BuildUnlockedCharacterScene() {
   engine::GameObject::Create("SceneLoaderManager")->AddComponent<SceneLoaderManager>();
   auto* controller = engine::GameObject::Create("UnlockedCharacterController")->AddComponent<UnlockedCharacterController>();
   controller->characterPool = SharedCharacterPool();
+  // Long enough to read the heading and the name, under falling confetti.
+  controller->showTime = 2;
+  controller->winTime = 2;
+  controller->confetti = engine::Ref<engine::GameObject>(shell::MakeConfettiTemplate());
   auto* place = engine::GameObject::Create("CharacterDisplayer");
   place->transform.localPosition = {0, 0.2f, 0};
   place->transform.localScale = {1.4f, 1.4f, 1};

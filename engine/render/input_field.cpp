@@ -58,8 +58,10 @@ void InputField::DeactivateInputField() {
   onEndEdit.Invoke(text);
 }
 
-void InputField::InsertText(const std::string& utf8) {
-  std::string before = text;
+namespace {
+// Appends what can be typed of `utf8`: whole UTF-8 sequences, no control characters, up to
+// `limit` code points in all (0 = no limit).
+void AppendTyped(std::string& text, const std::string& utf8, int limit) {
   size_t count = CountCodePoints(text);
   size_t i = 0;
   while (i < utf8.size()) {
@@ -73,12 +75,24 @@ void InputField::InsertText(const std::string& utf8) {
     }
     bool control = len == 1 && (c < 0x20 || c == 0x7F);
     if (!control) {
-      if (characterLimit > 0 && count >= static_cast<size_t>(characterLimit)) break;
+      if (limit > 0 && count >= static_cast<size_t>(limit)) break;
       text.append(utf8, i, len);
       ++count;
     }
     i += len;
   }
+}
+}  // namespace
+
+std::string InputField::Typed(const std::string& utf8, int limit) {
+  std::string text;
+  AppendTyped(text, utf8, limit);
+  return text;
+}
+
+void InputField::InsertText(const std::string& utf8) {
+  std::string before = text;
+  AppendTyped(text, utf8, characterLimit);
   Refresh();
   if (text != before) onValueChanged.Invoke(text);
 }

@@ -29,6 +29,9 @@ class InputField : public Component {
   void DeactivateInputField();
   /// Types `utf8` at the end, as far as the limit allows; control characters are dropped.
   void InsertText(const std::string& utf8);
+  /// What typing `utf8` into an empty field with `characterLimit` leaves in it (the same
+  /// filtering as InsertText), for text that arrives by other roads than the keyboard.
+  static std::string Typed(const std::string& utf8, int characterLimit);
   /// Removes the last character.
   void Backspace();
 

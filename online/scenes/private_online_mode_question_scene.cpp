@@ -8,6 +8,7 @@
 #include "engine/render/text.h"
 #include "online/online_scenes.h"
 #include "online/private_online_mode_question_controller.h"
+#include "online/room_invitation.h"
 #include "online/scenes/online_scene_parts.h"
 #include "shell/scene_loader_manager.h"
 #include "shell/ui_kit.h"
@@ -35,7 +36,7 @@ void BuildPrivateOnlineModeQuestionScene() {
   auto* field = ui::Image(root, "CodeInput", "assets/art/ui/button_wide.svg", {0.5f, 0.5f}, {0, -40}, {760, 150});
   field->preserveAspect = false;
   auto* input = field->gameObject()->AddComponent<engine::InputField>();
-  input->characterLimit = 12;
+  input->characterLimit = room_invitation::kCodeCharacterLimit;
   input->textComponent = Ref<engine::Text>(ui::Label(&field->gameObject()->transform, "Text", "", 70, {0.5f, 0.5f},
                                                      {0, 6}, {680, 110}));
   controller->codeInput = Ref<engine::InputField>(input);

@@ -319,6 +319,16 @@ void BuildPrivateOnlineModeScene() {
                       c, &PrivateOnlineController::ToggleCode);
   ui::Label(&toggle->gameObject()->transform, "Mark", "?", 56, {0.5f, 0.5f}, {0, 4}, {80, 80}, ui::kInk)
       ->raycastTarget = false;
+  // Under the code, the link that brings a friend straight to it.
+  engine::Text* inviteCaption = nullptr;
+  ui::WideButton(config, "CopyInvitationLink", "Copy invitation link", {0, 1}, {420, -262}, {520, 96}, [c] {
+    if (!c) return;
+    c->UIButtonSFX();
+    c->CopyInvitationLink();
+  }, &inviteCaption);
+  inviteCaption->bestFit = true;  // the longer languages shrink onto the button
+  inviteCaption->minSize = 22;
+  proc->invitationLabel = Ref<engine::Text>(inviteCaption);
   auto* list = ui::Rect(config, "PlayersDisplayer", {0.5f, 0.5f}, {kListX, -30}, {960, 520});
   auto* players = list->gameObject()->AddComponent<OnlinePlayersDisplayer>();
   players->characterPool = Ref<CharacterPool>(pool);

@@ -235,3 +235,38 @@ TEST_F(ShellTest, OpenTakesTheShutTimeAndAFullTravel) {
 }
 
 }  // namespace
+
+// A web page keeps one history entry per back step: the count follows the back targets the
+// screens were entered with, the usual ones for screens not entered yet.
+TEST_F(SceneFlowTest, BackStepsCountTheWayBackToTheFirstScreen) {
+  RegisterBareScenes();
+  Start();
+  auto steps = [] { return SceneLoaderManager::BackSteps(engine::SceneManager::ActiveSceneName()); };
+  EXPECT_EQ(steps(), 0);
+  Go([](auto& l) { l.OnlineModeSelection(); }, Names::OnlineModeSelection);
+  EXPECT_EQ(steps(), 1);
+  Go([](auto& l) { l.OnlineModeSelectionType(); }, Names::OnlineModeSelectionType);
+  Go([](auto& l) { l.PrivateOnlineModeQuestion(); }, Names::PrivateOnlineModeQuestion);
+  Go([](auto& l) { l.PrivateOnlineMode(); }, Names::PrivateOnlineMode);
+  EXPECT_EQ(steps(), 4);
+  Back(Names::PrivateOnlineModeQuestion);
+  EXPECT_EQ(steps(), 3);
+  // The options count from the screen they were opened over.
+  Go([](auto& l) { l.Options(Names::SingleMode); }, Names::Options);
+  EXPECT_EQ(steps(), 3);
+  Back(Names::SingleMode);
+  EXPECT_EQ(steps(), 2);
+  Go([](auto& l) { l.Menu(); }, Names::Menu);
+  EXPECT_EQ(steps(), 0);
+
+  // An invitation opens the question screen first, with the menu behind it.
+  SceneLoaderManager::EnteredFirstScene(Names::PrivateOnlineModeQuestion, Names::Menu);
+  EXPECT_EQ(SceneLoaderManager::previousScene, Names::Menu);
+  EXPECT_EQ(SceneLoaderManager::BackSteps(Names::PrivateOnlineModeQuestion), 1);
+  EXPECT_EQ(SceneLoaderManager::BackSteps(Names::PrivateOnlineMode), 2);
+  // Entered from the name screen instead, it lies one step behind that.
+  Go([](auto& l) { l.OnlineModeSelection(); }, Names::OnlineModeSelection);
+  Go([](auto& l) { l.PrivateOnlineModeQuestionFrom(Names::OnlineModeSelection); }, Names::PrivateOnlineModeQuestion);
+  EXPECT_EQ(steps(), 2);
+  Back(Names::OnlineModeSelection);
+}

@@ -6,6 +6,7 @@
 #include "engine/render/text.h"
 #include "fixture.h"
 #include "shell/master_audio_player.h"
+#include "staging/roster/character_configuration.h"
 #include "staging/roster/fighter_rig.h"
 
 namespace sm {
@@ -54,8 +55,21 @@ TEST_F(ClimbEnd, WithoutWaitingCharactersTheResultsFollowAndKeepTheCoins) {
     ASSERT_TRUE(RunUntil([this] { return !smc->CanTakePicks(); }, 5));
   }
   LoseLevel();
+  // The game-over beat comes first, and a pause holds it.
+  ASSERT_TRUE(RunUntil([] { return Automation::AnyVisibleTextContains("Game over!"); }, 15));
+  ASSERT_EQ(Automation::Tap("Pause"), "");
+  RunSeconds(3);
+  EXPECT_EQ(SceneManager::ActiveSceneName(), "SingleMode");
+  EXPECT_TRUE(Automation::AnyVisibleTextContains("Game over!"));
+  ASSERT_EQ(Automation::Tap("Resume"), "");
   ASSERT_TRUE(RunUntil([] { return SceneManager::ActiveSceneName() == "SingleModeResults"; }, 30));
   RunSeconds(1.5f);
+  // The board's title and the climb's fighter beside it.
+  EXPECT_TRUE(Automation::AnyVisibleTextContains("Results"));
+  auto* shown = World::Get().Find("ResultsFighter");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetComponent<CharacterConfiguration>()->GetIdentifier(),
+            session->GetPlayer()->GetComponent<CharacterConfiguration>()->GetIdentifier());
   int won = session->GetSessionCoins();
   EXPECT_GT(won, 0);
   EXPECT_EQ(GameController::Load().coins, session->GetCoins()) << "the results store the coins";

@@ -32,21 +32,27 @@ async function startServer(env = {}) {
     env: { ...process.env, HOST: "127.0.0.1", PORT: "0", JANKEN_LOG_LEVEL: "info", JANKEN_WEB_ROOT: DIST, ...env },
     stdio: ["ignore", "pipe", "inherit"],
   });
+  let giveUp;
   const port = await new Promise((resolve, reject) => {
     createInterface({ input: child.stdout }).on("line", (line) => {
       try {
         const record = JSON.parse(line);
         if (record.event === "server.listening") resolve(record.port);
+        // What went wrong on the server shows beside the test that met it.
+        else if (record.level !== "info" && record.level !== "debug") process.stderr.write(`server: ${line}\n`);
       } catch {
         // not a log line
       }
     });
     child.once("exit", (code) => reject(new Error(`the server exited (${code}) before listening`)));
-    setTimeout(() => {
+    giveUp = setTimeout(() => {
       child.kill("SIGKILL");
       reject(new Error("the server did not listen within 30 s"));
-    }, 30_000).unref();
+    }, 30_000);
+    giveUp.unref();
   });
+  // Listening: the server lives until stop(), however long the tests take.
+  clearTimeout(giveUp);
   return {
     url: `http://127.0.0.1:${port}`,
     async stop() {
@@ -115,6 +121,12 @@ class GamePage {
     return p.why === undefined ? p : null;
   }
 
+  /** Waits until a tap would reach the named button (doors open, nothing over it). */
+  async waitTappable(name, timeout = 60_000) {
+    await this.page.waitForFunction((n) => JSON.parse(Module.UTF8ToString(
+      Module.ccall("janken_probe_tap_point", "number", ["string"], [n]))).why === undefined, name, { timeout, polling: 100 });
+  }
+
   /** Clicks the named button with the browser's mouse once it shows (waits up to `timeout`). */
   async tap(name, timeout = 60_000) {
     const canvas = await this.page.$("#canvas");
@@ -164,6 +176,16 @@ class GamePage {
         if (Date.now() > end) throw new Error(`${this.label}: Back never led to ${scene}`);
       }
     }
+  }
+
+  /** Types on the keyboard, as a player does into a focused field. */
+  async type(text) {
+    await this.page.keyboard.type(text);
+  }
+
+  /** The number of the history entry the page stands on (0 is the page's own). */
+  async historyEntry() {
+    return this.page.evaluate(() => (history.state ? history.state.janken : undefined));
   }
 
   /** Taps it if it shows now; true when it did. */

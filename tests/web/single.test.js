@@ -1,6 +1,7 @@
 // The browser build in chromium, served by the real game server: it boots to the menu, taps at
-// the buttons' places work, the browser's Back button is the game's back key, a reload finds
-// the preferences and the saved game again (IndexedDB), and a single-mode floor plays by taps.
+// the buttons' places work, the browser's Back button is the game's back key (an entry per
+// screen), a reload finds the preferences and the saved game again (IndexedDB), and a
+// single-mode floor plays by taps.
 "use strict";
 const assert = require("node:assert/strict");
 const { after, before, describe, it } = require("node:test");
@@ -48,17 +49,30 @@ describe("the game in a browser", () => {
     assert.deepEqual(game.problems, []);
   });
 
-  it("takes the browser's Back button as the game's back key", async () => {
+  it("keeps a history entry per screen: the browser's Back is the game's back key", async () => {
     await game.tapToScene("OptionsFromMenu", "Options");
+    assert.equal(await game.historyEntry(), 1);
     await game.page.waitForTimeout(1000); // the doors open before the screen takes input
     await game.tap("SelectRightControl");
     await game.backToScene("Menu");
-    // Back on the menu stays in the game: a page does not quit.
-    await game.page.waitForTimeout(1000);
-    await game.page.goBack();
-    await game.page.waitForTimeout(1000);
+    assert.equal(await game.historyEntry(), 0);
+    // Forward leads nowhere in a game: the page goes back to the entry of the screen it shows.
+    await game.page.goForward();
+    await game.page.waitForFunction(() => history.state && history.state.janken === 0);
     assert.equal((await game.state()).scene, "Menu");
+
+    // Back while the doors move towards the options: the back key does there what it does,
+    // and the history ends up matching the screen the game shows.
+    await game.page.waitForTimeout(1000);
+    await game.tap("OptionsFromMenu");
+    await game.page.waitForFunction(() => history.state && history.state.janken === 1);
+    await game.page.goBack();
+    await game.page.waitForTimeout(3000); // the doors settle, wherever the key led
+    const { scene } = await game.state();
+    assert.equal(await game.historyEntry(), { Menu: 0, Options: 1 }[scene], scene);
+    if (scene === "Options") await game.backToScene("Menu");
     assert.match(game.page.url(), new RegExp("^" + server.url));
+    assert.deepEqual(game.problems, []);
   });
 
   it("finds the preferences and the saved game again after a reload", async () => {

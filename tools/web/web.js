@@ -1,6 +1,6 @@
 // The page around the game: the loading bar, the game's log in the console, the fullscreen
-// button, the browser's Back button as the game's back key, and the notice shown once when the
-// browser refuses to keep the saved game.
+// button, history entries per screen so that the browser's Back button is the game's back key,
+// and the notice shown once when the browser refuses to keep the saved game.
 "use strict";
 (function () {
   var canvas = document.getElementById("canvas");
@@ -76,12 +76,40 @@
     canvas.focus();
   });
 
-  // The Back button: one history entry stands in front of the page; going back from it is the
-  // game's back key, and the entry is put back so the next Back is the game's too.
-  history.replaceState({ janken: "page" }, "");
-  history.pushState({ janken: "game" }, "");
-  window.addEventListener("popstate", function () {
-    if (window.Module._janken_browser_back) window.Module._janken_browser_back();
-    history.pushState({ janken: "game" }, "");
+  // The Back button. The game says how many back-key presses lead from its screen to the first
+  // one (jankenHistoryDepth); the page keeps that many history entries in front of its own,
+  // numbered 1, 2, …: a step forward pushes one, a step back is taken back with history.go.
+  // The browser's Back is then the game's back key; the game tells its depth again after it,
+  // so a back key that led nowhere (a pop-up closed, the exit dialog opened, a door transition
+  // under way) gets its entry back and the next Back is the game's again. The browser's
+  // Forward leads nowhere in a game: the page goes back to where the game is.
+  var at = 0;            // the entry the page stands on
+  var wanted = 0;        // the depth the game asked for last
+  var travelling = false; // a history.go of the page's own is under way
+  function settle() {
+    if (travelling) return;
+    if (wanted > at) {
+      while (at < wanted) history.pushState({ janken: ++at }, "");
+    } else if (wanted < at) {
+      travelling = true;
+      history.go(wanted - at);
+    }
+  }
+  window.Module.jankenHistoryDepth = function (depth) {
+    wanted = depth;
+    settle();
+  };
+  history.replaceState({ janken: 0 }, "");
+  window.addEventListener("popstate", function (event) {
+    var depth = event.state && typeof event.state.janken === "number" ? event.state.janken : 0;
+    var wasAt = at;
+    at = depth;
+    if (travelling) {
+      travelling = false;
+    } else if (depth < wasAt && window.Module._janken_browser_back) {
+      window.Module._janken_browser_back();
+      return; // the game answers with its depth after the frame that took the key
+    }
+    settle();
   });
 })();
