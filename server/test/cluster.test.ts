@@ -52,6 +52,35 @@ describe("a cluster of nodes on one Redis", () => {
     assert.deepEqual(await a.next("ENDSESSION"), { victories: 3, defeats: 0, ties: 0, floor: 3, kos: 1 });
   });
 
+  it("a player back through another node while its old line still looks open: that line closes quietly, the game goes on", async () => {
+    const [n1, n2] = nodes as [NodeProcess, NodeProcess];
+    const line = await FaultProxy.start(n1.port);
+    try {
+      const a = await TestClient.resumable(line.url, "A");
+      clients.push(a);
+      const b = await client(n1.url, "B");
+      a.setupPublic();
+      b.setupPublic();
+      const [oa] = await Promise.all([a.next<Open>("OPEN"), b.next<Open>("OPEN")]);
+      const id = a.id;
+      const back = a.reconnected();
+      line.moveTo(n2.port);
+      await back;
+      assert.equal(a.id, id);
+      assert.ok(a.socket.recovered);
+      await untilLogged(n1, "session.displaced");
+      // The run stays on its node; the hands and the results cross to and from the new line.
+      a.emit(oa.room, { attack: 0 });
+      b.emit(oa.room, { attack: 2 });
+      const [ra, rb] = await Promise.all([a.next<Results>("RESULTS"), b.next<Results>("RESULTS")]);
+      assert.deepEqual(ra, rb);
+      assert.equal(ra.winner, a.id);
+      await Promise.all([a.next("MATCHING"), b.next("MATCHING")]);
+    } finally {
+      line.close();
+    }
+  });
+
   it("plays a private room hosted on one node, joined from another, watched from a third", async () => {
     const [n1, n2, n3] = nodes as [NodeProcess, NodeProcess, NodeProcess];
     const owner = await client(n1.url, "Owner");
