@@ -352,6 +352,7 @@ export function createJankenServer(
         for (const timer of held.values()) clearTimeout(timer);
         held.clear();
         void cluster?.stop();
+        journal?.close();
         publicArena.dispose();
         privateRooms.dispose();
         io.close(() => {
