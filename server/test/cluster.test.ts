@@ -202,6 +202,43 @@ describe("a cluster that loses a node or its Redis", () => {
     }
   });
 
+  it("counts the connections of one address across the nodes, and frees them when a node dies", async () => {
+    const redis = await RedisProcess.start();
+    const env = { REDIS_URL: redis.url, JANKEN_MAX_CONNECTIONS_PER_ADDRESS: "2", JANKEN_LEASE_MS: "600" };
+    const [n1, n2] = await Promise.all([startNode(env), startNode(env)]);
+    const opened: TestClient[] = [];
+    /** Connects and starts a run: "full" when refused, "in" when admitted. */
+    const attempt = async (url: string): Promise<"in" | "full"> => {
+      const c = await TestClient.connect(url, "P");
+      opened.push(c);
+      c.setupPublic();
+      return Promise.race([c.next("MATCHING", 5000).then(() => "in" as const), c.next("JKERROR", 5000).then(() => "full" as const)]);
+    };
+    /** Tries until admitted (bounded): a place freed on one node reaches Redis a moment later. */
+    const admitted = async (url: string): Promise<boolean> => {
+      for (let i = 0; i < 300; i++) {
+        if ((await attempt(url)) === "in") return true;
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      }
+      return false;
+    };
+    try {
+      assert.equal(await attempt(n1.url), "in");
+      assert.equal(await attempt(n2.url), "in");
+      assert.equal(await attempt(n1.url), "full");
+      assert.equal(await attempt(n2.url), "full");
+      opened[1]?.close();
+      assert.ok(await admitted(n1.url));
+      // The two connections of a dead node stop counting once it is taken over.
+      await stopNode(n1, "SIGKILL");
+      assert.ok(await admitted(n2.url));
+    } finally {
+      for (const c of opened) c.close();
+      await Promise.all([stopNode(n1), stopNode(n2)]);
+      await redis.remove();
+    }
+  });
+
   it("Redis restarted mid-run: the nodes say so, refuse new sessions, and go on with nothing lost", async () => {
     const redis = await RedisProcess.start();
     const node = await startNode({ REDIS_URL: redis.url });
