@@ -17,6 +17,7 @@
 //   BENCH_THINK_MS=1000                a player's think time before a hand: uniform in [0, this)
 //   BENCH_NODE_CORES=1                 cores of each server process
 //   BENCH_PROF=/tmp/prof               CPU profiles of the server processes into that folder
+//   BENCH_NODE_FLAGS="--flag ..."      Node.js flags of the server processes
 
 import { execFileSync, fork, spawn, type ChildProcess } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
@@ -422,6 +423,7 @@ async function runSetup(setup: string, stages: number[], workers: number, measur
     const ports: number[] = [];
     for (let i = 0; i < nodes; i++) {
       const profile = process.env.BENCH_PROF ? [`--cpu-prof`, `--cpu-prof-dir=${process.env.BENCH_PROF}`] : [];
+      profile.push(...(process.env.BENCH_NODE_FLAGS ?? "").split(" ").filter((f) => f.length > 0));
       const started = await spawnPinned(pinned(nodeCores * i, nodeCores, [process.execPath, ...profile, join(__dirname, "..", "src", "main.js")]), env);
       children.push(started.child);
       started.child.stdout?.resume();

@@ -69,26 +69,37 @@ interface StoredSession {
 }
 
 /**
- * The journals of the sockets this node sends to. An event is delivered once its journal entry is
- * in Redis (one round trip for all the events of a turn of the event loop): a player never holds
- * an offset that a node killed a moment later had not written yet.
+ * The journals of the sockets this node sends to. The events of a turn of the event loop are
+ * written in one script call on a connection of their own, without auto-pipelining, so that the
+ * write leaves for Redis before the events leave for their players: a player never holds an
+ * offset that a node killed a moment later had not sent to Redis, and no delivery waits for
+ * Redis's answer. (While Redis is away the writes wait in the connection's queue and the events
+ * still go out.)
  */
 export class Journal {
+  private readonly writer: Redis;
   private keys: string[] = [];
   private entries: string[] = [];
   private deliveries: ((() => void) | undefined)[] = [];
   private flushing: NodeJS.Immediate | undefined;
   private counter = 0;
 
-  constructor(private readonly redis: Redis, private readonly settings: JournalSettings, private readonly log: Logger) {
-    redis.defineCommand("jJournal", { lua: APPEND }); // the number of keys comes first in each call
+  constructor(redis: Redis, private readonly settings: JournalSettings, private readonly log: Logger) {
+    this.writer = redis.duplicate({ enableAutoPipelining: false, lazyConnect: false });
+    this.writer.on("error", () => undefined); // the main connection reports Redis's state
+    this.writer.defineCommand("jJournal", { lua: APPEND }); // the number of keys comes first in each call
+  }
+
+  close(): void {
+    this.flush();
+    this.writer.disconnect();
   }
 
   key(sid: string): string {
     return this.settings.journalKeyPrefix + sid;
   }
 
-  /** Records an event for a socket, with its offset at the end; `deliver` runs once it is written. */
+  /** Records an event for a socket, with its offset at the end; `deliver` runs once it is sent to Redis. */
   record(sid: string, data: unknown[], deliver?: () => void): void {
     this.counter += 1;
     data.push(`${this.settings.nodeId}.${this.counter.toString(36)}`);
@@ -98,7 +109,7 @@ export class Journal {
     this.flushing ??= setImmediate(() => this.flush());
   }
 
-  /** Sends what is recorded so far, in order with every later command of this connection. */
+  /** Sends what is recorded so far to Redis, then delivers it. */
   flush(): void {
     if (this.flushing) clearImmediate(this.flushing);
     this.flushing = undefined;
@@ -106,32 +117,26 @@ export class Journal {
       const keys = this.keys.splice(0, BATCH);
       const entries = this.entries.splice(0, BATCH);
       const deliveries = this.deliveries.splice(0, BATCH);
-      const run = (this.redis as unknown as Record<string, (...args: (string | number)[]) => Promise<unknown>>).jJournal!;
-      const deliver = (): void => {
-        for (const delivery of deliveries) delivery?.();
-      };
+      const run = (this.writer as unknown as Record<string, (...args: (string | number)[]) => Promise<unknown>>).jJournal!;
       // numberOfKeys is given per call: the script's keys are as many as the batch.
-      run.call(this.redis, keys.length, ...keys, this.settings.journalTtlMs, this.settings.journalLength, ...entries).then(
-        deliver,
-        (error: unknown) => {
-          // Not replayable, but the players connected now still get their events.
-          this.log.warn("journal.write_failed", { error });
-          deliver();
-        },
+      run.call(this.writer, keys.length, ...keys, this.settings.journalTtlMs, this.settings.journalLength, ...entries).catch(
+        (error: unknown) => this.log.warn("journal.write_failed", { error }),
       );
+      for (const delivery of deliveries) delivery?.();
     }
   }
 
   /** A socket that left on purpose: nothing of it is to be replayed. */
   forget(sid: string): void {
     this.flush();
-    this.redis.del(this.key(sid)).catch((error: unknown) => this.log.warn("journal.write_failed", { error }));
+    this.writer.del(this.key(sid)).catch((error: unknown) => this.log.warn("journal.write_failed", { error }));
   }
 
   /** The events recorded for a socket after `offset`; undefined when that offset is not there any more. */
   async after(sid: string, offset: string): Promise<unknown[][] | undefined> {
     this.flush();
-    const raw = await this.redis.lrange(this.key(sid), 0, -1);
+    // On the connection of the writes: it reads what this node wrote before.
+    const raw = await this.writer.lrange(this.key(sid), 0, -1);
     const events = raw.map((entry) => JSON.parse(entry) as unknown[]);
     const at = events.findIndex((event) => event[event.length - 1] === offset);
     return at < 0 ? undefined : events.slice(at + 1);
@@ -185,7 +190,7 @@ export function createJournalAdapter(
         journal.record(sid, packet.data, () => Adapter.prototype.broadcast.call(adapter, packet, opts));
         return;
       }
-      // Written after the journal entry on the same connection: the entry is there before the event.
+      // Sent after the journal entry: the entry is in Redis before the event reaches the other node.
       journal.record(sid, packet.data);
       journal.flush();
       adapter.publish({

@@ -2,8 +2,9 @@
 // address may hold, how often it may create private rooms, and how many messages a socket and an
 // address may send. The server calls the hooks below; nothing here knows the game's rules.
 //
-// The state lives in this process: behind a balancer every node counts its own share, which still
-// bounds what one address can take from the whole cluster to (nodes x limit).
+// The state lives in this process. In a cluster the server also counts the connections of an
+// address across the nodes, in Redis; the message rates and room creations stay per node, which
+// still bounds what one address can take from the whole cluster to (nodes x limit).
 
 import type { Config } from "./config";
 import type { Logger } from "./log";

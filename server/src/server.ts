@@ -128,11 +128,26 @@ export function createJankenServer(
     io.adapter(journaled.adapter);
     // Without Redis a node cannot share anything: new sessions are refused with a clear error
     // (the client's connect_error) until Redis is back.
-    io.use((_socket, next) => {
-      if (shared.isUp) next();
-      else next(Object.assign(new Error(ErrorCodes.SERVER_UNAVAILABLE), { data: { code: ErrorCodes.SERVER_UNAVAILABLE } }));
+    io.use((socket, next) => {
+      if (!shared.isUp) {
+        next(Object.assign(new Error(ErrorCodes.SERVER_UNAVAILABLE), { data: { code: ErrorCodes.SERVER_UNAVAILABLE } }));
+        return;
+      }
+      // The connections of one address count across the cluster.
+      shared.admit(clientAddress(socket.handshake, config.trustProxy), config.maxConnectionsPerAddress).then(
+        (admitted) => {
+          clusterAdmission.set(socket, admitted ? "counted" : "refused");
+          next();
+        },
+        (error: unknown) => {
+          log.warn("address.admit_failed", { error });
+          next();
+        },
+      );
     });
   }
+  /** In a cluster: whether the cluster counted a connection for its address, or refused it. */
+  const clusterAdmission = new WeakMap<Socket, "counted" | "refused">();
   /** Players whose connection dropped, with the timer that ends their hold. */
   const held = new Map<string, NodeJS.Timeout>();
   /** Connections that asked to resume a session the server no longer has. */
@@ -285,8 +300,14 @@ export function createJankenServer(
   io.on("connection", (socket) => {
     log.debug("socket.connect", { socket: socket.id, transport: socket.conn.transport.name, recovered: socket.recovered });
     const caller: Caller = { id: socket.id, address: clientAddress(socket.handshake, config.trustProxy) };
-    if (!limits.admit(caller)) {
+    const counted = clusterAdmission.get(socket) === "counted";
+    const releaseAddress = (): void => {
+      if (counted) void shared?.release(caller.address).catch((error: unknown) => log.warn("address.release_failed", { error }));
+    };
+    if (clusterAdmission.get(socket) === "refused" || !limits.admit(caller)) {
+      releaseAddress();
       socket.emit(Events.JKERROR, { code: ErrorCodes.SERVER_FULL });
+      journal?.flush(); // the answer goes out before the connection closes
       socket.disconnect(true);
       return;
     }
@@ -312,6 +333,7 @@ export function createJankenServer(
     });
     socket.on("disconnect", (reason) => {
       limits.release(caller);
+      releaseAddress();
       const id = socket.id;
       if (closing !== undefined || displacedSockets.has(socket)) return;
       if (DROPPED_REASONS.has(reason) && (cluster !== undefined || localGame.has(id))) {
@@ -352,6 +374,7 @@ export function createJankenServer(
         for (const timer of held.values()) clearTimeout(timer);
         held.clear();
         void cluster?.stop();
+        journal?.close();
         publicArena.dispose();
         privateRooms.dispose();
         io.close(() => {

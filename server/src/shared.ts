@@ -34,6 +34,8 @@ const K = {
   ranking: "janken:ranking",
   room: (code: string) => `janken:room:${code}`,
   member: (id: string) => `janken:member:${id}`,
+  /** A node's connections by client address. */
+  connections: (node: string) => `janken:conns:${node}`,
   session: (pid: string) => `janken:sio:${pid}`,
   once: () => `janken:once:${randomBytes(9).toString("base64url")}`,
 };
@@ -162,6 +164,24 @@ redis.call('SREM', owned, 'r:' .. id)
 return 1
 `;
 
+// One more connection of a client address, unless the live nodes hold as many as it may.
+const ADMIT = `
+local nodes, prefix, node, address, limit = KEYS[1], ARGV[1], ARGV[2], ARGV[3], tonumber(ARGV[4])
+local total = 0
+if redis.call('SISMEMBER', nodes, node) == 0 then total = tonumber(redis.call('HGET', prefix .. node, address) or '0') end
+for _, n in ipairs(redis.call('SMEMBERS', nodes)) do
+  total = total + tonumber(redis.call('HGET', prefix .. n, address) or '0')
+end
+if total >= limit then return 0 end
+redis.call('HINCRBY', prefix .. node, address, 1)
+return 1
+`;
+
+const RELEASE = `
+if redis.call('HINCRBY', KEYS[1], ARGV[1], -1) <= 0 then redis.call('HDEL', KEYS[1], ARGV[1]) end
+return 1
+`;
+
 // A room code is claimed once: the first node to ask gets it.
 const CLAIM_ROOM = `
 if redis.call('EXISTS', KEYS[1]) == 1 then return 0 end
@@ -213,6 +233,7 @@ for _, item in ipairs(items) do
   end
 end
 redis.call('DEL', deadOwned)
+redis.call('DEL', ARGV[6] .. dead)
 return items
 `;
 
@@ -237,6 +258,8 @@ export class SharedState {
     this.redis.defineCommand("jClaimRoom", { numberOfKeys: 3, lua: once(CLAIM_ROOM) });
     this.redis.defineCommand("jSaveRoom", { numberOfKeys: 1, lua: SAVE_ROOM });
     this.redis.defineCommand("jDropRoom", { numberOfKeys: 2, lua: DROP_ROOM });
+    this.redis.defineCommand("jAdmit", { numberOfKeys: 2, lua: once(ADMIT) });
+    this.redis.defineCommand("jRelease", { numberOfKeys: 1, lua: RELEASE });
     this.redis.defineCommand("jTakeOver", { numberOfKeys: 5, lua: once(TAKE_OVER) });
   }
 
@@ -287,7 +310,7 @@ export class SharedState {
   async takeOver(dead: string): Promise<{ runs: RunRecord[]; rooms: string[] }> {
     const items = await this.call<string[] | null>(
       "jTakeOver", K.nodes, K.node(dead), K.owned(dead), K.owned(this.nodeId), K.once(),
-      dead, this.nodeId, K.run(""), K.room(""), K.queue,
+      dead, this.nodeId, K.run(""), K.room(""), K.queue, K.connections(""),
     );
     const runs: RunRecord[] = [];
     const rooms: string[] = [];
@@ -389,6 +412,20 @@ export class SharedState {
       count += keys.length;
     } while (cursor !== "0");
     return count;
+  }
+
+  // --- connections per client address -------------------------------------------------------
+
+  /**
+   * Counts a connection of `address` in the cluster, unless the live nodes already hold `limit`
+   * of them. A dead node's connections stop counting when it is taken over.
+   */
+  async admit(address: string, limit: number): Promise<boolean> {
+    return (await this.call<number>("jAdmit", K.nodes, K.once(), K.connections(""), this.nodeId, address, limit)) === 1;
+  }
+
+  async release(address: string): Promise<void> {
+    await this.call<number>("jRelease", K.connections(this.nodeId), address);
   }
 
   // --- sessions ------------------------------------------------------------------------------

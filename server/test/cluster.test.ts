@@ -52,6 +52,35 @@ describe("a cluster of nodes on one Redis", () => {
     assert.deepEqual(await a.next("ENDSESSION"), { victories: 3, defeats: 0, ties: 0, floor: 3, kos: 1 });
   });
 
+  it("a player back through another node while its old line still looks open: that line closes quietly, the game goes on", async () => {
+    const [n1, n2] = nodes as [NodeProcess, NodeProcess];
+    const line = await FaultProxy.start(n1.port);
+    try {
+      const a = await TestClient.resumable(line.url, "A");
+      clients.push(a);
+      const b = await client(n1.url, "B");
+      a.setupPublic();
+      b.setupPublic();
+      const [oa] = await Promise.all([a.next<Open>("OPEN"), b.next<Open>("OPEN")]);
+      const id = a.id;
+      const back = a.reconnected();
+      line.moveTo(n2.port);
+      await back;
+      assert.equal(a.id, id);
+      assert.ok(a.socket.recovered);
+      await untilLogged(n1, "session.displaced");
+      // The run stays on its node; the hands and the results cross to and from the new line.
+      a.emit(oa.room, { attack: 0 });
+      b.emit(oa.room, { attack: 2 });
+      const [ra, rb] = await Promise.all([a.next<Results>("RESULTS"), b.next<Results>("RESULTS")]);
+      assert.deepEqual(ra, rb);
+      assert.equal(ra.winner, a.id);
+      await Promise.all([a.next("MATCHING"), b.next("MATCHING")]);
+    } finally {
+      line.close();
+    }
+  });
+
   it("plays a private room hosted on one node, joined from another, watched from a third", async () => {
     const [n1, n2, n3] = nodes as [NodeProcess, NodeProcess, NodeProcess];
     const owner = await client(n1.url, "Owner");
@@ -168,6 +197,43 @@ describe("a cluster that loses a node or its Redis", () => {
     } finally {
       for (const c of [a, b, owner, guest]) c.close();
       balancer.close();
+      await Promise.all([stopNode(n1), stopNode(n2)]);
+      await redis.remove();
+    }
+  });
+
+  it("counts the connections of one address across the nodes, and frees them when a node dies", async () => {
+    const redis = await RedisProcess.start();
+    const env = { REDIS_URL: redis.url, JANKEN_MAX_CONNECTIONS_PER_ADDRESS: "2", JANKEN_LEASE_MS: "600" };
+    const [n1, n2] = await Promise.all([startNode(env), startNode(env)]);
+    const opened: TestClient[] = [];
+    /** Connects and starts a run: "full" when refused, "in" when admitted. */
+    const attempt = async (url: string): Promise<"in" | "full"> => {
+      const c = await TestClient.connect(url, "P");
+      opened.push(c);
+      c.setupPublic();
+      return Promise.race([c.next("MATCHING", 5000).then(() => "in" as const), c.next("JKERROR", 5000).then(() => "full" as const)]);
+    };
+    /** Tries until admitted (bounded): a place freed on one node reaches Redis a moment later. */
+    const admitted = async (url: string): Promise<boolean> => {
+      for (let i = 0; i < 300; i++) {
+        if ((await attempt(url)) === "in") return true;
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      }
+      return false;
+    };
+    try {
+      assert.equal(await attempt(n1.url), "in");
+      assert.equal(await attempt(n2.url), "in");
+      assert.equal(await attempt(n1.url), "full");
+      assert.equal(await attempt(n2.url), "full");
+      opened[1]?.close();
+      assert.ok(await admitted(n1.url));
+      // The two connections of a dead node stop counting once it is taken over.
+      await stopNode(n1, "SIGKILL");
+      assert.ok(await admitted(n2.url));
+    } finally {
+      for (const c of opened) c.close();
       await Promise.all([stopNode(n1), stopNode(n2)]);
       await redis.remove();
     }

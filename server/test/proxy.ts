@@ -7,12 +7,16 @@ import type { AddressInfo } from "node:net";
 
 export class FaultProxy {
   private readonly live = new Set<Socket>();
+  /** Each client connection and its line to the server. */
+  private readonly lines = new Map<Socket, Socket>();
+  /** Lines to the server left open after their client went. */
+  private readonly stranded = new Set<Socket>();
   private down = false;
 
-  private constructor(private readonly server: Server, readonly port: number) {}
+  private constructor(private readonly server: Server, readonly port: number, private targets: number[]) {}
 
   static async start(target: number | number[]): Promise<FaultProxy> {
-    const targets = Array.isArray(target) ? target : [target];
+    const initial = Array.isArray(target) ? target : [target];
     let proxy: FaultProxy | undefined;
     const server = createServer((client) => {
       if (!proxy || proxy.down) {
@@ -24,6 +28,7 @@ export class FaultProxy {
       client.on("error", () => undefined);
       pair.live.add(client);
       client.on("close", () => pair.live.delete(client));
+      const targets = pair.targets;
       const tryTarget = (index: number): void => {
         if (index >= targets.length || client.destroyed) {
           client.destroy();
@@ -40,7 +45,11 @@ export class FaultProxy {
           upstream.on("close", () => pair.live.delete(upstream));
           client.pipe(upstream);
           upstream.pipe(client);
-          client.on("close", () => upstream.destroy());
+          pair.lines.set(client, upstream);
+          client.on("close", () => {
+            pair.lines.delete(client);
+            if (!pair.stranded.has(upstream)) upstream.destroy();
+          });
           upstream.on("close", () => client.destroy());
           client.resume();
         });
@@ -49,7 +58,7 @@ export class FaultProxy {
     });
     server.unref();
     await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
-    proxy = new FaultProxy(server, (server.address() as AddressInfo).port);
+    proxy = new FaultProxy(server, (server.address() as AddressInfo).port, initial);
     return proxy;
   }
 
@@ -62,6 +71,21 @@ export class FaultProxy {
     this.down = true;
     for (const socket of this.live) socket.destroy();
     this.live.clear();
+  }
+
+  /**
+   * The client side of every connection drops while the server side stays open, as when a phone
+   * moves to another network and the server still sees its old line; new connections go to `target`.
+   */
+  moveTo(target: number): void {
+    this.targets = [target];
+    for (const [client, upstream] of this.lines) {
+      this.stranded.add(upstream);
+      client.unpipe(upstream);
+      upstream.unpipe(client);
+      upstream.pause();
+      client.destroy();
+    }
   }
 
   restore(): void {
