@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/automation.h"
+#include "engine/render/image.h"
 #include "engine/render/input.h"
+#include "engine/render/text.h"
 #include "rules/game_service_ids.h"
 #include "shell/analytics.h"
 #include "shell/game_service_screens.h"
@@ -51,6 +53,32 @@ TEST_F(ServiceTest, ShowAchievementsPromptsThenOpensTheScreen) {
   EXPECT_TRUE(GameServiceScreens::CloseTopmost());
   Frame();
   EXPECT_FALSE(Open("GameServiceAchievements"));
+}
+
+TEST_F(ServiceTest, TheAchievementsAreAWallOfCupsAndATapSaysHowOneIsWon) {
+  service->ShowAchievements();
+  Answer("SignIn");
+  ASSERT_TRUE(service->ReportAchievement(GPGSIds::achievement_combo_x_10, 100));
+  GameServiceScreens::CloseTopmost();
+  Frame();
+  service->ShowAchievements();
+  Frame();
+  auto cup = [](const std::string& id) {
+    auto* tile = engine::World::Get().Find("Achievement:" + id);
+    auto* trophy = tile ? tile->transform.Find("Trophy") : nullptr;
+    auto* image = trophy ? trophy->gameObject()->GetComponent<engine::Image>() : nullptr;
+    return image && image->sprite ? image->sprite.name : std::string("<none>");
+  };
+  EXPECT_EQ(cup(GPGSIds::achievement_combo_x_10), "assets/art/ui/trophy_won.svg");
+  EXPECT_EQ(cup(GPGSIds::achievement_floor_10), "assets/art/ui/trophy_locked.svg");
+  auto detail = [] {
+    auto* d = engine::World::Get().Find("Detail");
+    auto* t = d ? d->transform.Find("Description") : nullptr;
+    return t ? t->gameObject()->GetComponent<engine::Text>()->text : std::string("<none>");
+  };
+  EXPECT_EQ(detail(), "Reach floor 10 in single player.") << "the first cup is picked at first";
+  Answer(("Achievement:" + std::string(GPGSIds::achievement_wisdom)).c_str());
+  EXPECT_EQ(detail(), "Win all three turns of the triple floor 41 and meet Grandpa Jiro.");
 }
 
 TEST_F(ServiceTest, ARefusedPromptOpensNothingAndDropsTheReport) {
