@@ -92,6 +92,8 @@ engine::Button* Button(engine::Transform* parent, const std::string& name, const
                        Vec2 pos, Vec2 size, std::function<void()> onClick, engine::Color color) {
   auto* img = Image(parent, name, art, anchor, pos, size, color);
   auto* b = img->gameObject()->AddComponent<engine::Button>();
+  // Greyed but solid when it cannot be pressed: nothing behind shows through a disabled button.
+  b->disabledColor = {0.7f, 0.7f, 0.74f, 1};
   if (onClick) b->onClick.AddListener(std::move(onClick));
   return b;
 }

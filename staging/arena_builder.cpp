@@ -121,6 +121,9 @@ ArenaController* BuildArena(Transform* root) {
     sr->sortingOrder = 4 + (i % 3);
     auto* body = s->AddComponent<Rigidbody2D>();
     body->freezeRotation = true;
+    // Air drag keeps the small hops of an ordinary hit and cuts the big leaps of a strong hit or
+    // the super attack short, so that no fan flies up into the sky behind the HUD.
+    body->linearDrag = 3;
     auto* feet = s->AddComponent<CircleCollider2D>();
     feet->radius = 0.2f;
     feet->offset = {0, 0.2f};

@@ -184,16 +184,17 @@ void BuildPrivateOnlineModeScene() {
   if (handles.left) proc->playerOne = Ref<engine::GameObject>(handles.left->gameObject());
   if (handles.right) proc->playerTwo = Ref<engine::GameObject>(handles.right->gameObject());
 
-  // Over the arena (not over the champion, who stands on the layer above it): a shade and slowly
-  // drifting clouds, so that the lobby and the bracket read well.
+  // Over the arena (not over the champion, who stands on the layer above it): a shade, and under
+  // it slowly drifting clouds kept faint, so that the lobby and the bracket read well and no
+  // ghost of a cloud passes behind their texts.
   auto* backdrop = engine::GameObject::Create("MoveBackground");
   backdrop->transform.localPosition = {0, staging::kCameraY, 0};
   auto* tiles = backdrop->AddComponent<TiledSprite>();
   tiles->sprite = engine::Sprite::Load("assets/art/arena/clouds_back.svg", 100);
-  tiles->color = Color::White().WithAlpha(0.14f);
+  tiles->color = Color::White().WithAlpha(0.08f);
   tiles->size = {16, 9};
   tiles->sortingLayerName = "Arena";
-  tiles->sortingOrder = 41;
+  tiles->sortingOrder = 39;
   backdrop->AddComponent<MovementBackground>();
   {
     auto* veil = engine::GameObject::Create("Shade", &backdrop->transform);

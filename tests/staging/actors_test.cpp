@@ -303,6 +303,16 @@ TEST_F(StagingTest, CrowdShuffleAndJump) {
     EXPECT_GE(b->velocity().y, 4.5f - 1e-4f);
     EXPECT_LE(b->velocity().y, 7.5f + 1e-4f);
   }
+  // Even the super attack's leap keeps every fan below the HUD along the top of the view.
+  float highest = -100;
+  for (int i = 0; i < 90; ++i) {
+    Frames(1);
+    for (auto& b : a->crowdRigidBoy)
+      if (b->gameObject()->activeInHierarchy())
+        if (auto* sr = b->GetComponent<SpriteRenderer>()) highest = std::max(highest, sr->bounds().y + sr->bounds().h);
+  }
+  const float viewTop = h.camera->transform()->position().y + h.camera->orthographicSize;
+  EXPECT_LT(highest, viewTop - 1.2f);
   ArenaController empty;
   empty.ShuffleCrowd();  // nothing to do, nothing breaks
 }

@@ -204,8 +204,10 @@ def judge_clips(rig):
     c.cyc("Torso/ArmFront", "rotation", af, 3, 1.4, 1.4)
     clips["Stand"] = c
 
+    # The call into the microphone (his fist): held forwards and up at the mouth, beside the face
+    # rather than across it.
     c = Clip("RefereeCharge", 0.5, True)
-    c.track("Torso/ArmFront", "rotation", [(0, 85), (0.25, 100), (0.5, 85)])
+    c.track("Torso/ArmFront", "rotation", [(0, 26), (0.25, 34), (0.5, 26)])
     c.track("Torso/ArmBack", "rotation", [(0, -70)])
     c.track("Torso", "position", [(0, [T[0], T[1] - 0.02]), (0.25, [T[0], T[1] + 0.01]), (0.5, [T[0], T[1] - 0.02])])
     c.track("Torso/Head", "rotation", [(0, 6)])
@@ -213,7 +215,7 @@ def judge_clips(rig):
     clips["Charge"] = c
 
     c = Clip("RefereeAttack", 0.4, False)
-    c.track("Torso/ArmFront", "rotation", [(0, 100), (0.08, -20), (0.16, -10), (0.4, -14)], "out")
+    c.track("Torso/ArmFront", "rotation", [(0, 34), (0.08, -20), (0.16, -10), (0.4, -14)], "out")
     c.track("Torso", "rotation", [(0, 4), (0.08, -8), (0.4, -6)], "out")
     c.track("Torso", "scale", [(0, [1, 1]), (0.08, [1.06, 0.95]), (0.2, [1, 1])], "out")
     c.face("FaceShout")
