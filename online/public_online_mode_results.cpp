@@ -11,6 +11,7 @@
 #include "shell/localization_helper.h"
 #include "shell/master_sfx_player.h"
 #include "shell/scene_loader_manager.h"
+#include "widgets/results_fighter.h"
 
 void PublicOnlineModeResults::Start() {
   SceneController::Start();
@@ -24,6 +25,7 @@ void PublicOnlineModeResults::Start() {
   show(defeatsResults, s ? s->defeats : 0);
   show(tiesResults, s ? s->ties : 0);
   show(kosResults, s ? s->kos : 0);
+  if (s) ShowResultsFighter(s->GetPlayer(), fighterPlace.get(), s->GetVictories() > s->GetDefeats());
   if (s) {
     if (auto* services = GooglePlayGamesController::_this) {
       services->ReportScore(s->level, Leaderboards::WORLDCLASS);
@@ -31,7 +33,8 @@ void PublicOnlineModeResults::Start() {
     }
   }
   std::string font = FontManager::GetCPFont();
-  for (auto* label : {levelLabel.get(), victoriesLabel.get(), defeatsLabel.get(), tiesLabel.get(), kosLabel.get()})
+  for (auto* label :
+       {levelLabel.get(), victoriesLabel.get(), defeatsLabel.get(), tiesLabel.get(), kosLabel.get(), titleLabel.get()})
     if (label) label->font = font;
 }
 
@@ -45,6 +48,7 @@ void PublicOnlineModeResults::Localize() {
   LocalizationHelper::Translate(kosLabel.get(), Online::tableName, Online::Keys::kos);
   LocalizationHelper::Translate(retryLabel.get(), InGame::tableName, InGame::Keys::retry);
   LocalizationHelper::Translate(homeLabel.get(), InGame::tableName, InGame::Keys::home);
+  LocalizationHelper::Translate(titleLabel.get(), InGame::tableName, InGame::Keys::results);
 }
 
 void PublicOnlineModeResults::Retry() {

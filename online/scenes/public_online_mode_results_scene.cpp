@@ -1,4 +1,5 @@
-// The "PublicOnlineModeResults" scene: five totals on a panel, Retry and Home.
+// The "PublicOnlineModeResults" scene: the player's fighter beside a board of the five totals under
+// the title "Results", and Retry and Home.
 #include "engine/render/button.h"
 #include "engine/render/rect_transform.h"
 #include <string>
@@ -25,9 +26,16 @@ void BuildPublicOnlineModeResultsScene() {
   auto* canvas = ui::Canvas("ResultsUI", online_parts::kHudOrder);
   auto* root = &canvas->gameObject()->transform;
   ui::BackButton(root);
-  auto* panel = ui::Image(root, "Panel", "assets/art/ui/panel.svg", {0.5f, 0.5f}, {0, 60}, {1000, 720});
+  // The fighter stands on the arena floor left of the board, at the height of the fight's figures.
+  auto* place = engine::GameObject::Create("FighterPlace");
+  place->transform.localPosition = {-3.85f, 0, 0};
+  place->transform.localScale = {1.35f, 1.35f, 1};
+  results->fighterPlace = Ref<engine::GameObject>(place);
+  // A dark board, so the white captions and yellow totals stand out by themselves.
+  auto* panel = ui::Image(root, "Panel", "assets/art/ui/panel.svg", {0.5f, 0.5f}, {250, 45}, {1060, 690});
   panel->preserveAspect = false;
   panel->raycastTarget = false;
+  panel->color = engine::Color::Hex("#3a2a4f");
   auto* p = &panel->gameObject()->transform;
   struct Row {
     const char* name;
@@ -42,25 +50,31 @@ void BuildPublicOnlineModeResultsScene() {
       {"Ties", "Ties", &PublicOnlineModeResults::tiesLabel, &PublicOnlineModeResults::tiesResults},
       {"Kos", "Knockouts", &PublicOnlineModeResults::kosLabel, &PublicOnlineModeResults::kosResults},
   };
-  float y = 240;
+  float y = 200;
   for (const auto& row : rows) {
-    auto* caption = ui::Label(p, std::string(row.name) + "Label", row.caption, 64, {0.5f, 0.5f}, {-170, y}, {520, 100},
+    auto* caption = ui::Label(p, std::string(row.name) + "Label", row.caption, 60, {0.5f, 0.5f}, {-205, y}, {510, 96},
                               JankenColors::white);
     caption->alignment = engine::TextAnchor::MiddleLeft;
-    auto* value = ui::Label(p, std::string(row.name) + "Results", "0", 80, {0.5f, 0.5f}, {300, y}, {260, 110},
+    auto* value = ui::Label(p, std::string(row.name) + "Results", "0", 72, {0.5f, 0.5f}, {330, y}, {280, 100},
                             engine::Color::Hex("#ffe066"));
+    value->alignment = engine::TextAnchor::MiddleRight;
     results->*row.label = Ref<engine::Text>(caption);
     results->*row.value = Ref<engine::Text>(value);
-    y -= 120;
+    y -= 104;
   }
+  // The title on a ribbon across the board's top edge.
+  auto* ribbon = ui::Image(root, "TitleRibbon", "assets/art/referee/banner.svg", {0.5f, 1}, {250, -95}, {820, 170});
+  ribbon->raycastTarget = false;
+  results->titleLabel = Ref<engine::Text>(
+      ui::Label(&ribbon->gameObject()->transform, "Title", "Results", 76, {0.5f, 0.5f}, {0, 6}, {640, 104}));
   engine::Text* caption = nullptr;
-  ui::WideButton(root, "Retry", "Retry", {0.5f, 0}, {-320, 120}, {520, 170}, [c] {
+  ui::WideButton(root, "Retry", "Retry", {0.5f, 0}, {-320, 70}, {520, 160}, [c] {
     if (!c) return;
     c->UIButtonSFX();
     c->Retry();
   }, &caption);
   results->retryLabel = engine::Ref<engine::Text>(caption);
-  ui::WideButton(root, "Home", "Home", {0.5f, 0}, {320, 120}, {520, 170}, [c] {
+  ui::WideButton(root, "Home", "Home", {0.5f, 0}, {320, 70}, {520, 160}, [c] {
     if (!c) return;
     c->UIButtonSFX();
     c->Home();

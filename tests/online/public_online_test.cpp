@@ -15,6 +15,7 @@
 #include "online/ranking_displayer.h"
 #include "online_fixture.h"
 #include "shell/scene_loader_manager.h"
+#include "staging/character_in_game_controller.h"
 #include "widgets/level_displayer.h"
 #include "widgets/lives_displayer.h"
 
@@ -89,6 +90,15 @@ TEST_F(PublicOnlineTest, RunAgainstTheComputerEndsOnTheResults) {
   EXPECT_EQ(TextOf("VictoriesResults"), std::to_string(s->GetVictories()));
   EXPECT_EQ(TextOf("DefeatsResults"), std::to_string(s->GetDefeats()));
   EXPECT_EQ(TextOf("LevelResults"), std::to_string(s->GetLevel()));
+  // Under its title, beside the player's own fighter, cheering only after more wins than losses.
+  RunFor(0.3);
+  EXPECT_EQ(TextOf("Title"), "Results");
+  auto* shown = engine::World::Get().Find("ResultsFighter");
+  ASSERT_TRUE(shown && shown->activeInHierarchy());
+  auto* figure = shown->GetComponent<CharacterInGameController>();
+  ASSERT_TRUE(figure);
+  EXPECT_EQ(figure->GetIdentifier(), "girlsan");
+  EXPECT_EQ(figure->GetState(), s->GetVictories() > s->GetDefeats() ? InGameStates::Win : InGameStates::Stand);
 
   // Retry: a fresh visit at floor 0.
   engine::FindObjectOfType<PublicOnlineModeResults>()->Retry();
