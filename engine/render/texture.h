@@ -97,6 +97,8 @@ class Texture {
   int fixedWidth_ = 0, fixedHeight_ = 0;  // shown-size copies: the raster size, whatever the scale
   std::string filePath_;                   // PNG files, read again when their pixels are needed
   std::shared_ptr<RasterJob> job_;        // a raster under way
+  bool storeAfterUpload_ = false;         // new pixels, for the raster cache once uploaded
+  int storedWidth_ = 0, storedHeight_ = 0;  // the size they were asked at (the cache's key)
   std::shared_ptr<Task> task_;
   std::vector<std::shared_ptr<Texture>> copies_;  // AtPixelSize
   uint64_t lastUsedFrame_ = 0;
