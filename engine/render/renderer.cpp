@@ -35,6 +35,9 @@ struct Scratch {
   std::vector<Texture*> missing;
   std::vector<Texture*> tried;
   Coverage coverage;
+  // Drawing in software this frame: pictures drawn steadily at one size and tint come from copies
+  // made for it (`copiesWait`: made at once, the frame must be whole).
+  bool softwareCopies = false, copiesWait = false;
   // The picture groups are drawn into: one, grown to the largest group yet, reused every frame.
   SDL_Texture* groupTarget = nullptr;
   int groupTargetW = 0, groupTargetH = 0;
@@ -156,6 +159,7 @@ static bool CopyQuad(SDL_Renderer* r, Texture* tex, const DrawVertex* v, const A
   if (std::fabs(ex.x * ey.x + ex.y * ey.y) > 1e-3f * w * h) return false;
   SDL_Texture* st = tex->sdl();
   if (!st) return true;
+  bool baked = false;  // drawn from a copy with its tint in its pixels
   int flip = SDL_FLIP_NONE;
   // Upright in y-down pixels, the local "up" edge points to negative y: a positive cross is a mirror.
   if (ex.x * ey.y - ex.y * ey.x > 0) flip ^= SDL_FLIP_VERTICAL;
@@ -190,6 +194,20 @@ static bool CopyQuad(SDL_Renderer* r, Texture* tex, const DrawVertex* v, const A
     float left = std::round(dst.x), top = std::round(dst.y);
     dst = {left, top, std::round(dst.x + dst.w) - left, std::round(dst.y + dst.h) - top};
     angle = 0;
+    // The software renderer stretches and tints pixel by pixel: a whole picture shown steadily
+    // at one size and tint is copied 1:1 from a raster made for exactly that, tint baked in.
+    const Color& tint = v[0].color;
+    if (scratch().softwareCopies && grayscale <= 0 && src.x == 0 && src.y == 0 && src.w == tw && src.h == th) {
+      uint32_t rgb = (static_cast<uint32_t>(tint.R8()) << 16) | (static_cast<uint32_t>(tint.G8()) << 8) | tint.B8();
+      if (Texture* copy = tex->ShownCopy(static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)), rgb,
+                                         scratch().copiesWait))
+        if (SDL_Texture* copied = copy->sdl()) {
+          tex = copy;
+          st = copied;
+          src = {0, 0, copy->pixelWidth(), copy->pixelHeight()};
+          baked = true;
+        }
+    }
     // A raster made for this size (within a pixel of rounding) is copied 1:1, the cheapest copy.
     if (std::fabs(dst.w - src.w) <= 1 && std::fabs(dst.h - src.h) <= 1) {
       dst.w = static_cast<float>(src.w);
@@ -217,7 +235,8 @@ static bool CopyQuad(SDL_Renderer* r, Texture* tex, const DrawVertex* v, const A
       }
     }
   }
-  const Color& col = v[0].color;
+  Color col = v[0].color;
+  if (baked) col = {1, 1, 1, col.a};
   SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
   // A fully covering picture upright at full alpha hides what is under it: a plain copy.
   bool cover = blend == BlendMode::Alpha && angle == 0 && col.A8() == 255 && tex->opaque();
@@ -632,6 +651,9 @@ void Renderer::DrawFrame() {
 void Renderer::Render() {
   UpdateViewport();
   Textures::BeginFrame();
+  SDL_RendererInfo info{};
+  scratch().softwareCopies = surface_ || (SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE));
+  scratch().copiesWait = pictureWaitMillis < 0 || WorkerPool::Threads() == 0;
 
   world_.Clear();
   const auto& all = Renderable::All();

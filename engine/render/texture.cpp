@@ -309,16 +309,33 @@ struct RasterJob {
   void Run() {
     if ((result = RasterCache::Load(*svg, width, height))) {
       opaque = IsOpaque(result);
+      Tint();
       return;
     }
     result = RasterizeInBands();
     if (!result) result = RasterizeSvg(*svg, width, height);
     opaque = IsOpaque(result);
-    if (!result || RasterCache::Folder().empty()) return;
-    // Someone waits for an urgent picture: its pixels go to the cache after their upload instead
-    // of being copied now.
-    if (urgent.load()) storeAfterUpload = true;
-    else if (SDL_Surface* copy = SDL_DuplicateSurface(result)) RasterCache::StoreLater(svg, width, height, copy);
+    if (result && !RasterCache::Folder().empty()) {
+      // Someone waits for an urgent picture: its pixels go to the cache after their upload
+      // instead of being copied now (untinted: the cache holds the picture as drawn).
+      if (urgent.load() && tint == 0xFFFFFF) storeAfterUpload = true;
+      else if (SDL_Surface* copy = SDL_DuplicateSurface(result)) RasterCache::StoreLater(svg, width, height, copy);
+    }
+    Tint();
+  }
+
+  // Multiplies the colour channels by the tint exactly as a tinted copy does, (c × t) / 255.
+  void Tint() {
+    if (!result || tint == 0xFFFFFF || result->format->format != SDL_PIXELFORMAT_ARGB8888) return;
+    uint32_t tr = (tint >> 16) & 0xFF, tg = (tint >> 8) & 0xFF, tb = tint & 0xFF;
+    for (int y = 0; y < result->h; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(result->pixels) + static_cast<size_t>(y) * result->pitch);
+      for (int x = 0; x < result->w; ++x) {
+        uint32_t p = row[x];
+        uint32_t r = ((p >> 16) & 0xFF) * tr / 255, g = ((p >> 8) & 0xFF) * tg / 255, b = (p & 0xFF) * tb / 255;
+        row[x] = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
+      }
+    }
   }
 
   // A large picture as horizontal bands made at once by the workers and this thread (which makes
@@ -366,6 +383,7 @@ struct RasterJob {
     return out;
   }
 
+  uint32_t tint = 0xFFFFFF;           // baked in once made (0xRRGGBB; white: none)
   std::atomic<bool> urgent{false};  // bands go to the workers' urgent queue
   bool storeAfterUpload = false;    // made here, for the cache once uploaded
 };
@@ -424,6 +442,7 @@ struct TextureLoader {
     job->svg = t.svgText_;
     job->width = t.width_;
     job->height = t.height_;
+    job->tint = t.tint_;
     job->urgent = urgent;
     t.job_ = job;
     t.task_ = std::make_shared<Task>([job] { job->Run(); });
@@ -667,18 +686,23 @@ Texture* Texture::AtPixelSize(int w, int h) {
   TextureLoader::ReRasterIfNeeded(*this);
   if (w == width_ && h == height_) return this;
   for (auto& c : copies_)
-    if (c->fixedWidth_ == w && c->fixedHeight_ == h) {
+    if (c->fixedWidth_ == w && c->fixedHeight_ == h && c->tint_ == 0xFFFFFF) {
       c->lastUsedFrame_ = g_frame;
       return c.get();
     }
+  Texture* copy = NewCopy(w, h, 0xFFFFFF);
+  return copy ? copy : this;
+}
+
+Texture* Texture::NewCopy(int w, int h, uint32_t tint) {
   // Copies not drawn for a few seconds go (a zoom that has moved on), then the oldest beyond a few.
   copies_.erase(std::remove_if(copies_.begin(), copies_.end(),
                                [](auto& c) { return c->lastUsedFrame_ + kCopyFrames < g_frame; }),
                 copies_.end());
   if (copies_.size() >= kMaxCopies) {
-    // Too many sizes (a size that keeps changing): reuse a copy not drawn this frame, else stretch.
+    // Too many sizes (a size that keeps changing): reuse a copy not drawn this frame, else none.
     auto it = std::find_if(copies_.begin(), copies_.end(), [](auto& c) { return c->lastUsedFrame_ != g_frame; });
-    if (it == copies_.end()) return this;
+    if (it == copies_.end()) return nullptr;
     copies_.erase(it);
   }
   auto copy = TextureLoader::New(name_);
@@ -687,10 +711,40 @@ Texture* Texture::AtPixelSize(int w, int h) {
   copy->designSize_ = designSize_;
   copy->fixedWidth_ = w;
   copy->fixedHeight_ = h;
+  copy->tint_ = tint;
   copy->lastUsedFrame_ = g_frame;
   TextureLoader::PlanSize(*copy);
   copies_.push_back(copy);
   return copy.get();
+}
+
+Texture* Texture::ShownCopy(int w, int h, uint32_t tint, bool wait) {
+  if (!svg_ || placeholder_ || w < 1 || h < 1) return nullptr;
+  Rect frame = Renderer::Get().Viewport();
+  if (w > frame.w * 1.25f || h > frame.h * 1.25f) return nullptr;
+  TextureLoader::ReRasterIfNeeded(*this);
+  for (auto& c : copies_)
+    if (c->fixedWidth_ == w && c->fixedHeight_ == h && c->tint_ == tint) {
+      c->lastUsedFrame_ = g_frame;
+      if (c->onGpu()) return c.get();
+      if (!c->ready() && !wait) return nullptr;
+      return c->sdl() ? c.get() : nullptr;  // made (or made now): uploaded now
+    }
+  bool steady = askedWidth_ == w && askedHeight_ == h && askedTint_ == tint && askedFrame_ + 1 >= g_frame;
+  askedWidth_ = w;
+  askedHeight_ = h;
+  askedTint_ = tint;
+  askedFrame_ = g_frame;
+  if (!steady) return nullptr;
+  Texture* copy = NewCopy(w, h, tint);
+  if (!copy) return nullptr;
+  if (!wait) {
+    copy->Prepare(false);
+    return nullptr;
+  }
+  copy->Prepare(true);
+  copy->TryRasterHere();
+  return copy->sdl() ? copy : nullptr;
 }
 
 Vec2 Sprite::size() const {
