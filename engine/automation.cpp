@@ -145,8 +145,10 @@ std::unique_ptr<Script> Script::Parse(const std::string& text, std::string* erro
   std::string line;
   int number = 0;
   int depth = 0;
-  static const char* verbs[] = {"wait", "wait-scene", "tap", "tap?", "tap-raw", "repeat", "end", "key", "type",
-                                "screenshot", "expect-text", "expect-scene", "expect-contrast", "quit"};
+  static const char* verbs[] = {
+      "wait", "wait-scene", "wait-tappable", "tap",        "tap?",        "tap-raw",      "repeat",
+      "end",  "key",        "type",          "screenshot", "expect-text", "expect-scene", "expect-contrast",
+      "quit"};
   while (std::getline(in, line)) {
     ++number;
     auto first = line.find_first_not_of(" \t\r");
@@ -166,9 +168,9 @@ std::unique_ptr<Script> Script::Parse(const std::string& text, std::string* erro
       return nullptr;
     };
     if (!known) return bad("unknown command");
-    if ((c.verb == "wait" || c.verb == "wait-scene" || c.verb == "tap" || c.verb == "tap?" || c.verb == "tap-raw" ||
-         c.verb == "repeat" || c.verb == "screenshot" || c.verb == "expect-text" || c.verb == "expect-scene" ||
-         c.verb == "key" || c.verb == "type") &&
+    if ((c.verb == "wait" || c.verb == "wait-scene" || c.verb == "wait-tappable" || c.verb == "tap" ||
+         c.verb == "tap?" || c.verb == "tap-raw" || c.verb == "repeat" || c.verb == "screenshot" ||
+         c.verb == "expect-text" || c.verb == "expect-scene" || c.verb == "key" || c.verb == "type") &&
         c.args.empty())
       return bad("missing argument");
     if (c.verb == "wait") {
@@ -178,8 +180,9 @@ std::unique_ptr<Script> Script::Parse(const std::string& text, std::string* erro
     }
     if (c.verb == "repeat") {
       if (std::atoi(c.args[0].c_str()) <= 0) return bad("repeat needs a positive count");
-      if (c.args.size() != 1 && !(c.args.size() == 3 && c.args[1] == "until-scene"))
-        return bad("expected 'repeat N' or 'repeat N until-scene NAME'");
+      bool untilText = c.args.size() >= 3 && c.args[1] == "until-text";
+      if (c.args.size() != 1 && !(c.args.size() == 3 && c.args[1] == "until-scene") && !untilText)
+        return bad("expected 'repeat N', 'repeat N until-scene NAME' or 'repeat N until-text TEXT'");
       ++depth;
     }
     if (c.verb == "end" && --depth < 0) return bad("'end' without 'repeat'");
@@ -227,8 +230,9 @@ void Script::Step(float frameSeconds) {
   // Instant commands run back to back; anything that acts on the game or waits ends the frame.
   for (int guard = 0; guard < 1000 && pc_ < commands_.size(); ++guard) {
     const Command& c = commands_[pc_];
-    if (!loops_.empty() && !loops_.back().untilScene.empty() &&
-        SceneManager::ActiveSceneName() == loops_.back().untilScene) {
+    if (!loops_.empty() &&
+        ((!loops_.back().untilScene.empty() && SceneManager::ActiveSceneName() == loops_.back().untilScene) ||
+         (!loops_.back().untilText.empty() && AnyVisibleTextContains(loops_.back().untilText)))) {
       // Leave the loop early: skip to after its end.
       size_t start = loops_.back().start;
       loops_.pop_back();
@@ -237,7 +241,14 @@ void Script::Step(float frameSeconds) {
       continue;
     }
     if (c.verb == "repeat") {
-      loops_.push_back({pc_, std::atoi(c.args[0].c_str()), c.args.size() == 3 ? c.args[2] : ""});
+      Loop loop{pc_, std::atoi(c.args[0].c_str()), "", ""};
+      if (c.args.size() >= 3 && c.args[1] == "until-scene") loop.untilScene = c.args[2];
+      if (c.args.size() >= 3 && c.args[1] == "until-text") {
+        // The text is the rest of the line after "until-text", quotes optional.
+        std::string text = c.rest.substr(c.rest.find("until-text") + 10);
+        loop.untilText = Unquote(text.substr(text.find_first_not_of(' ')));
+      }
+      loops_.push_back(std::move(loop));
       ++pc_;
       continue;
     }
@@ -293,6 +304,23 @@ void Script::Step(float frameSeconds) {
           Fail(c, "scene is '" + SceneManager::ActiveSceneName() + "' after " + std::to_string(timeout) + " s");
         }
       }
+      return;
+    }
+    if (c.verb == "wait-tappable") {
+      float timeout = c.args.size() > 1 ? std::stof(c.args[1]) : kDefaultTimeout;
+      if (!waiting_) {
+        waiting_ = true;
+        waited_ = 0;
+      } else {
+        waited_ += frameSeconds;
+      }
+      std::string why;
+      if (FindClickable(c.args[0], &why)) {
+        waiting_ = false;
+        ++pc_;
+        continue;
+      }
+      if (waited_ >= timeout) Fail(c, "not tappable within " + std::to_string(timeout) + " s: " + why);
       return;
     }
     if (c.verb == "tap" || c.verb == "tap?" || c.verb == "tap-raw") {

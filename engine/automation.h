@@ -8,9 +8,12 @@
 //                                5 s for it to appear uncovered; fails clearly if it never does,
 //                                naming what covers it)
 //   tap? NAME                    tap it if it is there, clickable and uncovered now, else go on
+//   wait-tappable NAME [TIMEOUT] until that object could be tapped (shown, clickable, uncovered),
+//                                without tapping it
 //   tap-raw NAME                 deliver the tap straight to the object, whatever covers it (for
 //                                the rare test of what happens when a handler runs anyway)
 //   repeat N [until-scene NAME]  ... end   a loop, left early once that scene is active
+//   repeat N until-text TEXT     ... end   a loop, left early once some visible text contains TEXT
 //   key back                     the device's back key
 //   type TEXT                    types into the focused text field
 //   screenshot FILE.png          writes the current frame
@@ -85,6 +88,7 @@ class Script {
     size_t start;
     int remaining;
     std::string untilScene;
+    std::string untilText;  ///< left once a visible text contains it
   };
   void Fail(const Command& c, const std::string& why);
   size_t FindEnd(size_t from) const;

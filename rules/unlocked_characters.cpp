@@ -41,11 +41,14 @@ void UnlockedCharacters::Unlock(const std::string& identifier) {
 }
 
 void UnlockedCharacters::UnlockAllCharacters() {
+  bool changed = false;
   for (const auto& id : AllRegularCharacters()) {
     if (IsUnlocked(id)) continue;
     Loaded().push_back(id);
-    GameController::SaveUnlockedCharacter(Loaded());
+    changed = true;
   }
+  // One write for the lot (each save is a synced file replacement).
+  if (changed) GameController::SaveUnlockedCharacter(Loaded());
 }
 
 void UnlockedCharacters::NewUnlock(const std::string& identifier) {

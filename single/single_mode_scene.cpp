@@ -200,13 +200,15 @@ void BuildSingleModeScene() {
                                JankenColors::white);
   smc->scoreDisplayer = score;
 
-  // The combo counter, left of the middle.
-  auto* comboRect = ui::Rect(hud, "Combo", {0.5f, 1}, {-420, -170}, {300, 170});
-  widgets::MakeHudPlate(&comboRect->gameObject()->transform, "Plate", {0.5f, 0.5f}, {0, 5}, {290, 185});
+  // The combo counter, left of the middle: between the hearts' plate and the referee's countdown,
+  // clear of both, and above the hand icons.
+  auto* comboRect = ui::Rect(hud, "Combo", {0.5f, 1}, {-365, -170}, {250, 170});
+  widgets::MakeHudPlate(&comboRect->gameObject()->transform, "Plate", {0.5f, 0.5f}, {0, 5}, {240, 185});
   auto* combo = comboRect->gameObject()->AddComponent<ComboDisplayer>();
-  combo->value = ui::Label(&comboRect->gameObject()->transform, "Value", "0", 110, {0.5f, 0.5f}, {0, 20}, {260, 120});
-  combo->label = ui::Label(&comboRect->gameObject()->transform, "Label", "Combo", 40, {0.5f, 0}, {0, 10}, {260, 50},
-                           Color::Hex("#ffe066"));
+  combo->value =
+      ui::Label(&comboRect->gameObject()->transform, "Value", "0", 110, {0.5f, 0.5f}, {0, 20}, {230, 120});
+  combo->label = ui::Label(&comboRect->gameObject()->transform, "Label", "Combo", 40, {0.5f, 0}, {0, 10},
+                           {230, 50}, Color::Hex("#ffe066"));
   combo->labelColor = Color::Hex("#ffe066");
   combo->labelColorHide = combo->labelColor.WithAlpha(0);
   {

@@ -60,6 +60,7 @@ struct AudioClipMaker {
   // An Ogg Vorbis clip: the workers decode it after the first frame, or playing it starts it.
   static std::shared_ptr<const AudioClip> Streamed(std::string name, int64_t frames,
                                                    std::shared_ptr<audio_detail::OggDecoder> decoder);
+  static void DecodeLater(std::weak_ptr<audio_detail::OggDecoder> later, WorkerPool::Priority priority);
 };
 
 namespace {
@@ -320,18 +321,25 @@ std::shared_ptr<const AudioClip> AudioClipMaker::Streamed(std::string name, int6
   clip->frames_ = frames;
   clip->valid_ = true;
   clip->decoder_ = decoder;
-  std::weak_ptr<audio_detail::OggDecoder> later = decoder;
+  DecodeLater(decoder, WorkerPool::Priority::AfterStart);
+  return clip;
+}
+
+// A piece at a time, so a clip played meanwhile waits for one piece at most; each piece goes to
+// the back of the workers' queue again, so a whole track never holds a worker while pictures
+// for the screen wait.
+void AudioClipMaker::DecodeLater(std::weak_ptr<audio_detail::OggDecoder> later, WorkerPool::Priority priority) {
   WorkerPool::Run(
       [later] {
-        // A piece at a time, so a clip played meanwhile waits for one piece at most.
-        while (auto d = later.lock()) {
-          if (d->done()) break;
+        auto d = later.lock();
+        if (!d || d->done()) return;
+        {
           StartupProfile::Scope timing(StartupProfile::DecodeAudio);
           d->DecodeSome(12000);
         }
+        if (!d->done()) DecodeLater(later, WorkerPool::Priority::Background);
       },
-      WorkerPool::Priority::AfterStart);
-  return clip;
+      priority);
 }
 
 namespace {

@@ -52,9 +52,13 @@ std::mutex& writesMutex = shared.writesMutex;
 std::condition_variable& writesDone = shared.writesDone;
 int& writes = shared.writes;
 
+// Raised whenever our way of driving the rasterizer changes its pixels (large pictures made in
+// bands, say), so entries made the old way are not mistaken for new ones.
+constexpr uint32_t kOwnRevision = 1;
+
 uint32_t RasterizerVersion() {
   const SDL_version* v = IMG_Linked_Version();
-  return static_cast<uint32_t>(v->major) * 10000 + v->minor * 100 + v->patch;
+  return kOwnRevision * 1000000 + static_cast<uint32_t>(v->major) * 10000 + v->minor * 100 + v->patch;
 }
 
 }  // namespace

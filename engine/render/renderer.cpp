@@ -17,6 +17,7 @@
 #include "engine/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/canvas.h"
+#include "engine/render/coverage.h"
 #include "engine/render/text.h"
 #include "engine/render/texture.h"
 #include "engine/startup_profile.h"
@@ -32,6 +33,11 @@ struct Scratch {
   std::vector<int> indices;
   std::vector<Camera*> cameras;
   std::vector<Texture*> missing;
+  std::vector<Texture*> tried;
+  Coverage coverage;
+  // Drawing in software this frame: pictures drawn steadily at one size and tint come from copies
+  // made for it (`copiesWait`: made at once, the frame must be whole).
+  bool softwareCopies = false, copiesWait = false;
   // The picture groups are drawn into: one, grown to the largest group yet, reused every frame.
   SDL_Texture* groupTarget = nullptr;
   int groupTargetW = 0, groupTargetH = 0;
@@ -153,6 +159,7 @@ static bool CopyQuad(SDL_Renderer* r, Texture* tex, const DrawVertex* v, const A
   if (std::fabs(ex.x * ey.x + ex.y * ey.y) > 1e-3f * w * h) return false;
   SDL_Texture* st = tex->sdl();
   if (!st) return true;
+  bool baked = false;  // drawn from a copy with its tint in its pixels
   int flip = SDL_FLIP_NONE;
   // Upright in y-down pixels, the local "up" edge points to negative y: a positive cross is a mirror.
   if (ex.x * ey.y - ex.y * ey.x > 0) flip ^= SDL_FLIP_VERTICAL;
@@ -187,6 +194,20 @@ static bool CopyQuad(SDL_Renderer* r, Texture* tex, const DrawVertex* v, const A
     float left = std::round(dst.x), top = std::round(dst.y);
     dst = {left, top, std::round(dst.x + dst.w) - left, std::round(dst.y + dst.h) - top};
     angle = 0;
+    // The software renderer stretches and tints pixel by pixel: a whole picture shown steadily
+    // at one size and tint is copied 1:1 from a raster made for exactly that, tint baked in.
+    const Color& tint = v[0].color;
+    if (scratch().softwareCopies && grayscale <= 0 && src.x == 0 && src.y == 0 && src.w == tw && src.h == th) {
+      uint32_t rgb = (static_cast<uint32_t>(tint.R8()) << 16) | (static_cast<uint32_t>(tint.G8()) << 8) | tint.B8();
+      if (Texture* copy = tex->ShownCopy(static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)), rgb,
+                                         scratch().copiesWait))
+        if (SDL_Texture* copied = copy->sdl()) {
+          tex = copy;
+          st = copied;
+          src = {0, 0, copy->pixelWidth(), copy->pixelHeight()};
+          baked = true;
+        }
+    }
     // A raster made for this size (within a pixel of rounding) is copied 1:1, the cheapest copy.
     if (std::fabs(dst.w - src.w) <= 1 && std::fabs(dst.h - src.h) <= 1) {
       dst.w = static_cast<float>(src.w);
@@ -214,7 +235,8 @@ static bool CopyQuad(SDL_Renderer* r, Texture* tex, const DrawVertex* v, const A
       }
     }
   }
-  const Color& col = v[0].color;
+  Color col = v[0].color;
+  if (baked) col = {1, 1, 1, col.a};
   SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
   // A fully covering picture upright at full alpha hides what is under it: a plain copy.
   bool cover = blend == BlendMode::Alpha && angle == 0 && col.A8() == 255 && tex->opaque();
@@ -240,14 +262,17 @@ static bool IsSingleQuad(const DrawCommand& c) { return c.texture && c.vertexCou
 
 static SDL_Rect ToSdl(const ClipRect& c) { return {c.x, c.y, c.w, c.h}; }
 
-static void DrawGroup(SDL_Renderer* r, const DrawList& list, size_t head, const Affine2& map, const ClipRect& frame,
-                      Vec2 shift);
+// Per command of a list: drawn this frame or hidden under opaque pictures drawn after it.
+using Hidden = std::vector<unsigned char>;
+
+static void DrawGroup(SDL_Renderer* r, const DrawList& list, const Hidden& hidden, size_t head, const Affine2& map,
+                      const ClipRect& frame, Vec2 shift);
 
 // Draws commands [begin, end) of a list through `map` (list space → output pixels) inside `frame`
 // (the game frame): quads as copies, other shapes as triangles batched over runs of one texture
 // and one clip; groups go through DrawGroup. `shift` moves the commands' own clips the way `map`
 // was moved (a group draws into a picture of its own, whose origin is not the screen's).
-static void Flush(SDL_Renderer* r, const DrawList& list, size_t begin, size_t end, const Affine2& map,
+static void Flush(SDL_Renderer* r, const DrawList& list, const Hidden& hidden, size_t begin, size_t end, const Affine2& map,
                   const ClipRect& frame, Vec2 shift = {0, 0}) {
   auto& verts = scratch().vertices;
   auto& idx = scratch().indices;
@@ -267,13 +292,13 @@ static void Flush(SDL_Renderer* r, const DrawList& list, size_t begin, size_t en
   while (i < end) {
     const DrawCommand& first = cmds[i];
     if (first.groupHead) {
-      DrawGroup(r, list, i, map, frame, shift);
+      DrawGroup(r, list, hidden, i, map, frame, shift);
       i += 1 + first.groupSize;
       applied = {};  // the group changed it
       continue;
     }
     ClipRect clip = clipOf(first);
-    if (clip.hidesAll()) {  // wholly outside its mask
+    if (clip.hidesAll() || hidden[i]) {  // wholly outside its mask, or under opaque pictures
       ++i;
       continue;
     }
@@ -309,7 +334,7 @@ static void Flush(SDL_Renderer* r, const DrawList& list, size_t begin, size_t en
       ++j;
     } while (j < end && first.grayscale <= 0 && !cmds[j].groupHead && !IsSingleQuad(cmds[j]) &&
              cmds[j].texture == tex && cmds[j].blend == first.blend && cmds[j].grayscale <= 0 &&
-             cmds[j].clip == first.clip && (!cmds[j].texture || cmds[j].texture->onGpu()));
+             cmds[j].clip == first.clip && !hidden[j] && (!cmds[j].texture || cmds[j].texture->onGpu()));
     SDL_BlendMode mode = first.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     if (st) SDL_SetTextureBlendMode(st, mode);
     else SDL_SetRenderDrawBlendMode(r, mode);
@@ -373,8 +398,8 @@ static void BlendGroupPicture(SDL_Texture* picture, Color tint) {
 // Draws a group's members into a picture of their own at full strength, then blends that picture
 // once onto the screen with the group's tint: a faded figure fades as one picture. Without
 // render targets the members are drawn straight, as before.
-static void DrawGroup(SDL_Renderer* r, const DrawList& list, size_t head, const Affine2& map, const ClipRect& frame,
-                      Vec2 shift) {
+static void DrawGroup(SDL_Renderer* r, const DrawList& list, const Hidden& hidden, size_t head, const Affine2& map,
+                      const ClipRect& frame, Vec2 shift) {
   const auto& cmds = list.commands();
   const DrawCommand& g = cmds[head];
   size_t begin = head + 1, end = std::min(cmds.size(), begin + g.groupSize);
@@ -394,7 +419,7 @@ static void DrawGroup(SDL_Renderer* r, const DrawList& list, size_t head, const 
   SDL_Texture* target = g.groupTint.A8() == 255 ? nullptr : GroupTarget(r, area.w, area.h);
   SDL_Texture* previous = SDL_GetRenderTarget(r);
   if (!target || SDL_SetRenderTarget(r, target) != 0) {
-    Flush(r, list, begin, end, map, frame, shift);
+    Flush(r, list, hidden, begin, end, map, frame, shift);
     return;
   }
   ClipRect inside{0, 0, area.w, area.h, true};
@@ -406,7 +431,7 @@ static void DrawGroup(SDL_Renderer* r, const DrawList& list, size_t head, const 
   Affine2 moved = map;
   moved.tx -= area.x;
   moved.ty -= area.y;
-  Flush(r, list, begin, end, moved, inside, {shift.x - area.x, shift.y - area.y});
+  Flush(r, list, hidden, begin, end, moved, inside, {shift.x - area.x, shift.y - area.y});
   SDL_SetRenderTarget(r, previous);
   SDL_Rect frameClip = ToSdl(frame);
   SDL_RenderSetClipRect(r, &frameClip);
@@ -432,7 +457,7 @@ void Renderer::DrawWorld(Camera& camera) {
     SDL_RenderFillRect(sdl_, &clip);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   }
-  Flush(sdl_, world_, 0, world_.commands().size(), camera.WorldToOutput(), frame);
+  Flush(sdl_, world_, hiddenWorld_, 0, world_.commands().size(), camera.WorldToOutput(), frame);
 }
 
 void Renderer::DrawBarPicture() {
@@ -449,19 +474,134 @@ void Renderer::DrawBarPicture() {
   SDL_RenderCopyF(sdl_, st, nullptr, &dst);
 }
 
-void Renderer::DrawScreenSpace() { Flush(sdl_, screen_, 0, screen_.commands().size(), Affine2{}, FrameClip(viewport_)); }
+void Renderer::DrawScreenSpace() {
+  Flush(sdl_, screen_, hiddenScreen_, 0, screen_.commands().size(), Affine2{}, FrameClip(viewport_));
+}
+
+namespace {
+
+// Where a draw can touch the output (a pixel more each side for rounding), inside its clip.
+PixelBox OuterBox(const DrawList& list, const DrawCommand& c, const Affine2& map, const ClipRect& clip) {
+  const auto& lv = list.vertices();
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (uint32_t k = 0; k < c.vertexCount; ++k) {
+    Vec2 p = map(lv[c.firstVertex + k].position);
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
+  }
+  if (c.vertexCount == 0) return {};
+  PixelBox box{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+               static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1};
+  return box.Intersect({clip.x, clip.y, clip.x + clip.w, clip.y + clip.h});
+}
+
+// The pixels a draw paints over with its picture's own colour: an upright copy (CopyQuad's
+// rounding, to the pixel) of a picture at full alpha, blended normally; else nothing. Whether the
+// picture is opaque is the caller's question.
+PixelBox InnerBox(const DrawList& list, const DrawCommand& c, const Affine2& map, const ClipRect& clip) {
+  if (!IsSingleQuad(c) || c.blend != BlendMode::Alpha) return {};
+  const DrawVertex* v = &list.vertices()[c.firstVertex];
+  if (v[0].color.A8() != 255) return {};
+  Vec2 c0 = map(v[0].position), c1 = map(v[1].position), c2 = map(v[2].position), c3 = map(v[3].position);
+  Vec2 ex = c1 - c0, ey = c3 - c0;
+  float w = ex.Length(), h = ey.Length();
+  if (w < 1e-4f || h < 1e-4f || std::fabs(ex.x * ey.x + ex.y * ey.y) > 1e-3f * w * h) return {};
+  double angle = std::fabs(std::atan2(ex.y, ex.x) * 180.0 / 3.14159265358979);
+  if (angle > 1e-3 && std::fabs(angle - 180) > 1e-3) return {};
+  Vec2 centre = (c0 + c2) * 0.5f;
+  float left = std::round(centre.x - w / 2), top = std::round(centre.y - h / 2);
+  int dw = static_cast<int>(std::round(centre.x + w / 2) - left), dh = static_cast<int>(std::round(centre.y + h / 2) - top);
+  int tw = c.texture->pixelWidth(), th = c.texture->pixelHeight();
+  float ua = std::min(v[0].uv.x, v[2].uv.x), ub = std::max(v[0].uv.x, v[2].uv.x);
+  float va = std::min(v[0].uv.y, v[2].uv.y), vb = std::max(v[0].uv.y, v[2].uv.y);
+  int x0 = std::clamp(static_cast<int>(std::lround(ua * tw)), 0, tw - 1);
+  int sw = std::clamp(static_cast<int>(std::lround(ub * tw)), x0 + 1, tw) - x0;
+  int y0 = std::clamp(static_cast<int>(std::lround(va * th)), 0, th - 1);
+  int sh = std::clamp(static_cast<int>(std::lround(vb * th)), y0 + 1, th) - y0;
+  if (std::abs(dw - sw) <= 1 && std::abs(dh - sh) <= 1) {
+    dw = sw;
+    dh = sh;
+  }
+  PixelBox box{static_cast<int>(left), static_cast<int>(top), static_cast<int>(left) + dw, static_cast<int>(top) + dh};
+  return box.Intersect({clip.x, clip.y, clip.x + clip.w, clip.y + clip.h});
+}
+
+}  // namespace
+
+bool Renderer::FindHidden(bool assumeMissingOpaque) {
+  ClipRect frame = FrameClip(viewport_);
+  auto& cams = scratch().cameras;
+  auto& coverage = scratch().coverage;
+  coverage.Clear();
+  bool assumed = false;
+  // Topmost first: the screen list over the world, each list in reverse drawing order.
+  auto walk = [&](const DrawList& list, std::vector<unsigned char>& hidden, const Affine2& map, bool occludes) {
+    const auto& cmds = list.commands();
+    hidden.assign(cmds.size(), 0);
+    for (size_t i = cmds.size(); i-- > 0;) {
+      const DrawCommand& c = cmds[i];
+      ClipRect clip = frame.Intersect(c.clip);
+      if (clip.hidesAll() || c.vertexCount == 0) continue;  // nothing drawn (a group's head)
+      if (!coverage.empty() && coverage.Covers(OuterBox(list, c, map, clip))) {
+        hidden[i] = 1;
+        continue;
+      }
+      // A group's members are blended onto the screen as one picture, maybe faded: never opaque.
+      if (!occludes || !c.texture || c.inGroup) continue;
+      Texture* t = c.texture;
+      bool opaque = t->onGpu() ? t->opaque() : (assumeMissingOpaque && !t->placeholder());
+      if (!opaque) continue;
+      PixelBox inner = InnerBox(list, c, map, clip);
+      if (inner.empty()) continue;
+      coverage.Add(inner);
+      assumed = assumed || !t->onGpu();
+    }
+  };
+  walk(screen_, hiddenScreen_, Affine2{}, true);
+  // Several cameras draw the world each over the other: only the screen list is trusted to hide it.
+  if (cams.size() == 1) {
+    walk(world_, hiddenWorld_, cams[0]->WorldToOutput(), true);
+  } else {
+    hiddenWorld_.assign(world_.commands().size(), 0);
+  }
+  return assumed;
+}
 
 void Renderer::PrepareTextures() {
-  // Every picture of the frame not on the GPU yet: those to rasterize go to the workers at once,
-  // and this thread makes those no worker has started, then waits for the rest and uploads.
+  // Every picture of the frame not on the GPU yet and not hidden under opaque pictures: those to
+  // rasterize go to the workers at once, and this thread makes those no worker has started, then
+  // waits for the rest and uploads. Hidden ones are made in the background, for when they show.
   prepareMillis_ = 0;
   auto& missing = scratch().missing;
-  missing.clear();
-  for (const DrawList* list : {&world_, &screen_})
-    for (const DrawCommand& c : list->commands())
-      if (c.texture && !c.texture->onGpu() && std::find(missing.begin(), missing.end(), c.texture) == missing.end())
-        missing.push_back(c.texture);
+  auto& tried = scratch().tried;
+  tried.clear();
+  bool assumed = FindHidden(true);
+  auto findMissing = [&] {
+    missing.clear();
+    for (auto [list, hidden] : {std::pair{&world_, &hiddenWorld_}, std::pair{&screen_, &hiddenScreen_}}) {
+      const auto& cmds = list->commands();
+      for (size_t i = 0; i < cmds.size(); ++i) {
+        Texture* t = cmds[i].texture;
+        if (t && !(*hidden)[i] && !t->onGpu() && std::find(missing.begin(), missing.end(), t) == missing.end() &&
+            std::find(tried.begin(), tried.end(), t) == tried.end())
+          missing.push_back(t);
+      }
+    }
+    tried.insert(tried.end(), missing.begin(), missing.end());
+  };
+  auto prepareHidden = [&] {
+    for (auto [list, hidden] : {std::pair{&world_, &hiddenWorld_}, std::pair{&screen_, &hiddenScreen_}}) {
+      const auto& cmds = list->commands();
+      for (size_t i = 0; i < cmds.size(); ++i)
+        if ((*hidden)[i] && cmds[i].texture && !cmds[i].texture->onGpu()) cmds[i].texture->Prepare(false);
+    }
+  };
+  findMissing();
   if (missing.empty()) {
+    prepareHidden();
+    if (assumed) FindHidden(false);
 #ifdef __GLIBC__
     // A scene's art has arrived: rasters were made on the workers and freed here after their
     // upload, and glibc keeps such memory in the workers' arenas unless asked to hand it back.
@@ -476,8 +616,14 @@ void Renderer::PrepareTextures() {
   for (Texture* t : missing) t->Prepare(true);
   // Without workers nobody else would make them.
   if (pictureWaitMillis < 0 || !drewOnce_ || WorkerPool::Threads() == 0) {
-    for (Texture* t : missing) t->TryRasterHere();
-    for (Texture* t : missing) t->sdl();
+    // Pictures taken for opaque that are not uncover what lies under them: those come next.
+    while (!missing.empty()) {
+      for (Texture* t : missing) t->TryRasterHere();
+      for (Texture* t : missing) t->sdl();
+      FindHidden(true);
+      findMissing();
+      for (Texture* t : missing) t->Prepare(true);
+    }
   } else {
     // Within the budget: the workers rasterize, this thread only uploads what they have finished.
     bool uploaded = false;  // at least one finished picture per frame, whatever the budget
@@ -490,6 +636,8 @@ void Renderer::PrepareTextures() {
       }
     }
   }
+  prepareHidden();
+  FindHidden(false);
   prepareMillis_ = spent();
 }
 
@@ -503,6 +651,9 @@ void Renderer::DrawFrame() {
 void Renderer::Render() {
   UpdateViewport();
   Textures::BeginFrame();
+  SDL_RendererInfo info{};
+  scratch().softwareCopies = surface_ || (SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE));
+  scratch().copiesWait = pictureWaitMillis < 0 || WorkerPool::Threads() == 0;
 
   world_.Clear();
   const auto& all = Renderable::All();
@@ -514,17 +665,17 @@ void Renderer::Render() {
   world_.Sort();
   screen_.Clear();
   Canvas::CollectOverlays(screen_);
+  auto& cams = scratch().cameras;
+  cams.clear();
+  for (Camera* c : Camera::All())
+    if (c->isActiveAndEnabled() && !c->gameObject()->IsDestroyed()) cams.push_back(c);
+  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
   PrepareTextures();
 
   SDL_RenderSetClipRect(sdl_, nullptr);
   SDL_SetRenderDrawColor(sdl_, letterboxColor.R8(), letterboxColor.G8(), letterboxColor.B8(), 255);
   SDL_RenderClear(sdl_);
 
-  auto& cams = scratch().cameras;
-  cams.clear();
-  for (Camera* c : Camera::All())
-    if (c->isActiveAndEnabled() && !c->gameObject()->IsDestroyed()) cams.push_back(c);
-  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
   for (Camera* c : cams) DrawWorld(*c);
 
   DrawScreenSpace();

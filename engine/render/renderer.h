@@ -78,6 +78,10 @@ class Renderer {
   void DrawScreenSpace();
   void DrawBarPicture();
   void PrepareTextures();
+  /// Marks the draws of the frame hidden under opaque pictures drawn after them (they are neither
+  /// waited for nor drawn). `assumeMissingOpaque`: pictures not made yet count as opaque where
+  /// they could be (true while deciding what to make first). True when it assumed so somewhere.
+  bool FindHidden(bool assumeMissingOpaque);
 
   SDL_Renderer* sdl_ = nullptr;
   SDL_Window* window_ = nullptr;
@@ -87,6 +91,7 @@ class Renderer {
   Vec2 windowToOutput_{1, 1};
   DrawList world_;
   DrawList screen_;
+  std::vector<unsigned char> hiddenWorld_, hiddenScreen_;  // per command of the lists
   double prepareMillis_ = 0;
   bool drewOnce_ = false;
   size_t uploadedSinceTrim_ = 0;  // bytes of pictures prepared since memory was last handed back

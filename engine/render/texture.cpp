@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -193,6 +195,54 @@ std::string StretchedSvg(const std::string& text, Vec2 own, int w, int h) {
   return text.substr(0, start) + tag + text.substr(end);
 }
 
+// The rows [top, top + rows) of the picture `text` shown at exactly w×h pixels, as an SVG of its
+// own w×rows pixels: the root element's viewBox cut to those rows, stretched as a whole picture
+// would be. Empty when the root element cannot be read (then the picture is made in one piece).
+std::string BandSvg(const std::string& text, int w, int h, int top, int rows) {
+  size_t start = text.find("<svg");
+  if (start == std::string::npos) return "";
+  size_t end = text.find('>', start);
+  if (end == std::string::npos) return "";
+  std::string tag = text.substr(start, end - start);
+  float vx = 0, vy = 0, vw = 0, vh = 0;
+  size_t box = tag.find(" viewBox=");
+  if (box == std::string::npos) box = tag.find("\nviewBox=");
+  if (box != std::string::npos) {
+    size_t q = box + 9;
+    if (q >= tag.size()) return "";
+    size_t close = tag.find(tag[q], q + 1);
+    if (close == std::string::npos) return "";
+    std::string value = tag.substr(q + 1, close - q - 1);
+    for (char& c : value)
+      if (c == ',') c = ' ';
+    std::istringstream in(value);
+    if (!(in >> vx >> vy >> vw >> vh) || vw <= 0 || vh <= 0) return "";
+  } else if (!SvgIntrinsicSize(text, vw, vh)) {
+    return "";
+  }
+  for (const char* name : {" width=", " height=", " preserveAspectRatio=", " viewBox=", "\nwidth=", "\nheight=",
+                           "\npreserveAspectRatio=", "\nviewBox="}) {
+    size_t p = tag.find(name);
+    if (p == std::string::npos) continue;
+    size_t q = p + std::strlen(name);
+    if (q >= tag.size()) return "";
+    size_t close = tag.find(tag[q], q + 1);
+    if (close == std::string::npos) return "";
+    tag.erase(p, close + 1 - p);
+  }
+  double unitsPerRow = static_cast<double>(vh) / h;
+  char extra[256];
+  std::snprintf(extra, sizeof extra, " width=\"%d\" height=\"%d\" viewBox=\"%.9g %.9g %.9g %.9g\" preserveAspectRatio=\"none\"",
+                w, rows, vx, vy + top * unitsPerRow, vw, rows * unitsPerRow);
+  tag += extra;
+  return text.substr(0, start) + tag + text.substr(end);
+}
+
+// Pictures of at least this many pixels are made in bands on several threads at once. A size
+// rule alone decides (not the number of threads), so a picture comes out the same everywhere.
+constexpr int kBandPixels = 256 * 1024;
+constexpr int kMaxBands = 4;
+
 SDL_Surface* RasterizeSvg(const std::string& text, int pw, int ph) {
   SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
   if (!rw) return nullptr;
@@ -259,13 +309,83 @@ struct RasterJob {
   void Run() {
     if ((result = RasterCache::Load(*svg, width, height))) {
       opaque = IsOpaque(result);
+      Tint();
       return;
     }
-    result = RasterizeSvg(*svg, width, height);
+    result = RasterizeInBands();
+    if (!result) result = RasterizeSvg(*svg, width, height);
     opaque = IsOpaque(result);
-    if (!result || RasterCache::Folder().empty()) return;
-    if (SDL_Surface* copy = SDL_DuplicateSurface(result)) RasterCache::StoreLater(svg, width, height, copy);
+    if (result && !RasterCache::Folder().empty()) {
+      // Someone waits for an urgent picture: its pixels go to the cache after their upload
+      // instead of being copied now (untinted: the cache holds the picture as drawn).
+      if (urgent.load() && tint == 0xFFFFFF) storeAfterUpload = true;
+      else if (SDL_Surface* copy = SDL_DuplicateSurface(result)) RasterCache::StoreLater(svg, width, height, copy);
+    }
+    Tint();
   }
+
+  // Multiplies the colour channels by the tint exactly as a tinted copy does, (c × t) / 255.
+  void Tint() {
+    if (!result || tint == 0xFFFFFF || result->format->format != SDL_PIXELFORMAT_ARGB8888) return;
+    uint32_t tr = (tint >> 16) & 0xFF, tg = (tint >> 8) & 0xFF, tb = tint & 0xFF;
+    for (int y = 0; y < result->h; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(result->pixels) + static_cast<size_t>(y) * result->pitch);
+      for (int x = 0; x < result->w; ++x) {
+        uint32_t p = row[x];
+        uint32_t r = ((p >> 16) & 0xFF) * tr / 255, g = ((p >> 8) & 0xFF) * tg / 255, b = (p & 0xFF) * tb / 255;
+        row[x] = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
+      }
+    }
+  }
+
+  // A large picture as horizontal bands made at once by the workers and this thread (which makes
+  // every band nobody has started), joined into one surface. Null when it is small or its bands
+  // cannot be made (then it is made in one piece).
+  SDL_Surface* RasterizeInBands() {
+    if (width <= 0 || height <= 0) return nullptr;
+    int bands = std::min({kMaxBands, static_cast<int>(static_cast<int64_t>(width) * height / kBandPixels), height});
+    if (bands < 2) return nullptr;
+    struct Band {
+      std::string svg;
+      int top = 0, rows = 0;
+      SDL_Surface* pixels = nullptr;
+      std::shared_ptr<Task> task;
+    };
+    auto parts = std::make_shared<std::vector<Band>>(bands);
+    for (int i = 0; i < bands; ++i) {
+      Band& b = (*parts)[i];
+      b.top = height * i / bands;
+      b.rows = height * (i + 1) / bands - b.top;
+      b.svg = BandSvg(*svg, width, height, b.top, b.rows);
+      if (b.svg.empty()) return nullptr;
+    }
+    auto priority = urgent.load() ? WorkerPool::Priority::Urgent : WorkerPool::Priority::Background;
+    for (int i = 0; i < bands; ++i) {
+      Band* b = &(*parts)[i];
+      // The task holds the bands, so a worker that starts one late still finds them alive.
+      b->task = std::make_shared<Task>([parts, b, w = width] { b->pixels = RasterizeSvg(b->svg, w, b->rows); });
+      if (i > 0) WorkerPool::Post(b->task, priority);
+    }
+    for (auto& b : *parts) b.task->RunOrWait();
+    bool whole = true;
+    for (auto& b : *parts) whole = whole && b.pixels && b.pixels->w == width && b.pixels->h == b.rows;
+    SDL_Surface* out = whole ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+    for (auto& b : *parts) {
+      if (out)
+        for (int y = 0; y < b.rows; ++y)
+          std::memcpy(static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(b.top + y) * out->pitch,
+                      static_cast<const uint8_t*>(b.pixels->pixels) + static_cast<size_t>(y) * b.pixels->pitch,
+                      static_cast<size_t>(width) * 4);
+      if (b.pixels) SDL_FreeSurface(b.pixels);
+      b.pixels = nullptr;
+      b.task.reset();
+    }
+    return out;
+  }
+
+  uint32_t tint = 0xFFFFFF;           // baked in once made (0xRRGGBB; white: none)
+  std::atomic<bool> urgent{false};  // bands go to the workers' urgent queue
+  bool storeAfterUpload = false;    // made here, for the cache once uploaded
 };
 
 // Builds textures; a friend of Texture so the class keeps no public setters.
@@ -322,6 +442,8 @@ struct TextureLoader {
     job->svg = t.svgText_;
     job->width = t.width_;
     job->height = t.height_;
+    job->tint = t.tint_;
+    job->urgent = urgent;
     t.job_ = job;
     t.task_ = std::make_shared<Task>([job] { job->Run(); });
     if (post) WorkerPool::Post(t.task_, urgent ? WorkerPool::Priority::Urgent : WorkerPool::Priority::Background);
@@ -375,6 +497,7 @@ struct TextureLoader {
     t.ReleaseGpu();
     if (t.surface_) SDL_FreeSurface(t.surface_);
     t.surface_ = nullptr;
+    t.storeAfterUpload_ = false;
     t.task_.reset();
     t.job_.reset();
   }
@@ -433,7 +556,10 @@ void Texture::Prepare(bool urgent) {
   if (tex_ || surface_ || !svg_ || placeholder_) return;
   if (task_) {
     // Queued in the background and needed now: the urgent queue goes first (it runs once).
-    if (urgent && !task_->done()) WorkerPool::Post(task_, WorkerPool::Priority::Urgent);
+    if (urgent && !task_->done()) {
+      job_->urgent = true;
+      WorkerPool::Post(task_, WorkerPool::Priority::Urgent);
+    }
     return;
   }
   TextureLoader::StartJob(*this, true, urgent);
@@ -456,6 +582,9 @@ void Texture::FinishRaster() {
   SDL_Surface* s = job_->result;
   job_->result = nullptr;
   opaque_ = job_->opaque;
+  storeAfterUpload_ = s && job_->storeAfterUpload;
+  storedWidth_ = job_->width;
+  storedHeight_ = job_->height;
   task_.reset();
   job_.reset();
   if (!s) {
@@ -505,8 +634,16 @@ SDL_Texture* Texture::sdl() {
     else if (!Remake()) return nullptr;
   }
   tex_ = Upload(surface_);
-  // The renderer keeps its own copy: ours is dropped when it can be made again.
-  if (tex_ && g_freeAfterUpload && !placeholder_ && (svg_ || !filePath_.empty())) {
+  // The renderer keeps its own copy: ours is dropped when it can be made again (after the cache
+  // has written it, when it is new).
+  bool drop = tex_ && g_freeAfterUpload && !placeholder_ && (svg_ || !filePath_.empty());
+  if (tex_ && storeAfterUpload_) {
+    SDL_Surface* keep = drop ? surface_ : SDL_DuplicateSurface(surface_);
+    if (keep) RasterCache::StoreLater(svgText_, storedWidth_, storedHeight_, keep);
+    if (drop) surface_ = nullptr;
+    storeAfterUpload_ = false;
+  }
+  if (drop && surface_) {
     SDL_FreeSurface(surface_);
     surface_ = nullptr;
   }
@@ -549,18 +686,23 @@ Texture* Texture::AtPixelSize(int w, int h) {
   TextureLoader::ReRasterIfNeeded(*this);
   if (w == width_ && h == height_) return this;
   for (auto& c : copies_)
-    if (c->fixedWidth_ == w && c->fixedHeight_ == h) {
+    if (c->fixedWidth_ == w && c->fixedHeight_ == h && c->tint_ == 0xFFFFFF) {
       c->lastUsedFrame_ = g_frame;
       return c.get();
     }
+  Texture* copy = NewCopy(w, h, 0xFFFFFF);
+  return copy ? copy : this;
+}
+
+Texture* Texture::NewCopy(int w, int h, uint32_t tint) {
   // Copies not drawn for a few seconds go (a zoom that has moved on), then the oldest beyond a few.
   copies_.erase(std::remove_if(copies_.begin(), copies_.end(),
                                [](auto& c) { return c->lastUsedFrame_ + kCopyFrames < g_frame; }),
                 copies_.end());
   if (copies_.size() >= kMaxCopies) {
-    // Too many sizes (a size that keeps changing): reuse a copy not drawn this frame, else stretch.
+    // Too many sizes (a size that keeps changing): reuse a copy not drawn this frame, else none.
     auto it = std::find_if(copies_.begin(), copies_.end(), [](auto& c) { return c->lastUsedFrame_ != g_frame; });
-    if (it == copies_.end()) return this;
+    if (it == copies_.end()) return nullptr;
     copies_.erase(it);
   }
   auto copy = TextureLoader::New(name_);
@@ -569,10 +711,40 @@ Texture* Texture::AtPixelSize(int w, int h) {
   copy->designSize_ = designSize_;
   copy->fixedWidth_ = w;
   copy->fixedHeight_ = h;
+  copy->tint_ = tint;
   copy->lastUsedFrame_ = g_frame;
   TextureLoader::PlanSize(*copy);
   copies_.push_back(copy);
   return copy.get();
+}
+
+Texture* Texture::ShownCopy(int w, int h, uint32_t tint, bool wait) {
+  if (!svg_ || placeholder_ || w < 1 || h < 1) return nullptr;
+  Rect frame = Renderer::Get().Viewport();
+  if (w > frame.w * 1.25f || h > frame.h * 1.25f) return nullptr;
+  TextureLoader::ReRasterIfNeeded(*this);
+  for (auto& c : copies_)
+    if (c->fixedWidth_ == w && c->fixedHeight_ == h && c->tint_ == tint) {
+      c->lastUsedFrame_ = g_frame;
+      if (c->onGpu()) return c.get();
+      if (!c->ready() && !wait) return nullptr;
+      return c->sdl() ? c.get() : nullptr;  // made (or made now): uploaded now
+    }
+  bool steady = askedWidth_ == w && askedHeight_ == h && askedTint_ == tint && askedFrame_ + 1 >= g_frame;
+  askedWidth_ = w;
+  askedHeight_ = h;
+  askedTint_ = tint;
+  askedFrame_ = g_frame;
+  if (!steady) return nullptr;
+  Texture* copy = NewCopy(w, h, tint);
+  if (!copy) return nullptr;
+  if (!wait) {
+    copy->Prepare(false);
+    return nullptr;
+  }
+  copy->Prepare(true);
+  copy->TryRasterHere();
+  return copy->sdl() ? copy : nullptr;
 }
 
 Vec2 Sprite::size() const {

@@ -71,6 +71,13 @@ class Texture {
   /// kept with this texture (a few sizes at most); anything else, or a size well beyond the
   /// screen's, returns itself.
   Texture* AtPixelSize(int w, int h);
+  /// For the software renderer, which stretches and tints pixel by pixel: this SVG picture
+  /// whole at w×h pixels with `tint` (0xRRGGBB) baked in, drawn 1:1 and untinted, the cheapest
+  /// copy there is. Null until such a copy is on hand: it is made in the background once the
+  /// same size and tint are asked for two frames running (a zoom or a fade under way asks for
+  /// new ones every frame and keeps the stretched one); meanwhile the caller draws this one.
+  /// `wait`: a frame that must be whole and repeatable makes that copy at once instead.
+  Texture* ShownCopy(int w, int h, uint32_t tint, bool wait);
 
  private:
   friend struct TextureLoader;
@@ -81,6 +88,8 @@ class Texture {
   /// Makes the CPU pixels again after they were freed (SVG: rasterize or read the cache; file:
   /// read it). False when this texture cannot (made from a surface) or it failed.
   bool Remake();
+  /// A new copy at w×h with `tint` baked in, kept with the others (null: too many in use).
+  Texture* NewCopy(int w, int h, uint32_t tint);
 
   std::string name_;
   Vec2 designSize_;
@@ -95,8 +104,14 @@ class Texture {
   std::shared_ptr<const std::string> svgText_;
   float rasterScale_ = 1;
   int fixedWidth_ = 0, fixedHeight_ = 0;  // shown-size copies: the raster size, whatever the scale
+  uint32_t tint_ = 0xFFFFFF;              // baked into a copy's pixels (white: none)
+  int askedWidth_ = 0, askedHeight_ = 0;  // ShownCopy's last request and its frame
+  uint32_t askedTint_ = 0;
+  uint64_t askedFrame_ = 0;
   std::string filePath_;                   // PNG files, read again when their pixels are needed
   std::shared_ptr<RasterJob> job_;        // a raster under way
+  bool storeAfterUpload_ = false;         // new pixels, for the raster cache once uploaded
+  int storedWidth_ = 0, storedHeight_ = 0;  // the size they were asked at (the cache's key)
   std::shared_ptr<Task> task_;
   std::vector<std::shared_ptr<Texture>> copies_;  // AtPixelSize
   uint64_t lastUsedFrame_ = 0;

@@ -220,10 +220,17 @@ RankingDisplayer* Ranking(engine::Transform* hud) {
   hit->gameObject()->AddComponent<engine::Button>()->onClick.AddListener([self] {
     if (self) self->ToggleShown();
   });
-  auto* caption = ui::Label(t, "RankingLabel", "Ranking", 44, {0, 0.5f}, {100, 0}, {220, 70}, JankenColors::white);
-  auto* position = ui::Label(t, "PositionValue", "0", 72, {0.5f, 0.5f}, {70, 0}, {130, 90}, JankenColors::white);
-  ui::Label(t, "Slash", "/", 52, {0.5f, 0.5f}, {150, -6}, {40, 70}, JankenColors::white);
-  auto* total = ui::Label(t, "TotalValue", "0", 52, {0.5f, 0.5f}, {215, -6}, {100, 70}, JankenColors::white);
+  // "Ranking 3 / 12" reads as one line: the caption and the position end at the slash's left,
+  // the total starts at its right, whatever the number of digits.
+  auto* caption =
+      ui::Label(t, "RankingLabel", "Ranking", 44, {0.5f, 0.5f}, {-150, 0}, {280, 70}, JankenColors::white);
+  caption->alignment = engine::TextAnchor::MiddleRight;
+  auto* position =
+      ui::Label(t, "PositionValue", "0", 72, {0.5f, 0.5f}, {60, 0}, {130, 90}, JankenColors::white);
+  position->alignment = engine::TextAnchor::MiddleRight;
+  ui::Label(t, "Slash", "/", 52, {0.5f, 0.5f}, {145, -6}, {40, 70}, JankenColors::white);
+  auto* total = ui::Label(t, "TotalValue", "0", 52, {0.5f, 0.5f}, {230, -6}, {130, 70}, JankenColors::white);
+  total->alignment = engine::TextAnchor::MiddleLeft;
   ranking->rankingLabel = engine::Ref<engine::Text>(caption);
   ranking->positionValue = engine::Ref<engine::Text>(position);
   ranking->totalValue = engine::Ref<engine::Text>(total);

@@ -15,9 +15,9 @@
 #include "engine/render/image.h"
 #include "engine/render/rect_transform.h"
 #include "engine/render/text.h"
+#include "online/offline_panel.h"
 #include "online/online_player_displayer.h"
 #include "online/online_players_displayer.h"
-#include "online/offline_panel.h"
 #include "online/online_scenes.h"
 #include "online/online_tournament_displayer.h"
 #include "online/player_deathmatch_displayer.h"
@@ -25,12 +25,12 @@
 #include "online/players_deathmatch_displayers.h"
 #include "online/private_online_controller.h"
 #include "online/scenes/online_scene_parts.h"
-#include "staging/audio_source_sfx.h"
 #include "shell/scene_loader_manager.h"
 #include "shell/ui_kit.h"
 #include "staging/arena_builder.h"
 #include "staging/arena_controller.h"
 #include "staging/arena_ornaments.h"
+#include "staging/audio_source_sfx.h"
 #include "staging/character_in_game_controller.h"
 #include "staging/effect_templates.h"
 #include "staging/janken_colors.h"
@@ -39,6 +39,7 @@
 #include "staging/roster/character_pool.h"
 #include "staging/roster/fighter_rig.h"
 #include "widgets/attack_stack.h"
+#include "widgets/hud_builders.h"
 #include "widgets/level_displayer.h"
 #include "widgets/lives_displayer.h"
 #include "widgets/shared_roster.h"
@@ -81,6 +82,8 @@ OnlinePlayerDisplayer* Slot(engine::Transform* parent, const std::string& name, 
   avatar->raycastTarget = false;
   auto* label = ui::Label(&r->gameObject()->transform, "Name", "", 40 * scale, {0.5f, 0}, {0, 8 * scale},
                           Vec2{220, 56} * scale, JankenColors::clearWhite);
+  // A name is one word to the eye, even a long one without spaces: it shrinks, it never wraps.
+  label->wrap = false;
   auto* crown = ui::Image(&r->gameObject()->transform, "Owner", "assets/art/ui/crown.svg", {0.5f, 1},
                           {55 * scale, -10 * scale}, Vec2{70, 56} * scale);
   crown->color = slot->clearWhite;
@@ -214,10 +217,11 @@ void BuildPrivateOnlineModeScene() {
     auto* rect = ui::Rect(hud, name, anchor, {x, -40}, {460, 260});
     rect->pivot = {right ? 1.f : 0.f, 1};
     auto* d = rect->gameObject()->AddComponent<PlayerLivesDisplayer>();
-    auto* label = ui::Label(&rect->gameObject()->transform, "Name", "", 60, {0.5f, 1}, {0, -40}, {440, 80});
+    // The name above the hearts' plate and the string of lights; a little lower when alone.
+    auto* label = ui::Label(&rect->gameObject()->transform, "Name", "", 60, {0.5f, 1}, {0, 0}, {440, 80});
     d->playerName = Ref<engine::Text>(label);
-    d->withLivesNameY = -40;
-    d->withoutLivesNameY = -60;
+    d->withLivesNameY = 0;
+    d->withoutLivesNameY = -20;
     d->livesDisplayer = Ref<LivesDisplayer>(online_parts::Lives(&rect->gameObject()->transform, "Lives",
                                                                 {right ? 1.f : 0.f, 1}, {0, -90}, right));
     return d;
@@ -231,8 +235,8 @@ void BuildPrivateOnlineModeScene() {
   proc->phaseDisplayer->GetDisplayer()->rectTransform()->sizeDelta = {340, 110};
   proc->phaseDisplayer->GetDisplayer()->fontSize = 56;
 
-  // Clear of the exit button in the corner below and of the hearts above.
-  auto* attacks = ui::Rect(hud, "AttackOptions", {0, 0.5f}, {40, -30}, {230, 640});
+  // Between the hearts' plate above and the exit button in the corner below, clear of both.
+  auto* attacks = ui::Rect(hud, "AttackOptions", {0, 0.5f}, {40, -62}, {230, 530});
   attacks->pivot = {0, 0.5f};
   const struct {
     const char* name;
@@ -244,7 +248,7 @@ void BuildPrivateOnlineModeScene() {
   for (int i = 0; i < 3; ++i) {
     Op op = handList[i].op;
     online_parts::IconButton(&attacks->gameObject()->transform, handList[i].name, handList[i].art,
-                             {0.5f, 0.5f}, {0, 210.f - 210.f * i}, {190, 190}, [c, op] {
+                             {0.5f, 0.5f}, {0, 177.f - 177.f * i}, {160, 160}, [c, op] {
                                if (c) (c.get()->*op)();
                              });
   }
@@ -339,6 +343,8 @@ void BuildPrivateOnlineModeScene() {
         Slot(&list->gameObject()->transform, "Slot" + std::to_string(i), at, 1));
   }
   proc->playersDisplayer = Ref<OnlinePlayersDisplayer>(players);
+  // The settings read on their own plate, not over the banners and the crowd behind them.
+  widgets::MakeHudPlate(config, "SettingsPlate", {1, 0.5f}, {OnSettingsColumn(720), 60}, {720, 640});
   Setting(config, "Players", 260, proc->playersLabel, proc->maxPlayersValue, proc->maxPlayersControls, c,
           &PrivateOnlineController::RequestLessPlayers, &PrivateOnlineController::RequestMorePlayers);
   Setting(config, "Turns", 40, proc->turnsLabel, proc->turnsValue, proc->turnsControls, c,

@@ -69,10 +69,10 @@ void BuildPublicOnlineModeScene() {
   auto* hudCanvas = ui::Canvas("HUD", online_parts::kHudOrder);
   auto* hud = &hudCanvas->gameObject()->transform;
 
-  // Names over the hearts on each side.
-  auto* leftName = ui::Label(hud, "PlayerName", "", 60, {0, 1}, {260, -40}, {440, 80});
+  // Names over the hearts' plates on each side, above the string of lights.
+  auto* leftName = ui::Label(hud, "PlayerName", "", 60, {0, 1}, {260, -30}, {440, 80});
   leftName->rectTransform()->pivot = {0.5f, 1};
-  auto* rightName = ui::Label(hud, "OpponentName", "", 60, {1, 1}, {-260, -40}, {440, 80});
+  auto* rightName = ui::Label(hud, "OpponentName", "", 60, {1, 1}, {-260, -30}, {440, 80});
   rightName->rectTransform()->pivot = {0.5f, 1};
   puoc->playerName = Ref<engine::Text>(leftName);
   puoc->opponentName = Ref<engine::Text>(rightName);
@@ -92,7 +92,8 @@ void BuildPublicOnlineModeScene() {
   options->spendSuperPowerFail = Sfx("power_refused");
   // The server keeps no time stock: only the magic wand and the super attack are offered.
   options->timeMasterEnable = false;
-  auto* hands = ui::Rect(&optionsRect->gameObject()->transform, "Attacks", {0, 0.5f}, {40, -120}, {230, 700});
+  // Under the hearts' plate: the top button and its key hint stay clear of the streak dots.
+  auto* hands = ui::Rect(&optionsRect->gameObject()->transform, "Attacks", {0, 0.5f}, {40, -150}, {230, 700});
   hands->pivot = {0, 0.5f};
   options->attacksContainer = hands;
   options->positions = {230, 0, -230};

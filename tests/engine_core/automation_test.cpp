@@ -105,3 +105,55 @@ TEST_F(AutomationTest, BadScriptsAreRejectedAtParse) {
     EXPECT_NE(error.find(c.why), std::string::npos) << c.text << " -> " << error;
   }
 }
+
+TEST_F(AutomationTest, WaitTappableWaitsForTheObjectWithoutTappingIt) {
+  int clicks = 0;
+  // The button shows up after 0.3 s, as a server's answer would bring it.
+  struct ShowLater : Component {
+    GameObject* target;
+    float left = 0.3f;
+    explicit ShowLater(GameObject* t) : target(t) {}
+    void Update() override {
+      if ((left -= 0.02f) <= 0) target->SetActive(true);
+    }
+  };
+  SceneManager::Register("Menu", [&] {
+    auto* button = GameObject::Create("SelectRock");
+    button->AddComponent<Clicky>(&clicks);
+    button->SetActive(false);
+    GameObject::Create("Timer")->AddComponent<ShowLater>(button);
+  });
+  SceneManager::LoadSceneImmediately("Menu");
+  auto s = Run("wait-tappable SelectRock 2\nquit\n");
+  EXPECT_FALSE(s->failed()) << s->error();
+  EXPECT_EQ(clicks, 0);
+
+  auto s2 = Run("wait-tappable Nowhere 0.2\nquit\n");
+  ASSERT_TRUE(s2->failed());
+  EXPECT_NE(s2->error().find("script:1: wait-tappable Nowhere"), std::string::npos) << s2->error();
+  EXPECT_NE(s2->error().find("no object named 'Nowhere'"), std::string::npos) << s2->error();
+}
+
+TEST_F(AutomationTest, LoopLeavesOnceATextShows) {
+  int clicks = 0;
+  std::vector<std::string> shown;
+  Automation::Hooks hooks;
+  hooks.visibleTexts = [&] { return shown; };
+  Automation::SetHooks(hooks);
+  struct Announcer : Component {
+    int* clicks;
+    std::vector<std::string>* shown;
+    Announcer(int* c, std::vector<std::string>* s) : clicks(c), shown(s) {}
+    bool AcceptsClicks() const override { return true; }
+    void OnPointerClick() override {
+      if (++*clicks == 4) shown->push_back("The champion is Alice");
+    }
+  };
+  SceneManager::Register("Menu",
+                         [&] { GameObject::Create("SelectRock")->AddComponent<Announcer>(&clicks, &shown); });
+  SceneManager::LoadSceneImmediately("Menu");
+  auto s = Run("repeat 50 until-text \"The champion is\"\n tap? SelectRock\n wait 0.02\nend\nquit\n");
+  Automation::SetHooks({});
+  EXPECT_FALSE(s->failed()) << s->error();
+  EXPECT_EQ(clicks, 4);
+}

@@ -120,6 +120,32 @@ TEST_F(RenderTest, FramesOnScreenLeaveOutArtStillBeingRasterizedAndShowItLater) 
   renderer.pictureWaitMillis = -1;
 }
 
+TEST_F(RenderTest, PicturesShownSteadilyStretchedAndTintedComeFromACopyMadeForThat) {
+  MakeCamera(5);  // 36 pixels per unit: the 1×1 unit square shows 108×108 pixels at 3×
+  auto* sr = MakeSprite("#ffffff", {0, 0});
+  sr->sprite = Sprite::FromSvg("tinted-halves", HalvesSvg(100, 100), 100);
+  sr->transform()->localScale = {3, 3, 1};
+  sr->color = {0.5f, 1, 0.25f, 1};
+  uint32_t tint = (128u << 16) | (255u << 8) | 64u;
+  Texture* own = sr->sprite.texture.get();
+  Draw();  // stretched and tinted as it is
+  Color left = Pixel(320 - 30, 180), right = Pixel(320 + 30, 180);
+  EXPECT_TRUE(Near(left, {0.5f, 0, 0})) << left.r << " " << left.g << " " << left.b;
+  EXPECT_TRUE(Near(right, {0, 0, 0.25f})) << right.r << " " << right.g << " " << right.b;
+  Draw();  // the same size and tint again: from the copy, tint in its pixels
+  Texture* copy = own->ShownCopy(108, 108, tint, false);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, own);
+  EXPECT_EQ(copy->pixelWidth(), 108);
+  EXPECT_TRUE(Near(Pixel(320 - 30, 180), left, 0.01f));
+  EXPECT_TRUE(Near(Pixel(320 + 30, 180), right, 0.01f));
+  // Another tint asks for its own copy; the first stays for when that tint comes back.
+  sr->color = {1, 1, 1, 1};
+  Draw();
+  EXPECT_TRUE(Near(Pixel(320 - 30, 180), {1, 0, 0}));
+  EXPECT_EQ(own->ShownCopy(108, 108, tint, false), copy);
+}
+
 TEST_F(RenderTest, PicturesComeBackAfterTheRendererIsMadeAgain) {
   // Their CPU pixels are freed once uploaded; a new renderer makes them again from the source.
   MakeCamera(5);

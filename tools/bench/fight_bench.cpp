@@ -1,8 +1,10 @@
 // A fight's cost on the software renderer (the fallback where no GPU exists, and every headless
-// screenshot): the menu, then the arena with two fighters and the referee playing by themselves,
-// loaded as the game loads a scene. Prints the load (frames until the fight shows, the longest
-// frame's behaviour and picture-preparation parts), the fight's frame times and frames per second,
-// and the process's memory. Run it twice on one data folder to see a warm raster cache.
+// screenshot). First the way a player gets there: the menu, single mode, Play, and the fight's
+// scene loaded behind the doors until they have opened; prints that stretch's longest frame (and
+// its behaviour, picture-preparation and drawing parts) and how many frames went over 16 ms.
+// Then the arena with two fighters and the referee playing by themselves: the fight's frame times
+// and frames per second, and the process's memory. Run it twice on one data folder to see a warm
+// raster cache.
 //
 //   bench_fight [frames] [--size WxH] [--data-dir DIR] [--window]
 //     --window  a real window with the accelerated renderer (needs a display), for its memory
@@ -20,11 +22,13 @@
 #include <vector>
 
 #include "engine/app.h"
+#include "engine/automation.h"
 #include "engine/log.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/scene.h"
 #include "game_scenes.h"
+#include "shell/transition_doors.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -92,23 +96,59 @@ int main(int argc, char** argv) {
     if (drawing) *drawing = Millis(t1, t2);
   };
 
-  engine::SceneManager::LoadSceneImmediately("Menu");
-  for (int i = 0; i < 60; ++i) frame(nullptr, nullptr);
+  // The doors at rest, open: the scene behind them is on show.
+  auto doorsOpen = [] {
+    auto* d = TransitionDoors::_this;
+    return !d || (d->isOpen && !d->isOpening() && !d->isClosing() && d->leftDoor && !d->leftDoor->gameObject()->activeSelf());
+  };
 
-  // The load, as after Play: the scene is built at activation, its pictures prepared as it is drawn.
-  engine::SceneManager::LoadAsync("StagingTest");
-  int loadFrames = 0;
-  double worstBehaviour = 0, worstDrawing = 0, worstPrepare = 0;
-  int completeAfter = -1;
-  for (int i = 0; i < 60; ++i) {
+  // As a player: the menu, single mode, Play (the script's last tap), then the load until the
+  // fight shows with the doors open.
+  engine::SceneManager::LoadSceneImmediately("Menu");
+  auto play = [&](const char* text) {
+    std::string error;
+    auto script = engine::Automation::Script::Parse(text, &error);
+    for (int i = 0; script && !script->finished() && !script->failed() && i < 6000; ++i) {
+      frame(nullptr, nullptr);
+      script->Step(options.fixedDt);
+    }
+    if (script && script->finished() && !script->failed()) return true;
+    std::fprintf(stderr, "could not press Play: %s\n", script ? script->error().c_str() : error.c_str());
+    return false;
+  };
+  if (!play("wait-scene Menu 20\nrepeat 80 until-scene SingleModeSelection\ntap? SingleModeSelection\nwait 0.25\nend\n"
+            "wait-scene SingleModeSelection 10\nwait 1.5\n") ||
+      !play("tap CanPlay\n"))
+    return 1;
+  // A stall is work the frame does besides painting its pixels (its behaviour, and making and
+  // uploading pictures): what a GPU's frame pays too. Painting 1080p in software is apart.
+  int playFrames = 0, over16 = 0;
+  double worstWork = 0, worstBehaviour = 0, worstPrepare = 0, worstTotal = 0;
+  for (; playFrames < 1200; ++playFrames) {
+    if (engine::SceneManager::ActiveSceneName() == "SingleMode" && !engine::SceneManager::IsLoading() && doorsOpen())
+      break;
     double b = 0, d = 0;
     frame(&b, &d);
-    if (engine::SceneManager::ActiveSceneName() != "StagingTest") ++loadFrames;
-    worstBehaviour = std::max(worstBehaviour, b);
-    worstDrawing = std::max(worstDrawing, d);
-    worstPrepare = std::max(worstPrepare, renderer.lastPrepareMillis());
-    if (completeAfter < 0 && engine::Textures::Rasterizing() == 0) completeAfter = i + 1;
+    double work = b + renderer.lastPrepareMillis();
+    if (work > worstWork) {
+      worstWork = work;
+      worstBehaviour = b;
+      worstPrepare = renderer.lastPrepareMillis();
+    }
+    worstTotal = std::max(worstTotal, b + d);
+    over16 += work > 16;
   }
+
+  // The arena playing by itself, loaded as the game loads a scene; its doors opened as a scene
+  // controller opens them.
+  engine::SceneManager::LoadAsync("StagingTest");
+  for (int i = 0; i < 600 && (engine::SceneManager::ActiveSceneName() != "StagingTest" || engine::SceneManager::IsLoading()); ++i)
+    frame(nullptr, nullptr);
+  if (auto* d = TransitionDoors::_this) d->isOpen = true;
+  int completeAfter = 0;
+  for (; completeAfter < 600 && (!doorsOpen() || engine::Textures::Rasterizing() > 0); ++completeAfter)
+    frame(nullptr, nullptr);
+  for (int i = 0; i < 30; ++i) frame(nullptr, nullptr);  // copies made for the sizes shown
 
   std::vector<double> behaviour, drawing, total;
   for (int i = 0; i < frames; ++i) {
@@ -120,9 +160,10 @@ int main(int argc, char** argv) {
   }
   std::printf("fight at %dx%d, %s renderer, %s raster cache, %d frames\n", options.width, options.height,
               options.headless ? "software" : "window's", warm ? "warm" : "cold", frames);
-  std::printf("load: %d frames to the fight; its first second's longest behaviour %.1f ms, picture preparation "
-              "%.1f ms, drawing %.1f ms; art complete after %d frames\n",
-              loadFrames, worstBehaviour, worstPrepare, worstDrawing, completeAfter);
+  std::printf("from Play to the fight with the doors open: %d frames; longest stall %.1f ms (behaviour %.1f, "
+              "pictures made and uploaded %.1f), %d stalls over 16 ms; longest frame with its software painting %.1f ms\n",
+              playFrames, worstWork, worstBehaviour, worstPrepare, over16, worstTotal);
+  std::printf("arena: doors open and art complete %d frames after they were asked to open\n", completeAfter);
   std::printf("frame: median %.1f ms (behaviour %.1f, drawing %.1f), 95th percentile %.1f ms: %.1f fps\n",
               Percentile(total, 0.5), Percentile(behaviour, 0.5), Percentile(drawing, 0.5), Percentile(total, 0.95),
               1000.0 / std::max(1e-3, Percentile(total, 0.5)));
