@@ -45,6 +45,10 @@ describe("the game in a browser", () => {
     assert.equal(layout.w, 2560);
     assert.equal(layout.h, 1440);
     await game.waitText("Single Player");
+    // The fonts it started with are cut down to the game's texts; the full ones take their place.
+    await game.page.waitForFunction(() => window.jankenFullFontsAt !== undefined, null, { timeout: 60_000 });
+    const font = await game.page.evaluate(() => Module.FS.stat("/usr/share/fonts/opentype/mplus/Mplus2-Bold.otf").size);
+    assert.ok(font > 1_000_000, `the full Japanese font is in place (${font} bytes)`);
     await game.screenshot("menu.png");
     assert.deepEqual(game.problems, []);
   });
