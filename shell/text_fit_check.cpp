@@ -3,7 +3,12 @@
 #include <set>
 #include <tuple>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/frame_hooks.h"
+#include "engine/render/image.h"
+#include "engine/render/rect_transform.h"
 #include "engine/render/text.h"
 #include "engine/scene.h"
 #include "shell/font_manager.h"
@@ -44,6 +49,30 @@ std::string Translation(const ShownEntry& e, const std::string& locale) {
   return LocalizationSettings::Format(entry.value_or(e.key), e.args);
 }
 
+// Whether the text's box reaches out of the inner box of the picture it lies on (its parent's).
+bool OutsideItsPicture(engine::Text* text) {
+  auto* parent = text->transform()->parent();
+  auto* image = parent ? parent->gameObject()->GetComponent<engine::Image>() : nullptr;
+  auto* own = text->rectTransform();
+  auto* frame = image ? image->rectTransform() : nullptr;
+  if (!own || !frame || image->innerBox.w <= 0 || image->innerBox.h <= 0) return false;
+  engine::Vec2 o[4], c[4];
+  frame->GetWorldCorners(o);
+  own->GetWorldCorners(c);
+  const engine::Rect& in = image->innerBox;
+  auto at = [&](float fx, float fy) {
+    return engine::Vec2{o[0].x + (o[1].x - o[0].x) * fx + (o[3].x - o[0].x) * fy,
+                        o[0].y + (o[1].y - o[0].y) * fx + (o[3].y - o[0].y) * fy};
+  };
+  engine::Vec2 a = at(in.x, in.y), b = at(in.x + in.w, in.y + in.h);
+  float slack = 1e-3f * std::fabs(o[1].x - o[0].x);
+  for (const auto& p : c)
+    if (p.x < std::min(a.x, b.x) - slack || p.x > std::max(a.x, b.x) + slack || p.y < std::min(a.y, b.y) - slack ||
+        p.y > std::max(a.y, b.y) + slack)
+      return true;
+  return false;
+}
+
 }  // namespace
 
 void Enable() {
@@ -59,6 +88,8 @@ void CheckNewEntries() {
     std::string where = engine::SceneManager::ActiveSceneName() + ":" + PathOf(text->transform());
     std::string id = where + "|" + e.table + "/" + e.key + "|" + text->text;
     if (!g_checked.insert(id).second) continue;
+    if (OutsideItsPicture(text))
+      g_overflows.push_back(where + " " + e.table + "/" + e.key + ": the box reaches out of its picture's inner box");
     const std::string shownText = text->text, shownFont = text->font;
     for (const auto& locale : LocalizationSettings::AvailableLocales()) {
       text->text = Translation(e, locale.code);

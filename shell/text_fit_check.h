@@ -1,6 +1,7 @@
 // A check that every translation fits the element that shows it: once turned on, each table
 // entry a text element shows is laid out, after the frame it appeared in, in every language at
-// the scales of the common window sizes, in that element's own box, font and size. Used by the
+// the scales of the common window sizes, in that element's own box, font and size, and that box
+// must lie inside the inner box of the picture under it (Image::innerBox). Used by the
 // scripted runs (`--check-text-fit`).
 #pragma once
 #include <string>

@@ -38,10 +38,10 @@ void AddLessonBubble(engine::GameObject* referee) {
   auto* bubble = engine::GameObject::Create("Tutorial", &referee->transform);
   // Leaning away from the CPU, whose hand must stay in view.
   bool cpuOnLeft = engine::Prefs::GetInt(PlayersPreferencesController::CONTROLPOSITIONKEY, 0) == 1;
-  bubble->transform.localPosition = {cpuOnLeft ? 0.6f : -0.6f, 3.1f, 0};
+  bubble->transform.localPosition = {cpuOnLeft ? 0.6f : -0.6f, 3.3f, 0};
   bubble->transform.localScale = {0.01f, 0.01f, 1};
   auto* r = bubble->AddComponent<engine::RectTransform>();
-  r->sizeDelta = {400, 200};
+  r->sizeDelta = {480, 240};
   auto* canvas = bubble->AddComponent<engine::Canvas>();
   canvas->renderMode = engine::RenderMode::WorldSpace;
   canvas->sortingLayerName = "Foreground";
@@ -49,7 +49,9 @@ void AddLessonBubble(engine::GameObject* referee) {
   auto* img = bubble->AddComponent<engine::Image>();
   img->sprite = engine::Sprite::Load("assets/art/referee/bubble.svg");
   img->raycastTarget = false;
-  auto* text = ui::Label(&bubble->transform, "Text", "", 40, {0.5f, 0.5f}, {0, 14}, {330, 140}, ui::kInk);
+  // The bubble's white, inside its outline and above its tail.
+  img->innerBox = {0.2f, 0.34f, 0.56f, 0.46f};
+  auto* text = ui::Label(&bubble->transform, "Text", "", 40, {0.5f, 0.5f}, {-10, 17}, {266, 108}, ui::kInk);
   text->outlineWidth = 0;
   bubble->SetActive(false);
 }

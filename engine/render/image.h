@@ -31,6 +31,10 @@ class Image : public Graphic {
   bool fillClockwise = true;                   ///< Radial360 direction
   float grayscaleAmount = 0;                   ///< 0 = own colours, 1 = fully grey
   SliceBorder border;                          ///< Sliced: the parts that keep their size
+  /// The part of the picture that holds content (a speech bubble's white, inside its outline and
+  /// tail), in fractions of the rectangle from its bottom-left corner; empty: the whole rectangle.
+  /// Texts laid on the picture keep their boxes inside it (the text fit check says so).
+  Rect innerBox;
 
   /// Material-style access; "_GrayscaleAmount" is the one property (others are ignored, read 0).
   void SetFloat(const std::string& property, float value);
