@@ -231,7 +231,10 @@ void BuildPrivateOnlineModeScene() {
   proc->playerOneStack =
       Ref<AttackStack>(online_parts::Stack(hud, "PlayerOneStack", {0.5f, 1}, {-540, -420}));
   proc->playerTwoStack = Ref<AttackStack>(online_parts::Stack(hud, "PlayerTwoStack", {0.5f, 1}, {540, -420}));
-  proc->phaseDisplayer = Ref<LevelDisplayer>(online_parts::FloorPanel(hud, "PhaseDisplayer"));
+  // The round's name comes down over the bracket, before the match display is shown: it keeps a
+  // canvas of its own, outside the match display's layer.
+  auto* phaseCanvas = &ui::Canvas("PhaseCanvas", online_parts::kHudOrder + 2)->gameObject()->transform;
+  proc->phaseDisplayer = Ref<LevelDisplayer>(online_parts::FloorPanel(phaseCanvas, "PhaseDisplayer"));
   proc->phaseDisplayer->GetDisplayer()->rectTransform()->sizeDelta = {340, 110};
   proc->phaseDisplayer->GetDisplayer()->fontSize = 56;
 
