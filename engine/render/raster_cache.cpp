@@ -54,7 +54,7 @@ int& writes = shared.writes;
 
 // Raised whenever our way of driving the rasterizer changes its pixels (large pictures made in
 // bands, say), so entries made the old way are not mistaken for new ones.
-constexpr uint32_t kOwnRevision = 1;
+constexpr uint32_t kOwnRevision = 2;
 
 uint32_t RasterizerVersion() {
   const SDL_version* v = IMG_Linked_Version();

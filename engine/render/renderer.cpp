@@ -150,6 +150,9 @@ void Renderer::UpdateViewport() {
 // SDL's software triangle filler shifts texels by up to several pixels on large triangles, so
 // pictures go through the exact copy path; only shapes that are not rectangles use triangles.
 // Returns false when the quad is skewed (then it is drawn as triangles).
+// Pixels a copy made for the software renderer may have (whole pictures at the scale shown).
+constexpr int64_t kMaxCopyPixels = 4 << 20;
+
 static bool CopyQuad(SDL_Renderer* r, Texture* tex, const DrawVertex* v, const Affine2& map, float grayscale,
                      BlendMode blend, const ClipRect& clip) {
   Vec2 c0 = map(v[0].position), c1 = map(v[1].position), c3 = map(v[3].position), c2 = map(v[2].position);
@@ -194,19 +197,33 @@ static bool CopyQuad(SDL_Renderer* r, Texture* tex, const DrawVertex* v, const A
     float left = std::round(dst.x), top = std::round(dst.y);
     dst = {left, top, std::round(dst.x + dst.w) - left, std::round(dst.y + dst.h) - top};
     angle = 0;
-    // The software renderer stretches and tints pixel by pixel: a whole picture shown steadily
-    // at one size and tint is copied 1:1 from a raster made for exactly that, tint baked in.
-    const Color& tint = v[0].color;
-    if (scratch().softwareCopies && grayscale <= 0 && src.x == 0 && src.y == 0 && src.w == tw && src.h == th) {
+    // The software renderer stretches and tints pixel by pixel: a picture shown steadily at one
+    // scale and tint is copied 1:1 from a raster made for that scale, tint baked in: the whole
+    // picture (an area that scrolls over it stays 1:1), or just the area shown when the whole
+    // would be too big at that scale (a small part blown up).
+    if (scratch().softwareCopies && grayscale <= 0 && u1 > u0 && vBottom > vTop) {
+      const Color& tint = v[0].color;
       uint32_t rgb = (static_cast<uint32_t>(tint.R8()) << 16) | (static_cast<uint32_t>(tint.G8()) << 8) | tint.B8();
-      if (Texture* copy = tex->ShownCopy(static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)), rgb,
-                                         scratch().copiesWait))
-        if (SDL_Texture* copied = copy->sdl()) {
-          tex = copy;
-          st = copied;
-          src = {0, 0, copy->pixelWidth(), copy->pixelHeight()};
-          baked = true;
+      float du = u1 - u0, dv = vBottom - vTop;
+      int wholeW = static_cast<int>(std::lround(w / du)), wholeH = static_cast<int>(std::lround(h / dv));
+      bool whole = static_cast<int64_t>(wholeW) * wholeH <= kMaxCopyPixels;
+      Texture* copy = whole ? tex->ShownCopy(wholeW, wholeH, rgb, scratch().copiesWait)
+                            : tex->ShownCopy(static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)), rgb,
+                                             scratch().copiesWait, {u0, vTop, du, dv});
+      if (SDL_Texture* copied = copy ? copy->sdl() : nullptr) {
+        int cw = copy->pixelWidth(), ch = copy->pixelHeight();
+        if (whole) {
+          int sx0 = std::clamp(static_cast<int>(std::lround(u0 * cw)), 0, cw - 1);
+          int sy0 = std::clamp(static_cast<int>(std::lround(vTop * ch)), 0, ch - 1);
+          src = {sx0, sy0, std::clamp(static_cast<int>(std::lround(u1 * cw)), sx0 + 1, cw) - sx0,
+                 std::clamp(static_cast<int>(std::lround(vBottom * ch)), sy0 + 1, ch) - sy0};
+        } else {
+          src = {0, 0, cw, ch};
         }
+        tex = copy;
+        st = copied;
+        baked = true;
+      }
     }
     // A raster made for this size (within a pixel of rounding) is copied 1:1, the cheapest copy.
     if (std::fabs(dst.w - src.w) <= 1 && std::fabs(dst.h - src.h) <= 1) {

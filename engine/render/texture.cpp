@@ -195,10 +195,10 @@ std::string StretchedSvg(const std::string& text, Vec2 own, int w, int h) {
   return text.substr(0, start) + tag + text.substr(end);
 }
 
-// The rows [top, top + rows) of the picture `text` shown at exactly w×h pixels, as an SVG of its
-// own w×rows pixels: the root element's viewBox cut to those rows, stretched as a whole picture
-// would be. Empty when the root element cannot be read (then the picture is made in one piece).
-std::string BandSvg(const std::string& text, int w, int h, int top, int rows) {
+// The part `area` (fractions of the whole, from the top left) of the picture `text` as an SVG of
+// its own w×h pixels: the root element's viewBox cut to that part and stretched to fill them.
+// Empty when the root element cannot be read.
+std::string CroppedSvg(const std::string& text, Rect area, int w, int h) {
   size_t start = text.find("<svg");
   if (start == std::string::npos) return "";
   size_t end = text.find('>', start);
@@ -230,12 +230,18 @@ std::string BandSvg(const std::string& text, int w, int h, int top, int rows) {
     if (close == std::string::npos) return "";
     tag.erase(p, close + 1 - p);
   }
-  double unitsPerRow = static_cast<double>(vh) / h;
   char extra[256];
   std::snprintf(extra, sizeof extra, " width=\"%d\" height=\"%d\" viewBox=\"%.9g %.9g %.9g %.9g\" preserveAspectRatio=\"none\"",
-                w, rows, vx, vy + top * unitsPerRow, vw, rows * unitsPerRow);
+                w, h, vx + static_cast<double>(area.x) * vw, vy + static_cast<double>(area.y) * vh,
+                static_cast<double>(area.w) * vw, static_cast<double>(area.h) * vh);
   tag += extra;
   return text.substr(0, start) + tag + text.substr(end);
+}
+
+// The rows [top, top + rows) of the picture `text` shown at exactly w×h pixels, as an SVG of its
+// own w×rows pixels. Empty when the root element cannot be read (then the picture is made whole).
+std::string BandSvg(const std::string& text, int w, int h, int top, int rows) {
+  return CroppedSvg(text, {0, static_cast<float>(static_cast<double>(top) / h), 1, static_cast<float>(static_cast<double>(rows) / h)}, w, rows);
 }
 
 // Pictures of at least this many pixels are made in bands on several threads at once. A size
@@ -686,7 +692,8 @@ Texture* Texture::AtPixelSize(int w, int h) {
   TextureLoader::ReRasterIfNeeded(*this);
   if (w == width_ && h == height_) return this;
   for (auto& c : copies_)
-    if (c->fixedWidth_ == w && c->fixedHeight_ == h && c->tint_ == 0xFFFFFF) {
+    if (c->fixedWidth_ == w && c->fixedHeight_ == h && c->tint_ == 0xFFFFFF && c->area_.w == 1 && c->area_.h == 1 &&
+        c->area_.x == 0 && c->area_.y == 0) {
       c->lastUsedFrame_ = g_frame;
       return c.get();
     }
@@ -694,7 +701,10 @@ Texture* Texture::AtPixelSize(int w, int h) {
   return copy ? copy : this;
 }
 
-Texture* Texture::NewCopy(int w, int h, uint32_t tint) {
+Texture* Texture::NewCopy(int w, int h, uint32_t tint, Rect area) {
+  bool whole = area.x == 0 && area.y == 0 && area.w == 1 && area.h == 1;
+  std::string text = whole ? StretchedSvg(*svgText_, designSize_, w, h) : CroppedSvg(*svgText_, area, w, h);
+  if (text.empty()) return nullptr;
   // Copies not drawn for a few seconds go (a zoom that has moved on), then the oldest beyond a few.
   copies_.erase(std::remove_if(copies_.begin(), copies_.end(),
                                [](auto& c) { return c->lastUsedFrame_ + kCopyFrames < g_frame; }),
@@ -707,36 +717,38 @@ Texture* Texture::NewCopy(int w, int h, uint32_t tint) {
   }
   auto copy = TextureLoader::New(name_);
   copy->svg_ = true;
-  copy->svgText_ = std::make_shared<const std::string>(StretchedSvg(*svgText_, designSize_, w, h));
+  copy->svgText_ = std::make_shared<const std::string>(std::move(text));
   copy->designSize_ = designSize_;
   copy->fixedWidth_ = w;
   copy->fixedHeight_ = h;
   copy->tint_ = tint;
+  copy->area_ = area;
   copy->lastUsedFrame_ = g_frame;
   TextureLoader::PlanSize(*copy);
   copies_.push_back(copy);
   return copy.get();
 }
 
-Texture* Texture::ShownCopy(int w, int h, uint32_t tint, bool wait) {
-  if (!svg_ || placeholder_ || w < 1 || h < 1) return nullptr;
-  Rect frame = Renderer::Get().Viewport();
-  if (w > frame.w * 1.25f || h > frame.h * 1.25f) return nullptr;
+Texture* Texture::ShownCopy(int w, int h, uint32_t tint, bool wait, Rect area) {
+  if (!svg_ || placeholder_ || w < 1 || h < 1 || w > 4096 || h > 4096) return nullptr;
   TextureLoader::ReRasterIfNeeded(*this);
+  auto sameArea = [](const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; };
   for (auto& c : copies_)
-    if (c->fixedWidth_ == w && c->fixedHeight_ == h && c->tint_ == tint) {
+    if (c->fixedWidth_ == w && c->fixedHeight_ == h && c->tint_ == tint && sameArea(c->area_, area)) {
       c->lastUsedFrame_ = g_frame;
       if (c->onGpu()) return c.get();
       if (!c->ready() && !wait) return nullptr;
       return c->sdl() ? c.get() : nullptr;  // made (or made now): uploaded now
     }
-  bool steady = askedWidth_ == w && askedHeight_ == h && askedTint_ == tint && askedFrame_ + 1 >= g_frame;
+  bool steady = askedWidth_ == w && askedHeight_ == h && askedTint_ == tint && sameArea(askedArea_, area) &&
+                askedFrame_ + 1 >= g_frame;
   askedWidth_ = w;
   askedHeight_ = h;
   askedTint_ = tint;
+  askedArea_ = area;
   askedFrame_ = g_frame;
   if (!steady) return nullptr;
-  Texture* copy = NewCopy(w, h, tint);
+  Texture* copy = NewCopy(w, h, tint, area);
   if (!copy) return nullptr;
   if (!wait) {
     copy->Prepare(false);

@@ -77,7 +77,8 @@ class Texture {
   /// same size and tint are asked for two frames running (a zoom or a fade under way asks for
   /// new ones every frame and keeps the stretched one); meanwhile the caller draws this one.
   /// `wait`: a frame that must be whole and repeatable makes that copy at once instead.
-  Texture* ShownCopy(int w, int h, uint32_t tint, bool wait);
+  /// `area` (fractions of the whole, from the top left): a copy of just that part at w×h.
+  Texture* ShownCopy(int w, int h, uint32_t tint, bool wait, Rect area = {0, 0, 1, 1});
 
  private:
   friend struct TextureLoader;
@@ -89,7 +90,7 @@ class Texture {
   /// read it). False when this texture cannot (made from a surface) or it failed.
   bool Remake();
   /// A new copy at w×h with `tint` baked in, kept with the others (null: too many in use).
-  Texture* NewCopy(int w, int h, uint32_t tint);
+  Texture* NewCopy(int w, int h, uint32_t tint, Rect area = {0, 0, 1, 1});
 
   std::string name_;
   Vec2 designSize_;
@@ -105,8 +106,10 @@ class Texture {
   float rasterScale_ = 1;
   int fixedWidth_ = 0, fixedHeight_ = 0;  // shown-size copies: the raster size, whatever the scale
   uint32_t tint_ = 0xFFFFFF;              // baked into a copy's pixels (white: none)
+  Rect area_{0, 0, 1, 1};                 // the part of the picture a copy shows
   int askedWidth_ = 0, askedHeight_ = 0;  // ShownCopy's last request and its frame
   uint32_t askedTint_ = 0;
+  Rect askedArea_;
   uint64_t askedFrame_ = 0;
   std::string filePath_;                   // PNG files, read again when their pixels are needed
   std::shared_ptr<RasterJob> job_;        // a raster under way

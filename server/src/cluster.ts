@@ -42,6 +42,8 @@ export class ClusterNode {
   private leaseTimer: NodeJS.Timeout | undefined;
   private scanTimer: NodeJS.Timeout | undefined;
   private stopped = false;
+  /** Players who came back lately (on any node), by when: a take-over must not hold them as away. */
+  private readonly cameBack = new Map<string, number>();
 
   constructor(
     private readonly io: IoServer,
@@ -111,6 +113,7 @@ export class ClusterNode {
   }
 
   back(id: string): void {
+    this.cameBack.set(id, this.clock.now());
     this.send({ kind: "back", id });
     this.game.unhold(id);
     if (this.game.has(id)) this.game.back(id);
@@ -147,6 +150,7 @@ export class ClusterNode {
         if (this.game.has(message.id)) this.game.away(message.id);
         return;
       case "back":
+        this.cameBack.set(message.id, this.clock.now());
         this.game.displace(message.id);
         this.game.unhold(message.id);
         if (this.game.has(message.id)) this.game.back(message.id);
@@ -178,7 +182,11 @@ export class ClusterNode {
         } catch (error) {
           this.log.warn("node.presence_failed", { error });
         }
-        const absent = new Set([...ids].filter((id) => !present.has(id)));
+        // A player who came back while the presence was asked for (before this node held its
+        // game, so its return changed nothing here) is not away either.
+        const since = this.clock.now() - 2 * this.leaseMs;
+        for (const [id, at] of this.cameBack) if (at < since) this.cameBack.delete(id);
+        const absent = new Set([...ids].filter((id) => !present.has(id) && !this.cameBack.has(id) && !this.io.of("/").sockets.has(id)));
         this.log.warn("node.take_over", { dead: node, runs: runs.length, rooms: rooms.length, absent: absent.size });
         this.guard("node.take_over", () => this.game.takeOver(runs, rooms, absent));
       }

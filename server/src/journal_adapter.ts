@@ -70,29 +70,25 @@ interface StoredSession {
 
 /**
  * The journals of the sockets this node sends to. The events of a turn of the event loop are
- * written in one script call on a connection of their own, without auto-pipelining, so that the
- * write leaves for Redis before the events leave for their players: a player never holds an
- * offset that a node killed a moment later had not sent to Redis, and no delivery waits for
- * Redis's answer. (While Redis is away the writes wait in the connection's queue and the events
- * still go out.)
+ * written in one script call, and delivered in the next turn, once the connection's pending
+ * commands (that call, and every change of the game state asked for before it) have been
+ * written: a player never holds an offset, nor sees a change, that a node killed a moment later
+ * had not sent to Redis, and no delivery waits for Redis's answer. (While Redis is away the
+ * writes wait in the connection's queue and the events still go out.)
  */
 export class Journal {
-  private readonly writer: Redis;
   private keys: string[] = [];
   private entries: string[] = [];
   private deliveries: ((() => void) | undefined)[] = [];
   private flushing: NodeJS.Immediate | undefined;
   private counter = 0;
 
-  constructor(redis: Redis, private readonly settings: JournalSettings, private readonly log: Logger) {
-    this.writer = redis.duplicate({ enableAutoPipelining: false, lazyConnect: false });
-    this.writer.on("error", () => undefined); // the main connection reports Redis's state
-    this.writer.defineCommand("jJournal", { lua: APPEND }); // the number of keys comes first in each call
+  constructor(private readonly redis: Redis, private readonly settings: JournalSettings, private readonly log: Logger) {
+    redis.defineCommand("jJournal", { lua: APPEND }); // the number of keys comes first in each call
   }
 
   close(): void {
-    this.flush();
-    this.writer.disconnect();
+    this.flush(true);
   }
 
   key(sid: string): string {
@@ -109,34 +105,43 @@ export class Journal {
     this.flushing ??= setImmediate(() => this.flush());
   }
 
-  /** Sends what is recorded so far to Redis, then delivers it. */
-  flush(): void {
+  /**
+   * Sends what is recorded so far to Redis and delivers it after the write (`now`: at once, for
+   * a connection about to be closed).
+   */
+  flush(now = false): void {
     if (this.flushing) clearImmediate(this.flushing);
     this.flushing = undefined;
     while (this.keys.length > 0) {
       const keys = this.keys.splice(0, BATCH);
       const entries = this.entries.splice(0, BATCH);
       const deliveries = this.deliveries.splice(0, BATCH);
-      const run = (this.writer as unknown as Record<string, (...args: (string | number)[]) => Promise<unknown>>).jJournal!;
+      const run = (this.redis as unknown as Record<string, (...args: (string | number)[]) => Promise<unknown>>).jJournal!;
       // numberOfKeys is given per call: the script's keys are as many as the batch.
-      run.call(this.writer, keys.length, ...keys, this.settings.journalTtlMs, this.settings.journalLength, ...entries).catch(
+      run.call(this.redis, keys.length, ...keys, this.settings.journalTtlMs, this.settings.journalLength, ...entries).catch(
         (error: unknown) => this.log.warn("journal.write_failed", { error }),
       );
-      for (const delivery of deliveries) delivery?.();
+      const deliver = (): void => {
+        for (const delivery of deliveries) delivery?.();
+      };
+      // Auto-pipelining writes what is pending in an immediate queued no later than this call's:
+      // one queued now runs after it.
+      if (now) deliver();
+      else setImmediate(deliver);
     }
   }
 
   /** A socket that left on purpose: nothing of it is to be replayed. */
   forget(sid: string): void {
     this.flush();
-    this.writer.del(this.key(sid)).catch((error: unknown) => this.log.warn("journal.write_failed", { error }));
+    this.redis.del(this.key(sid)).catch((error: unknown) => this.log.warn("journal.write_failed", { error }));
   }
 
   /** The events recorded for a socket after `offset`; undefined when that offset is not there any more. */
   async after(sid: string, offset: string): Promise<unknown[][] | undefined> {
     this.flush();
-    // On the connection of the writes: it reads what this node wrote before.
-    const raw = await this.writer.lrange(this.key(sid), 0, -1);
+    // After this node's writes on the same connection: it reads what the node sent before.
+    const raw = await this.redis.lrange(this.key(sid), 0, -1);
     const events = raw.map((entry) => JSON.parse(entry) as unknown[]);
     const at = events.findIndex((event) => event[event.length - 1] === offset);
     return at < 0 ? undefined : events.slice(at + 1);

@@ -307,7 +307,7 @@ export function createJankenServer(
     if (clusterAdmission.get(socket) === "refused" || !limits.admit(caller)) {
       releaseAddress();
       socket.emit(Events.JKERROR, { code: ErrorCodes.SERVER_FULL });
-      journal?.flush(); // the answer goes out before the connection closes
+      journal?.flush(true); // the answer goes out before the connection closes
       socket.disconnect(true);
       return;
     }

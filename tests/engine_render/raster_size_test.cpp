@@ -146,6 +146,27 @@ TEST_F(RenderTest, PicturesShownSteadilyStretchedAndTintedComeFromACopyMadeForTh
   EXPECT_EQ(own->ShownCopy(108, 108, tint, false), copy);
 }
 
+TEST_F(RenderTest, ASmallAreaBlownUpComesFromACopyOfJustThatArea) {
+  MakeCamera(5);
+  auto* sr = MakeSprite("#ffffff", {0, 0});
+  // 5×5 design pixels across the halves' seam, shown 180 pixels wide: the whole picture at that
+  // scale would be 3600×3600, so only the area is made (180×180).
+  sr->sprite = Sprite::Sub(Sprite::FromSvg("halves-for-an-area", HalvesSvg(100, 100), 100), {47.5f, 47.5f, 5, 5});
+  sr->transform()->localScale = {100, 100, 1};
+  Draw();
+  Color left = Pixel(320 - 45, 180), right = Pixel(320 + 45, 180);
+  EXPECT_TRUE(Near(left, {1, 0, 0}));
+  EXPECT_TRUE(Near(right, {0, 0, 1}));
+  size_t before = Textures::GpuBytes();
+  Draw();
+  EXPECT_GE(Textures::GpuBytes() - before, size_t{180 * 180 * 4}) << "a copy of the area";
+  EXPECT_LT(Textures::GpuBytes() - before, size_t{400 * 400 * 4}) << "not of the whole";
+  EXPECT_TRUE(Near(Pixel(320 - 45, 180), left, 0.01f));
+  EXPECT_TRUE(Near(Pixel(320 + 45, 180), right, 0.01f));
+  EXPECT_TRUE(Near(Pixel(320 - 4, 180), {1, 0, 0})) << "the seam where it was";
+  EXPECT_TRUE(Near(Pixel(320 + 4, 180), {0, 0, 1}));
+}
+
 TEST_F(RenderTest, PicturesComeBackAfterTheRendererIsMadeAgain) {
   // Their CPU pixels are freed once uploaded; a new renderer makes them again from the source.
   MakeCamera(5);
