@@ -139,14 +139,15 @@ Referee* BuildReferee(Transform* parent, Transform* stage) {
   // The countdown bubble's model, high above the referee's head (clear of every face); hidden,
   // it is only copied.
   auto* bubble = GameObject::Create("DialogBubble", stage);
-  bubble->transform.localPosition = {0, 3.5f, 0};
+  bubble->transform.localPosition = {0, 3.42f, 0};
   auto* bsr = bubble->AddComponent<SpriteRenderer>();
   bsr->sprite = Sprite::Load("assets/art/referee/bubble.svg", 160, {0.5f, 0.5f}, {320, 320});
-  bsr->size = {1.6f, 1.6f};
+  bsr->size = {1.8f, 1.8f};
   bsr->sortingLayerName = "Foreground";
   bsr->sortingOrder = 0;
-  auto* num = MakeWorldText(&bubble->transform, "3", 104, {150, 140}, "Foreground", 0);
-  num->transform.localPosition = {0, 0.04f, 0};
+  // A big dark digit on the white: readable at a glance even tilted.
+  auto* num = MakeWorldText(&bubble->transform, "3", 120, {170, 160}, "Foreground", 0);
+  num->transform.localPosition = {-0.03f, 0.09f, 0};
   bubble->SetActive(false);
   r->dialogBubble = Ref<GameObject>(bubble);
 

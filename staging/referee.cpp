@@ -102,6 +102,8 @@ Sequence Referee::ShowStep(int step) {
       break;
   }
   if (a != 0) k = distanceYFactorStart;
+  // The bubble swings tilted; its digit stays upright (a tilted 1 reads as a 7).
+  if (auto* t = bubble->transform.Find("Text")) t->localRotation = -bubble->transform.localRotation;
 
   Color start = step < 2 ? colorLastBase : Color::White().WithAlpha(0);
   Color end = step < 2 ? colorLast : colorBase;
@@ -111,14 +113,19 @@ Sequence Referee::ShowStep(int step) {
   Vec2 to{p.x + a * d * distanceXFactorEnd, p.y + d * distanceYFactorStart * 0.5f};
   bubble->transform.SetPosition({from.x, from.y, p.z});
   if (auto* s = sr.get()) s->color = start;
-  if (auto* t = text.get()) t->color = Color::White().WithAlpha(0);
+  const Color digit = step < 2 ? numberColorLast : numberColor;
+  if (auto* t = text.get()) {
+    t->color = digit.WithAlpha(0);
+    // Outlined only where it stands on the red of the last second.
+    t->outlineColor = step < 2 ? numberColor : colorBase;
+  }
 
   const uint64_t id = bubble->GetInstanceID();
   const uint64_t textId = text ? text->GetInstanceID() : 0;
   Tween::Colour(bubble, Tween::Key("FadeIn{0}", id), start, end, timeToFadeIn, Ease::InOutQuad,
                 [sr](Color c) { if (auto* s = sr.get()) s->color = c; });
   if (text)
-    Tween::Colour(text.get(), Tween::Key("FadeIn{0}", textId), Color::White().WithAlpha(0), Color::White(), timeToFadeIn,
+    Tween::Colour(text.get(), Tween::Key("FadeIn{0}", textId), digit.WithAlpha(0), digit, timeToFadeIn,
                   Ease::InOutQuad, [text](Color c) { if (auto* t = text.get()) t->color = c; });
   if (step == 1) {
     // The last second is felt: the bubble pops larger and settles, the tick sounds a second
@@ -139,7 +146,7 @@ Sequence Referee::ShowStep(int step) {
   Tween::Colour(self.get(), Tween::Key("FadeOut{0}", id), end, start, timeToFadeOut, Ease::InOutQuad,
                 [sr](Color c) { if (auto* s = sr.get()) s->color = c; });
   if (text)
-    Tween::Colour(text.get(), Tween::Key("FadeIn{0}", textId), Color::White(), Color::White().WithAlpha(0), timeToFadeOut,
+    Tween::Colour(text.get(), Tween::Key("FadeIn{0}", textId), digit, digit.WithAlpha(0), timeToFadeOut,
                   Ease::InOutQuad, [text](Color c) { if (auto* t = text.get()) t->color = c; });
 }
 

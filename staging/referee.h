@@ -44,6 +44,8 @@ class Referee : public engine::Component, public engine::CollisionListener {
   engine::Color colorBase = engine::Color::White();
   engine::Color colorLast = engine::Color::Hex("#ff5a4d");           ///< the last second's bubble
   engine::Color colorLastBase = engine::Color::Hex("#ff5a4d").WithAlpha(0);
+  engine::Color numberColor = engine::Color::Hex("#2b1d2e");          ///< the digit on a white bubble
+  engine::Color numberColorLast = engine::Color::White();             ///< the digit on the last one
   float lastScale = 1.3f;              ///< the last second's bubble pops in this much larger
   float dustHitScale = 0.8f;
 

@@ -35,23 +35,34 @@ TEST_F(StagingTest, CountdownBubblesTiltInTurnAndTheLastIsDrawnOnTop) {
   Referee* r = h.referee;
   struct Seen {
     Ref<GameObject> bubble;
-    float rotation = 99;
+    float rotation = 99, digitRotation = 99;
     int order = 0;
     std::string text;
+    Ref<Text> digit;
   };
   std::map<int, Seen> seen;
   for (int s = 3; s >= 1; --s) {
     r->Step(s);
     for (auto& o : World::Get().objects())
       if (!o->IsDestroyed() && o->name == "Bubble" + std::to_string(s))
-        seen[s] = {Ref<GameObject>(o.get()), o->transform.localRotation, o->GetComponent<SpriteRenderer>()->sortingOrder,
-                   o->GetComponentInChildren<Text>(true)->text};
+        seen[s] = {Ref<GameObject>(o.get()), o->transform.localRotation,
+                   o->GetComponentInChildren<Text>(true)->transform()->rotation(),
+                   o->GetComponent<SpriteRenderer>()->sortingOrder, o->GetComponentInChildren<Text>(true)->text,
+                   Ref<Text>(o->GetComponentInChildren<Text>(true))};
     if (s > 1) RunSeconds(1.f);
+    // Faded in, the digit is dark on a white bubble, white on the red of the last second.
+    if (s == 2) {
+      ASSERT_TRUE(seen[2].digit);
+      EXPECT_EQ(seen[2].digit->color, r->numberColor);
+      EXPECT_EQ(seen[2].bubble->GetComponent<SpriteRenderer>()->color, r->colorBase);
+    }
   }
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[3].rotation, -30.f);
   EXPECT_EQ(seen[2].rotation, 30.f);
   EXPECT_EQ(seen[1].rotation, 0.f);
+  // The bubbles swing tilted, their digits stay upright.
+  for (auto& [step, bubble] : seen) EXPECT_NEAR(bubble.digitRotation, 0.f, 1e-3) << step;
   EXPECT_GT(seen[1].order, seen[2].order);
   EXPECT_GT(seen[2].order, seen[3].order);
   EXPECT_EQ(seen[3].text, "3");
@@ -60,6 +71,7 @@ TEST_F(StagingTest, CountdownBubblesTiltInTurnAndTheLastIsDrawnOnTop) {
   RunSeconds(0.5f);
   ASSERT_TRUE(seen[1].bubble);
   EXPECT_EQ(seen[1].bubble->GetComponent<SpriteRenderer>()->color, r->colorLast);
+  EXPECT_EQ(seen[1].digit->color, r->numberColorLast);
   EXPECT_NEAR(seen[1].bubble->transform.position().x, r->dialogBubble->transform.position().x, 1e-4);
   // Each bubble lives 2 s; the tilt cycle carries over to the next countdown.
   RunSeconds(1.6f);
