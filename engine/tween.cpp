@@ -141,6 +141,13 @@ bool IsRunning(const std::string& key) {
   return it != reg.byKey.end() && it->second->running;
 }
 
+bool IsAnimating(const Object* owner) {
+  if (!owner) return false;
+  for (const auto& s : Registry().running)
+    if (s->running && s->owner && s->owner == owner->Life()) return true;
+  return false;
+}
+
 std::string Key(std::string pattern, uint64_t a) { return Replace(std::move(pattern), "{0}", std::to_string(a)); }
 std::string Key(std::string pattern, uint64_t a, uint64_t b) {
   return Replace(Replace(std::move(pattern), "{0}", std::to_string(a)), "{1}", std::to_string(b));

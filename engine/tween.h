@@ -51,6 +51,8 @@ TweenHandle Colour(Object* owner, const std::string& key, Color from, Color to, 
 /// Stops the tween running under `key`, without its end.
 void Stop(const std::string& key);
 bool IsRunning(const std::string& key);
+/// Whether a tween started with `owner` as its owner is running now (a fade in progress).
+bool IsAnimating(const Object* owner);
 /// "FadeIn{0}" with {0}, {1}... replaced by the arguments (instance ids, indexes).
 std::string Key(std::string pattern, uint64_t a);
 std::string Key(std::string pattern, uint64_t a, uint64_t b);

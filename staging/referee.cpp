@@ -117,7 +117,7 @@ Sequence Referee::ShowStep(int step) {
   if (auto* t = text.get()) {
     t->color = digit.WithAlpha(0);
     // Outlined only where it stands on the red of the last second.
-    t->outlineColor = step < 2 ? numberColor : colorBase;
+    if (step >= 2) t->outlineWidth = 0;
   }
 
   const uint64_t id = bubble->GetInstanceID();

@@ -10,6 +10,7 @@
 #include "engine/render/rect_transform.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text.h"
+#include "engine/tween.h"
 
 namespace engine {
 namespace {
@@ -54,6 +55,8 @@ float RelativeLuminance(float r, float g, float b) {
 std::optional<TextContrast> MeasureTextContrast(Text* text) {
   auto* rt = text ? text->rectTransform() : nullptr;
   if (!rt || !text->IsVisibleOnScreen()) return std::nullopt;
+  // A text in the middle of its own fade is a passing frame, not what stays to be read.
+  if (Tween::IsAnimating(text)) return std::nullopt;
   // The caption of a control that cannot be used now is dimmed on purpose (WCAG sets no level
   // for inactive controls).
   for (const Transform* t = text->transform(); t; t = t->parent())

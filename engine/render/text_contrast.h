@@ -19,8 +19,8 @@ struct TextContrast {
 
 /// WCAG relative luminance of an sRGB colour.
 float RelativeLuminance(float r, float g, float b);
-/// Measures one text as drawn now; nothing when it shows no letters on screen or captions a
-/// control that cannot be used now.
+/// Measures one text as drawn now; nothing when it shows no letters on screen, captions a
+/// control that cannot be used now, or is fading (a tween it owns is running).
 std::optional<TextContrast> MeasureTextContrast(Text* text);
 /// Every visible text below the WCAG AA level, one line each ("Path: "text" 2.1:1, needs 4.5:1").
 std::vector<std::string> LowContrastTexts();

@@ -1,6 +1,7 @@
 // Contrast measured from the rendered pixels: what the letters are drawn in against what they
 // stand on (the picture behind them, or their outline).
 #include "engine/render/text_contrast.h"
+#include "engine/tween.h"
 #include "fixture.h"
 
 namespace rt {
@@ -59,6 +60,11 @@ TEST_F(RenderTest, TextContrastComesFromWhatIsDrawnBehindTheLetters) {
   auto low = LowContrastTexts();
   ASSERT_EQ(low.size(), 1u);
   EXPECT_NE(low[0].find("Canvas/Plate/Label"), std::string::npos) << low[0];
+  // Nor is one in the middle of its own fade: it is measured once the fade is over.
+  Tween::Colour(t, "Fade", t->color.WithAlpha(0), t->color, 1.f, Ease::Linear, [](Color) {});
+  EXPECT_FALSE(MeasureTextContrast(t).has_value());
+  Tween::Stop("Fade");
+  EXPECT_TRUE(MeasureTextContrast(t).has_value());
   t->gameObject()->SetActive(false);
   EXPECT_FALSE(MeasureTextContrast(t).has_value());
 }
