@@ -75,6 +75,17 @@ describe("the game in a browser", () => {
     const { scene } = await game.state();
     assert.equal(await game.historyEntry(), { Menu: 0, Options: 1 }[scene], scene);
     if (scene === "Options") await game.backToScene("Menu");
+
+    // A pop-up takes a back key too, even over the first screen: Back closes it, the page stays.
+    await game.waitTappable("ShowAchievements");
+    await game.tap("ShowAchievements");
+    await game.page.waitForFunction(() => history.state && history.state.janken === 1);
+    assert.equal(await game.tapPoint("ShowAchievements"), null, "the pop-up lies over the menu");
+    await game.screenshot("menu_popup.png");
+    await game.page.goBack();
+    await game.waitTappable("ShowAchievements");
+    assert.equal(await game.historyEntry(), 0);
+    assert.equal((await game.state()).scene, "Menu");
     assert.match(game.page.url(), new RegExp("^" + server.url));
     assert.deepEqual(game.problems, []);
   });
