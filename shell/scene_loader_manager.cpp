@@ -174,5 +174,6 @@ void SceneLoaderManager::ResetForTests() {
   previousScene.clear();
   backTargets_.clear();
   historyScene_.clear();
+  engine::Platform::SetHistoryDepth(0);
   requestGeneration_ = -1;
 }
