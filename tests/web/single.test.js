@@ -67,9 +67,16 @@ describe("the game in a browser", () => {
 
     // Back while the doors move towards the options: the back key does there what it does,
     // and the history ends up matching the screen the game shows.
-    await game.page.waitForTimeout(1000);
-    await game.tap("OptionsFromMenu");
-    await game.page.waitForFunction(() => history.state && history.state.janken === 1);
+    for (let tries = 0; ; ++tries) {
+      // A screen whose doors are still opening lets a tap pass unheeded: a player taps again.
+      await game.tap("OptionsFromMenu");
+      try {
+        await game.page.waitForFunction(() => history.state && history.state.janken === 1, null, { timeout: 3000 });
+        break;
+      } catch (error) {
+        assert.ok(tries < 20, "tapping Options never led there");
+      }
+    }
     await game.page.goBack();
     await game.page.waitForTimeout(3000); // the doors settle, wherever the key led
     const { scene } = await game.state();
