@@ -20,6 +20,7 @@ bool quitRequested = false;
 int exitCode = 0;
 SDL_Haptic* haptic = nullptr;
 bool hapticTried = false;
+int historyDepth = 0;
 }  // namespace
 
 std::string DataPath() {
@@ -107,7 +108,8 @@ void CopyToClipboard(const std::string& text, std::function<void(bool)> done) {
   if (done) done(copied);
 }
 
-void SetHistoryDepth(int) {}
+void SetHistoryDepth(int depth) { historyDepth = depth; }
+int HistoryDepth() { return historyDepth; }
 
 void Quit(int code) {
   quitRequested = true;

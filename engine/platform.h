@@ -53,6 +53,8 @@ void CopyToClipboard(const std::string& text, std::function<void(bool copied)> d
 /// page keeps that many browser history entries in front of its own, so the browser's Back
 /// button is the game's back key; nothing to do on a desktop.
 void SetHistoryDepth(int depth);
+/// The depth set last (tests).
+int HistoryDepth();
 
 /// The player's system language as a locale code ("en", "ja", "pt-BR"...), "" when unknown.
 std::string SystemLocale();

@@ -226,6 +226,7 @@ void SetHistoryDepth(int depth) {
   historyDepth = depth < 0 ? 0 : depth;
   TellPageHistoryDepth();
 }
+int HistoryDepth() { return historyDepth; }
 
 std::string SystemLocale() {
   char buffer[64] = {};

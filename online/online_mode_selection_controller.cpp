@@ -25,6 +25,7 @@ void OnlineModeSelectionController::Start() {
   // Showing the saved name is a change of the field, so the session takes it too.
   UpdateNameInput(GameController::Load().name);
   if (auto* session = engine::FindObjectOfType<OnlineModeSession>()) session->SetName(nameInput ? nameInput->text : "");
+  invitedCode_ = room_invitation::TakePending();
 }
 
 void OnlineModeSelectionController::Localize() {
@@ -54,10 +55,12 @@ void OnlineModeSelectionController::CheckBeforeGoOnline() {
   auto* loader = engine::FindObjectOfType<SceneLoaderManager>();
   if (!loader) return;
   // Opened from an invitation link: on to the room's code, back to this screen.
-  if (room_invitation::HasPending())
+  if (invitedCode_ && loader->AcceptsRequest(SceneLoaderManager::SceneNames::PrivateOnlineModeQuestion)) {
+    room_invitation::SetPending(*invitedCode_);
     loader->PrivateOnlineModeQuestionFrom(SceneLoaderManager::SceneNames::OnlineModeSelection);
-  else
+  } else if (!invitedCode_) {
     loader->OnlineModeSelectionType();
+  }
 }
 
 // Nothing happens without a name: the name field shakes and its hint flashes, so the player

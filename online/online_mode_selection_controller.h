@@ -1,6 +1,8 @@
 // "OnlineModeSelection": the player's online name and fighter. Going on saves the name and
-// leads to the choice between public and private play.
+// leads to the choice between public and private play (straight to the room's code when the game
+// was opened by an invitation link).
 #pragma once
+#include <optional>
 #include <string>
 
 #include "shell/scene_controller.h"
@@ -35,4 +37,7 @@ class OnlineModeSelectionController : public SceneController {
  private:
   engine::Vec2 fieldHome_{0, 0};  ///< where the name field rests between shakes
   bool fieldHomeKnown_ = false;
+  /// The room code of the invitation link the game was opened with; it leads on to the
+  /// question screen, and is dropped when the player leaves this screen another way.
+  std::optional<std::string> invitedCode_;
 };

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/object.h"
+#include "shell/scene_loader_manager.h"
 
 namespace {
 
@@ -27,10 +28,14 @@ void Popups::Opened(engine::GameObject* root, std::function<void()> close) {
   if (!root) return;
   Closed(root);
   Stack().push_back({engine::Ref<engine::GameObject>(root), std::move(close)});
+  // A pop-up takes one back key more before the screen's own: a web page keeps an entry for it.
+  SceneLoaderManager::ReportHistoryDepth();
 }
 
 void Popups::Closed(engine::GameObject* root) {
+  size_t before = Stack().size();
   std::erase_if(Stack(), [root](const OpenPopup& p) { return !p.root || p.root.get() == root; });
+  if (Stack().size() != before) SceneLoaderManager::ReportHistoryDepth();
 }
 
 bool Popups::CloseTopmost() {
@@ -40,12 +45,18 @@ bool Popups::CloseTopmost() {
   OpenPopup top = std::move(open.back());
   open.pop_back();
   if (top.close) top.close();
+  SceneLoaderManager::ReportHistoryDepth();
   return true;
 }
 
 bool Popups::AnyOpen() {
   DropClosed();
   return !Stack().empty();
+}
+
+int Popups::OpenCount() {
+  DropClosed();
+  return static_cast<int>(Stack().size());
 }
 
 void Popups::ResetForTests() { Stack().clear(); }

@@ -17,6 +17,8 @@ class Popups {
   /// The back key: closes the top-most open pop-up; false when none is open.
   static bool CloseTopmost();
   static bool AnyOpen();
+  /// How many are open (each takes one back key).
+  static int OpenCount();
   /// Forgets every pop-up (tests).
   static void ResetForTests();
 };

@@ -4,6 +4,7 @@
 #include "engine/platform.h"
 #include "engine/scene.h"
 #include "rules/janken_session.h"
+#include "shell/popups.h"
 #include "shell/transition_doors.h"
 
 namespace {
@@ -69,7 +70,9 @@ void SceneLoaderManager::Navigate(const std::string& target, const std::string& 
   if (target == Names::OnlineModeSelectionType && resetOnlineSessionCode) resetOnlineSessionCode();
   SavePreviousScene(back);
   backTargets_[target] = back;
+  historyScene_ = target;
   // A web page's history follows: an entry per step forward, entries given back on the way back.
+  // The pop-ups of the screen left go with it.
   engine::Platform::SetHistoryDepth(BackSteps(target));
   StartSequence(LoadAsync(target));
 }
@@ -77,7 +80,13 @@ void SceneLoaderManager::Navigate(const std::string& target, const std::string& 
 void SceneLoaderManager::EnteredFirstScene(const std::string& scene, const std::string& back) {
   previousScene = back;
   backTargets_[scene] = back;
+  historyScene_ = scene;
   engine::Platform::SetHistoryDepth(BackSteps(scene));
+}
+
+void SceneLoaderManager::ReportHistoryDepth() {
+  std::string scene = historyScene_.empty() ? engine::SceneManager::ActiveSceneName() : historyScene_;
+  engine::Platform::SetHistoryDepth(BackSteps(scene) + Popups::OpenCount());
 }
 
 int SceneLoaderManager::BackSteps(const std::string& scene) {
@@ -164,5 +173,7 @@ void SceneLoaderManager::ResetForTests() {
   transitionInProgress = false;
   previousScene.clear();
   backTargets_.clear();
+  historyScene_.clear();
+  engine::Platform::SetHistoryDepth(0);
   requestGeneration_ = -1;
 }

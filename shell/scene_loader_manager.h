@@ -79,6 +79,9 @@ class SceneLoaderManager : public engine::Component {
 
   /// The run starts on `scene` (not through a request): its back action leads to `back`.
   static void EnteredFirstScene(const std::string& scene, const std::string& back);
+  /// Tells the platform how many back keys lead to the first screen now: the back steps of
+  /// the screen entered last, one more for each pop-up open over it.
+  static void ReportHistoryDepth();
   /// How many back actions lead from `scene` to the one that quits, along the back targets
   /// the scenes were last entered with (the usual ones for a scene not entered yet).
   static int BackSteps(const std::string& scene);
@@ -92,6 +95,8 @@ class SceneLoaderManager : public engine::Component {
   void Navigate(const std::string& target, const std::string& back);
   /// Navigate with the screen's usual back target.
   void NavigateTheUsualWay(const std::string& target);
+  /// The scene entered (or being entered) last.
+  static inline std::string historyScene_;
   /// Each scene's back target, as it was last entered.
   static inline std::map<std::string, std::string> backTargets_;
   /// The scene generation in which the running transition was requested.

@@ -1,7 +1,6 @@
 #include "single/single_mode_results.h"
 
 #include "engine/render/image.h"
-#include "engine/render/sprite_renderer.h"
 #include "engine/render/text.h"
 #include "engine/tween.h"
 #include "rules/game_controller.h"
@@ -9,7 +8,7 @@
 #include "rules/game_service_reports.h"
 #include "rules/single_mode_session.h"
 #include "shell/analytics.h"
-#include "staging/character_in_game_controller.h"
+#include "widgets/results_fighter.h"
 
 using engine::Color;
 using engine::Ref;
@@ -53,21 +52,7 @@ void SingleModeResults::FillFigures() {
 // The climb's fighter stands beside the board: cheering over a new record, else at ease.
 void SingleModeResults::ShowFighter(bool cheering) {
   auto* s = singleModeSession.get();
-  auto* place = fighterPlace.get();
-  engine::GameObject* model = s ? s->GetPlayer() : nullptr;
-  if (!place || !model) return;
-  auto* go = engine::Instantiate(model, place->transform.position(), place->transform.parent());
-  go->name = "ResultsFighter";
-  go->transform.localScale = place->transform.localScale;
-  go->SetActive(true);
-  // A figure on show: no hand pictures, no fill bar.
-  for (const char* part : {"Attack", "PreAttack", "ChangeAttackFillBar"})
-    if (auto* t = go->transform.Find(part)) t->gameObject()->SetActive(false);
-  if (auto* sr = go->GetComponent<engine::SpriteRenderer>()) sr->sortingLayerName = "Default";
-  auto* fighter = go->GetComponent<CharacterInGameController>();
-  if (!fighter) fighter = go->AddComponent<CharacterInGameController>();
-  fighter->control = true;
-  fighter->ChangeState(cheering ? InGameStates::Win : InGameStates::Stand);
+  ShowResultsFighter(s ? s->GetPlayer() : nullptr, fighterPlace.get(), cheering);
 }
 
 void SingleModeResults::BlinkRecord() {

@@ -21,6 +21,8 @@ describe("a cluster of nodes on one Redis", () => {
   before(async () => {
     redis = await RedisProcess.start();
     nodes = await Promise.all([0, 1, 2].map(() => startNode({ REDIS_URL: redis.url, JANKEN_SEED: "3", JANKEN_HORN_COOLDOWN_MS: "0" })));
+    // A node listens before it reaches Redis, and refuses sessions until then.
+    await Promise.all(nodes.map((n) => untilLogged(n, "redis.up")));
   });
   after(async () => {
     for (const c of clients) c.close();
@@ -149,6 +151,7 @@ describe("a cluster that loses a node or its Redis", () => {
     const env = { REDIS_URL: redis.url, JANKEN_LEASE_MS: "1500", JANKEN_SEED: "5" };
     const n1 = await startNode(env);
     const n2 = await startNode(env);
+    await Promise.all([untilLogged(n1, "redis.up"), untilLogged(n2, "redis.up")]);
     const balancer = await FaultProxy.start([n1.port, n2.port]);
     const a = await TestClient.resumable(balancer.url, "A");
     const b = await TestClient.resumable(balancer.url, "B");
@@ -206,6 +209,7 @@ describe("a cluster that loses a node or its Redis", () => {
     const redis = await RedisProcess.start();
     const env = { REDIS_URL: redis.url, JANKEN_MAX_CONNECTIONS_PER_ADDRESS: "2", JANKEN_LEASE_MS: "600" };
     const [n1, n2] = await Promise.all([startNode(env), startNode(env)]);
+    await Promise.all([untilLogged(n1, "redis.up"), untilLogged(n2, "redis.up")]);
     const opened: TestClient[] = [];
     /** Connects and starts a run: "full" when refused, "in" when admitted. */
     const attempt = async (url: string): Promise<"in" | "full"> => {

@@ -6,6 +6,7 @@
 #include "engine/app.h"
 #include "rules/janken_session.h"
 #include "shell/kept_objects.h"
+#include "shell/popups.h"
 #include "shell/scene_controller.h"
 #include "shell_fixture.h"
 
@@ -241,7 +242,12 @@ TEST_F(ShellTest, OpenTakesTheShutTimeAndAFullTravel) {
 TEST_F(SceneFlowTest, BackStepsCountTheWayBackToTheFirstScreen) {
   RegisterBareScenes();
   Start();
-  auto steps = [] { return SceneLoaderManager::BackSteps(engine::SceneManager::ActiveSceneName()); };
+  // What the platform was told at each step (a web page keeps that many history entries).
+  auto steps = [] {
+    EXPECT_EQ(engine::Platform::HistoryDepth(),
+              SceneLoaderManager::BackSteps(engine::SceneManager::ActiveSceneName()));
+    return engine::Platform::HistoryDepth();
+  };
   EXPECT_EQ(steps(), 0);
   Go([](auto& l) { l.OnlineModeSelection(); }, Names::OnlineModeSelection);
   EXPECT_EQ(steps(), 1);
@@ -269,4 +275,13 @@ TEST_F(SceneFlowTest, BackStepsCountTheWayBackToTheFirstScreen) {
   Go([](auto& l) { l.PrivateOnlineModeQuestionFrom(Names::OnlineModeSelection); }, Names::PrivateOnlineModeQuestion);
   EXPECT_EQ(steps(), 2);
   Back(Names::OnlineModeSelection);
+
+  // Each pop-up open over the screen takes one back key, so it counts one step more.
+  auto* popup = engine::GameObject::Create("Popup");
+  Popups::Opened(popup, [popup] { Popups::Closed(popup); });
+  EXPECT_EQ(engine::Platform::HistoryDepth(), 2);
+  engine::Input::PressBack();
+  Frames(2);
+  EXPECT_EQ(engine::Platform::HistoryDepth(), 1) << "the back key closed the pop-up";
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), Names::OnlineModeSelection);
 }

@@ -40,8 +40,16 @@ describe("private rooms in a browser", () => {
     await host.tapToScene("PrivateOnlineModeQuestion", "PrivateOnlineModeQuestion");
     await host.tapToScene("HostGame", "PrivateOnlineMode");
     await host.waitText("Waiting for players");
-    await host.tap("CopyInvitationLink");
-    await host.waitText("Link copied!");
+    for (let tries = 0; ; ++tries) {
+      // Taps while the doors still open pass unheeded: a player taps again.
+      await host.tap("CopyInvitationLink");
+      try {
+        await host.waitText("Link copied!", 3000);
+        break;
+      } catch (error) {
+        assert.ok(tries < 20, "the link was never copied");
+      }
+    }
     link = await host.page.evaluate(() => navigator.clipboard.readText());
     const match = /^(.*)\/\?room=([A-Z0-9]+)$/.exec(link);
     assert.ok(match, `copied: ${link}`);
@@ -70,6 +78,7 @@ describe("private rooms in a browser", () => {
     const champion = (page) => page.state().then((s) => s.texts.includes("The champion is"));
     for (let tries = 0; !(await champion(host)); ++tries) {
       assert.ok(tries < 600, `no champion; host sees: ${(await host.state()).texts}`);
+      await host.tapIfShown("RequestStartMatches"); // again, if the first tap went unheeded
       await host.tapIfShown("SelectRock");
       await guest.tapIfShown("SelectScissors");
       await host.page.waitForTimeout(200);

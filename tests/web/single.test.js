@@ -67,14 +67,32 @@ describe("the game in a browser", () => {
 
     // Back while the doors move towards the options: the back key does there what it does,
     // and the history ends up matching the screen the game shows.
-    await game.page.waitForTimeout(1000);
-    await game.tap("OptionsFromMenu");
-    await game.page.waitForFunction(() => history.state && history.state.janken === 1);
+    for (let tries = 0; ; ++tries) {
+      // A screen whose doors are still opening lets a tap pass unheeded: a player taps again.
+      await game.tap("OptionsFromMenu");
+      try {
+        await game.page.waitForFunction(() => history.state && history.state.janken === 1, null, { timeout: 3000 });
+        break;
+      } catch (error) {
+        assert.ok(tries < 20, "tapping Options never led there");
+      }
+    }
     await game.page.goBack();
     await game.page.waitForTimeout(3000); // the doors settle, wherever the key led
     const { scene } = await game.state();
     assert.equal(await game.historyEntry(), { Menu: 0, Options: 1 }[scene], scene);
     if (scene === "Options") await game.backToScene("Menu");
+
+    // A pop-up takes a back key too, even over the first screen: Back closes it, the page stays.
+    await game.waitTappable("ShowAchievements");
+    await game.tap("ShowAchievements");
+    await game.page.waitForFunction(() => history.state && history.state.janken === 1);
+    assert.equal(await game.tapPoint("ShowAchievements"), null, "the pop-up lies over the menu");
+    await game.screenshot("menu_popup.png");
+    await game.page.goBack();
+    await game.waitTappable("ShowAchievements");
+    assert.equal(await game.historyEntry(), 0);
+    assert.equal((await game.state()).scene, "Menu");
     assert.match(game.page.url(), new RegExp("^" + server.url));
     assert.deepEqual(game.problems, []);
   });
