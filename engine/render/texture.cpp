@@ -29,6 +29,10 @@ float g_rasterScale = 1;
 bool g_freeAfterUpload = true;
 uint64_t g_frame = 0;  // renderer frames, so shown-size copies in use are never dropped
 constexpr size_t kMaxCopies = 4;
+// Bytes of pixels the software renderer's copies (ShownCopy) may hold in all: beyond that it
+// stretches and tints as it draws.
+constexpr size_t kShownCopyBudget = 64u << 20;
+size_t g_shownCopyBytes = 0;
 constexpr uint64_t kCopyFrames = 180;
 
 // Both live for the whole run (never destroyed), so textures held in other static objects can
@@ -523,6 +527,7 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string 
 }
 
 Texture::~Texture() {
+  if (shownCopy_) g_shownCopyBytes -= static_cast<size_t>(fixedWidth_) * fixedHeight_ * 4;
   ReleaseGpu();
   if (surface_) SDL_FreeSurface(surface_);
   Live().erase(this);
@@ -747,9 +752,20 @@ Texture* Texture::ShownCopy(int w, int h, uint32_t tint, bool wait, Rect area) {
   askedTint_ = tint;
   askedArea_ = area;
   askedFrame_ = g_frame;
+  size_t bytes = static_cast<size_t>(w) * h * 4;
   if (!steady) return nullptr;
+  if (g_shownCopyBytes + bytes > kShownCopyBudget) {
+    // Over budget: copies no picture has drawn for a few seconds (a scene left) make room.
+    for (Texture* t : Live())
+      t->copies_.erase(std::remove_if(t->copies_.begin(), t->copies_.end(),
+                                      [](auto& c) { return c->shownCopy_ && c->lastUsedFrame_ + kCopyFrames < g_frame; }),
+                       t->copies_.end());
+    if (g_shownCopyBytes + bytes > kShownCopyBudget) return nullptr;
+  }
   Texture* copy = NewCopy(w, h, tint, area);
   if (!copy) return nullptr;
+  copy->shownCopy_ = true;
+  g_shownCopyBytes += bytes;
   if (!wait) {
     copy->Prepare(false);
     return nullptr;

@@ -76,7 +76,8 @@ class Texture {
   /// copy there is. Null until such a copy is on hand: it is made in the background once the
   /// same size and tint are asked for two frames running (a zoom or a fade under way asks for
   /// new ones every frame and keeps the stretched one); meanwhile the caller draws this one.
-  /// `wait`: a frame that must be whole and repeatable makes that copy at once instead.
+  /// `wait`: a frame that must be whole and repeatable makes that copy at once instead. Such
+  /// copies hold 64 MB at most in all; beyond that, none are made.
   /// `area` (fractions of the whole, from the top left): a copy of just that part at w×h.
   Texture* ShownCopy(int w, int h, uint32_t tint, bool wait, Rect area = {0, 0, 1, 1});
 
@@ -107,6 +108,7 @@ class Texture {
   int fixedWidth_ = 0, fixedHeight_ = 0;  // shown-size copies: the raster size, whatever the scale
   uint32_t tint_ = 0xFFFFFF;              // baked into a copy's pixels (white: none)
   Rect area_{0, 0, 1, 1};                 // the part of the picture a copy shows
+  bool shownCopy_ = false;                // made by ShownCopy (counted against its budget)
   int askedWidth_ = 0, askedHeight_ = 0;  // ShownCopy's last request and its frame
   uint32_t askedTint_ = 0;
   Rect askedArea_;

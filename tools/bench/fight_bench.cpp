@@ -145,10 +145,11 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 600 && (engine::SceneManager::ActiveSceneName() != "StagingTest" || engine::SceneManager::IsLoading()); ++i)
     frame(nullptr, nullptr);
   if (auto* d = TransitionDoors::_this) d->isOpen = true;
-  int completeAfter = 0;
-  for (; completeAfter < 600 && (!doorsOpen() || engine::Textures::Rasterizing() > 0); ++completeAfter)
+  // Until the doors are open and the art it draws has arrived (copies for the sizes shown too).
+  for (int i = 0, calm = 0; i < 900 && calm < 30; ++i) {
     frame(nullptr, nullptr);
-  for (int i = 0; i < 30; ++i) frame(nullptr, nullptr);  // copies made for the sizes shown
+    calm = doorsOpen() && engine::Textures::Rasterizing() == 0 ? calm + 1 : 0;
+  }
 
   std::vector<double> behaviour, drawing, total;
   for (int i = 0; i < frames; ++i) {
@@ -163,7 +164,6 @@ int main(int argc, char** argv) {
   std::printf("from Play to the fight with the doors open: %d frames; longest stall %.1f ms (behaviour %.1f, "
               "pictures made and uploaded %.1f), %d stalls over 16 ms; longest frame with its software painting %.1f ms\n",
               playFrames, worstWork, worstBehaviour, worstPrepare, over16, worstTotal);
-  std::printf("arena: doors open and art complete %d frames after they were asked to open\n", completeAfter);
   std::printf("frame: median %.1f ms (behaviour %.1f, drawing %.1f), 95th percentile %.1f ms: %.1f fps\n",
               Percentile(total, 0.5), Percentile(behaviour, 0.5), Percentile(drawing, 0.5), Percentile(total, 0.95),
               1000.0 / std::max(1e-3, Percentile(total, 0.5)));
