@@ -38,6 +38,8 @@ SDL_Window* window = nullptr;
 float physicsAccumulator = 0;
 std::unique_ptr<Automation::Script> script;
 constexpr int kMaxPhysicsStepsPerFrame = 5;
+// Milliseconds of background work a frame does itself where there are no worker threads.
+constexpr double kBackgroundSliceMillis = 6;
 FrameStats frameStats;
 
 void WriteFrameStats(const std::string& path) {
@@ -155,6 +157,8 @@ void Frame(float dt) {
   // software drawing, by far the dearest part of a headless frame.
   if (!options.headless || options.drawHeadless || options.startupProfile) systems::Draw();
   WorkerPool::ReleaseAfterStart();
+  // Without worker threads the frame itself does a slice of the background work.
+  WorkerPool::RunQueued(kBackgroundSliceMillis);
   if (options.startupProfile) {
     StartupProfile::Print();
     Platform::Quit(0);

@@ -81,7 +81,6 @@ Pool& Get() {
 void Post(std::shared_ptr<Task> task, Priority priority) {
   if (!task) return;
   auto& pool = Get();
-  if (pool.threads == 0) return;
   pool.pending.fetch_add(1, std::memory_order_acq_rel);
   {
     std::lock_guard<std::mutex> lock(pool.mutex);
@@ -110,6 +109,27 @@ std::shared_ptr<Task> Run(std::function<void()> work, Priority priority) {
   auto task = std::make_shared<Task>(std::move(work));
   Post(task, priority);
   return task;
+}
+
+void RunQueued(double millis) {
+  auto& pool = Get();
+  if (pool.threads != 0) return;
+  const auto start = std::chrono::steady_clock::now();
+  // A task its owner has run already costs nothing: only tasks run here count against the time.
+  for (bool ranOne = false;;) {
+    if (ranOne && std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= millis)
+      return;
+    std::shared_ptr<Task> task;
+    {
+      std::lock_guard<std::mutex> lock(pool.mutex);
+      auto& queue = pool.urgent.empty() ? pool.background : pool.urgent;
+      if (queue.empty()) return;
+      task = std::move(queue.front());
+      queue.pop_front();
+    }
+    ranOne = task->TryRun() || ranOne;
+    pool.pending.fetch_sub(1, std::memory_order_acq_rel);
+  }
 }
 
 int Pending() { return Get().pending.load(std::memory_order_acquire); }

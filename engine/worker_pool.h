@@ -37,13 +37,16 @@ enum class Priority {
   AfterStart,  ///< held until the first frame is on screen (start-up work that can wait)
 };
 
-/// Hands `task` to the workers. Without workers (a single core) it stays queued and runs when
-/// its owner asks for it.
+/// Hands `task` to the workers. Without workers (a single core, the browser page) it stays
+/// queued until its owner asks for it or RunQueued() gets to it.
 void Post(std::shared_ptr<Task> task, Priority priority = Priority::Background);
 /// Makes a task of `work` and posts it.
 std::shared_ptr<Task> Run(std::function<void()> work, Priority priority = Priority::Background);
 /// Hands the held AfterStart tasks to the workers (and every later one straight away).
 void ReleaseAfterStart();
+/// Without workers: runs queued tasks on this thread, urgent ones first, for about `millis`
+/// (at least one), so background work still gets done between frames. With workers: nothing.
+void RunQueued(double millis);
 /// Tasks posted and not yet finished (started or not).
 int Pending();
 /// Worker threads (0 on a single core).
