@@ -199,6 +199,8 @@ void BuildOptionsScene() {
   auto* flags = engine::GameObject::Create("LanguageController", t);
   flags->AddComponent<engine::RectTransform>();
   auto* languages = flags->AddComponent<LanguageController>();
+  // The flags not chosen are greyed like the other unchosen toggles, so the chosen one stands out.
+  languages->inactiveColor = options->controlInactiveColor;
   engine::Ref<LanguageController> lang(languages);
   const std::pair<const char*, engine::Ref<engine::Image>*> codes[] = {{"en", &languages->enButton},
                                                                       {"es", &languages->esButton},
