@@ -89,7 +89,8 @@ engine::GameObject* ExitDialogTemplate() {
   auto* plate = ui::Image(&dialog->transform, "Panel", "assets/art/ui/panel.svg", {0.5f, 0.5f}, {0, 0}, {900, 560});
   plate->preserveAspect = false;
   plate->raycastTarget = false;
-  auto* title = ui::Label(&plate->gameObject()->transform, "Title", "Exit", 96, {0.5f, 0.5f}, {0, 120}, {780, 160},
+  // The question keeps a margin inside the panel's border, however long it is translated.
+  auto* title = ui::Label(&plate->gameObject()->transform, "Title", "Exit", 96, {0.5f, 0.5f}, {0, 120}, {720, 160},
                           JankenColors::clearWhite);
   exit->title = engine::Ref<engine::Text>(title);
   auto button = [&](const char* name, float x, void (ExitOnlineMode::*op)()) {
