@@ -1,5 +1,6 @@
 // Sound files into mixer-ready samples: WAV through SDL, Ogg Vorbis through libvorbisfile, both
-// converted by SDL's audio stream to 44100 Hz float (mono stays mono, anything else becomes stereo).
+// converted by SDL's audio stream to 44100 Hz (mono stays mono, anything else becomes stereo) and
+// kept as 16-bit samples.
 // Loading reads the file and its header only; the samples are made later (see AudioClipMaker::Later).
 #include "engine/audio/audio_clip.h"
 
@@ -97,10 +98,10 @@ std::shared_ptr<ClipData> Convert(const void* bytes, size_t size, SDL_AudioForma
   const int outChannels = channels == 1 ? 1 : 2;
   data->frames = frames;
   data->channels = outChannels;
-  data->samples.assign(static_cast<size_t>(frames) * outChannels, 0.f);
+  data->samples.assign(static_cast<size_t>(frames) * outChannels, 0);
   if (frames == 0) return data;
   if (format == AUDIO_F32SYS && channels == outChannels && rate == Audio::kSampleRate) {
-    std::memcpy(data->samples.data(), bytes, std::min(size, data->samples.size() * sizeof(float)));
+    data->Store(0, static_cast<const float*>(bytes), std::min(size / sizeof(float), data->samples.size()));
     return data;
   }
   SDL_AudioStream* stream = SDL_NewAudioStream(format, static_cast<Uint8>(channels), rate, AUDIO_F32SYS,
@@ -121,7 +122,7 @@ std::shared_ptr<ClipData> Convert(const void* bytes, size_t size, SDL_AudioForma
   if (!ok) error = SDL_GetError();
   SDL_FreeAudioStream(stream);
   if (!ok) return nullptr;
-  std::copy_n(out.begin(), std::min(out.size(), data->samples.size()), data->samples.begin());
+  data->Store(0, out.data(), std::min(out.size(), data->samples.size()));
   return data;
 }
 
@@ -230,10 +231,19 @@ class OggDecoder {
     }
     if (end) SDL_AudioStreamFlush(resampler_);
     // Whatever the resampler has ready goes into place; past the clip's length is dropped.
-    float* out = data_->samples.data() + written_ * data_->channels;
-    int room = static_cast<int>((data_->frames - written_) * data_->channels * sizeof(float));
-    int bytes = room > 0 ? SDL_AudioStreamGet(resampler_, out, room) : 0;
-    if (bytes > 0) written_ += bytes / static_cast<int>(data_->channels * sizeof(float));
+    int64_t room = (data_->frames - written_) * data_->channels;
+    int available = SDL_AudioStreamAvailable(resampler_);
+    size_t want = static_cast<size_t>(std::min<int64_t>(room, available / static_cast<int>(sizeof(float))));
+    if (want > 0) {
+      interleaved.resize(want);
+      int bytes = SDL_AudioStreamGet(resampler_, interleaved.data(), static_cast<int>(want * sizeof(float)));
+      if (bytes > 0) {
+        size_t got = static_cast<size_t>(bytes) / sizeof(float);
+        got -= got % static_cast<size_t>(data_->channels);
+        data_->Store(static_cast<size_t>(written_ * data_->channels), interleaved.data(), got);
+        written_ += static_cast<int64_t>(got) / data_->channels;
+      }
+    }
     data_->ready.store(written_, std::memory_order_release);
     if (end) Finish();
   }
@@ -261,7 +271,7 @@ class OggDecoder {
       return false;
     }
     data_->channels = outChannels;
-    data_->samples.assign(static_cast<size_t>(data_->frames) * outChannels, 0.f);
+    data_->samples.assign(static_cast<size_t>(data_->frames) * outChannels, 0);
     return true;
   }
   // The rest (if anything failed) stays silent; the compressed copy is not needed again.
@@ -425,11 +435,13 @@ const float* AudioClip::samples() const {
   if (decoder_) decoder_->DecodeSome(INT64_MAX);  // all of it, for whoever reads the samples
   const auto& d = data();
   if (!d || d->samples.empty()) return nullptr;
-  if (d->channels == 2) return d->samples.data();
-  // Stored mono: a stereo copy for whoever reads the samples themselves (tests, tools).
+  // A float stereo copy for whoever reads the samples themselves (tests, tools).
   if (stereo_.empty()) {
-    stereo_.resize(d->samples.size() * 2);
-    for (size_t i = 0; i < d->samples.size(); ++i) stereo_[2 * i] = stereo_[2 * i + 1] = d->samples[i];
+    stereo_.resize(static_cast<size_t>(d->frames) * 2);
+    for (int64_t f = 0; f < d->frames; ++f) {
+      stereo_[2 * f] = d->Left(f);
+      stereo_[2 * f + 1] = d->Right(f);
+    }
   }
   return stereo_.data();
 }

@@ -1,4 +1,4 @@
-// A sound in memory, converted once to the mixer's format (44100 Hz float, mono or stereo). Files are
+// A sound in memory, converted once to the mixer's format (44100 Hz, 16-bit, mono or stereo). Files are
 // read at once (so lengths are known) and converted on a worker thread after the first frame; the
 // first use of the samples waits for (or does) that conversion. An Ogg Vorbis clip played before
 // it is converted starts at once and is decoded while it plays.

@@ -7,6 +7,7 @@
 // holds it only for the few microseconds of one mix.
 #pragma once
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -16,7 +17,9 @@
 namespace engine::audio_detail {
 
 struct ClipData {
-  std::vector<float> samples;  // `channels` interleaved (1: the same on both sides), 44100 Hz
+  // `channels` interleaved (1: the same on both sides), 44100 Hz, 16-bit: the files themselves
+  // are no finer, and it is half the memory of floats.
+  std::vector<int16_t> samples;
   int64_t frames = 0;
   int channels = 2;
   // A clip still being decoded (long music) plays while it is: only its first `ready` frames
@@ -24,8 +27,21 @@ struct ClipData {
   bool streaming = false;
   std::atomic<int64_t> ready{0};
   int64_t Available() const { return streaming ? ready.load(std::memory_order_acquire) : frames; }
-  float Left(int64_t f) const { return f < Available() ? samples[channels * f] : 0.f; }
-  float Right(int64_t f) const { return f < Available() ? samples[channels * f + channels - 1] : 0.f; }
+  float Left(int64_t f) const { return f < Available() ? ToFloat(samples[channels * f]) : 0.f; }
+  float Right(int64_t f) const { return f < Available() ? ToFloat(samples[channels * f + channels - 1]) : 0.f; }
+
+  static float ToFloat(int16_t s) { return s * (1.f / 32768); }
+  /// Rounded, and held at full scale rather than wrapped.
+  static int16_t FromFloat(float x) {
+    float scaled = x * 32768.f;
+    if (!(scaled > -32768.f)) return -32768;  // also NaN
+    if (scaled >= 32767.f) return 32767;
+    return static_cast<int16_t>(std::lrintf(scaled));
+  }
+  /// Stores `count` floats from `from` at sample index `at`.
+  void Store(size_t at, const float* from, size_t count) {
+    for (size_t i = 0; i < count; ++i) samples[at + i] = FromFloat(from[i]);
+  }
 };
 
 /// Main thread, once per frame before mixing: every clip being played while it is decoded gets

@@ -16,6 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Clips are kept as 16-bit samples: a mix is exact to one step of those.
+constexpr float kSampleStep = 1.f / 32768;
+
 /// A 16-bit PCM WAV file with `channels` interleaved samples per frame.
 void WriteWav(const fs::path& path, int rate, int channels, const std::vector<int16_t>& samples) {
   std::ofstream f(path, std::ios::binary);
@@ -223,12 +226,12 @@ TEST_F(AudioTest, OneShotsOverlapEachOtherAndTheClipAtTheSourceVolume) {
   EXPECT_TRUE(s->isPlaying());
   auto out = RenderLeft(5000);
   // 0.5 × (0.1 + 0.2 + 0.4 × 0.5), then the short one ends, then the next, then the clip.
-  EXPECT_FLOAT_EQ(out[0], 0.25f);
-  EXPECT_FLOAT_EQ(out[999], 0.25f);
-  EXPECT_FLOAT_EQ(out[1000], 0.15f);
-  EXPECT_FLOAT_EQ(out[1999], 0.15f);
-  EXPECT_FLOAT_EQ(out[2000], 0.05f);
-  EXPECT_FLOAT_EQ(out[3999], 0.05f);
+  EXPECT_NEAR(out[0], 0.25f, kSampleStep);
+  EXPECT_NEAR(out[999], 0.25f, kSampleStep);
+  EXPECT_NEAR(out[1000], 0.15f, kSampleStep);
+  EXPECT_NEAR(out[1999], 0.15f, kSampleStep);
+  EXPECT_NEAR(out[2000], 0.05f, kSampleStep);
+  EXPECT_NEAR(out[3999], 0.05f, kSampleStep);
   EXPECT_EQ(out[4000], 0.f);
   EXPECT_FALSE(s->isPlaying());
 
@@ -238,7 +241,7 @@ TEST_F(AudioTest, OneShotsOverlapEachOtherAndTheClipAtTheSourceVolume) {
   RenderLeft(100);
   s->Play();
   out = RenderLeft(100);
-  EXPECT_FLOAT_EQ(out[0], 0.3f);
+  EXPECT_NEAR(out[0], 0.3f, kSampleStep);
   s->Stop();
   out = RenderLeft(100);
   EXPECT_EQ(out[0], 0.f);
@@ -252,8 +255,8 @@ TEST_F(AudioTest, PitchChangesThePlaybackRate) {
   s->Play();
   auto out = RenderLeft(2 * n + 10);
   for (int k = 0; k < n - 1; ++k) {
-    ASSERT_NEAR(out[2 * k], k / 8000.f, 1e-6) << k;
-    ASSERT_NEAR(out[2 * k + 1], (k + 0.5f) / 8000.f, 1e-6) << k;  // halfway between two frames
+    ASSERT_NEAR(out[2 * k], k / 8000.f, kSampleStep) << k;
+    ASSERT_NEAR(out[2 * k + 1], (k + 0.5f) / 8000.f, kSampleStep) << k;  // halfway between two frames
   }
   EXPECT_EQ(out[2 * n + 5], 0.f);  // twice as long, then done
 
@@ -282,7 +285,7 @@ TEST_F(AudioTest, ANextClipAndADelayedSourceFollowWithoutAGap) {
   a->Play();
   a->SetNextClip(loopClip, true);
   auto out = RenderLeft(introFrames + 3 * loopFrames + 7, 128);
-  for (size_t i = 0; i < out.size(); ++i) ASSERT_FLOAT_EQ(out[i], expected(static_cast<int>(i))) << "frame " << i;
+  for (size_t i = 0; i < out.size(); ++i) ASSERT_NEAR(out[i], expected(static_cast<int>(i)), kSampleStep) << "frame " << i;
   EXPECT_EQ(a->clip, loopClip);
   EXPECT_TRUE(a->loop);
   EXPECT_TRUE(a->isPlaying());
@@ -299,7 +302,7 @@ TEST_F(AudioTest, ANextClipAndADelayedSourceFollowWithoutAGap) {
   a->Play();
   b->PlayDelayed(intro->length());
   out = RenderLeft(introFrames + 2 * loopFrames, 192);
-  for (size_t i = 0; i < out.size(); ++i) ASSERT_FLOAT_EQ(out[i], expected(static_cast<int>(i))) << "frame " << i;
+  for (size_t i = 0; i < out.size(); ++i) ASSERT_NEAR(out[i], expected(static_cast<int>(i)), kSampleStep) << "frame " << i;
 }
 
 TEST_F(AudioTest, DestroyedAndDisabledSourcesFallSilentAndCopiesPlayOnTheirOwn) {
@@ -313,11 +316,11 @@ TEST_F(AudioTest, DestroyedAndDisabledSourcesFallSilentAndCopiesPlayOnTheirOwn) 
   EXPECT_FALSE(s->isPlaying());
   s->Play();
   auto out = RenderLeft(64);
-  EXPECT_FLOAT_EQ(out[10], 0.4f);
+  EXPECT_NEAR(out[10], 0.4f, kSampleStep);
 
   copyObject->SetActive(false);
   out = RenderLeft(64);
-  EXPECT_FLOAT_EQ(out[10], 0.2f);
+  EXPECT_NEAR(out[10], 0.2f, kSampleStep);
 
   Destroy(s->gameObject());
   World::Get().FlushDestroyed();
