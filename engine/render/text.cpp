@@ -21,8 +21,25 @@ namespace engine {
 
 namespace {
 
-std::unordered_map<std::string, TTF_Font*>& FontCache() {
-  static auto* cache = new std::unordered_map<std::string, TTF_Font*>;
+// An open face costs about half a megabyte (an OpenType font's tables), and best fit probes many
+// sizes: a few faces are kept per file, and a size none of them has resizes the one used least
+// recently instead of opening another.
+constexpr size_t kFacesPerFile = 3;
+
+struct OpenFace {
+  TTF_Font* font = nullptr;
+  int size = 0;
+  int outline = 0;
+  uint64_t used = 0;
+};
+
+struct FontFile {
+  std::vector<OpenFace> faces;
+  bool unreadable = false;
+};
+
+std::unordered_map<std::string, FontFile>& FontCache() {
+  static auto* cache = new std::unordered_map<std::string, FontFile>;
   return *cache;
 }
 
@@ -80,26 +97,39 @@ namespace Fonts {
 
 TTF_Font* Get(const std::string& path, int pixelSize, int outline) {
   if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
-  std::string key = path + "|" + std::to_string(pixelSize) + "|" + std::to_string(outline);
-  auto& cache = FontCache();
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
-  // Best fit probes many sizes; fonts are only needed while rasterizing, so trim now and then.
-  if (cache.size() > 48) CloseAll();
-  TTF_Font* f = TTF_OpenFont(Textures::ResolvePath(path).c_str(), pixelSize);
-  if (!f) {
-    static std::unordered_set<std::string> warned;
-    if (warned.insert(path).second) LogError("cannot open font \"" + path + "\": " + TTF_GetError());
-  } else {
-    TTF_SetFontOutline(f, outline);
+  static uint64_t clock = 0;
+  FontFile& file = FontCache()[path];
+  if (file.unreadable) return nullptr;
+  for (OpenFace& face : file.faces)
+    if (face.size == pixelSize && face.outline == outline) {
+      face.used = ++clock;
+      return face.font;
+    }
+  if (file.faces.size() < kFacesPerFile) {
+    TTF_Font* f = TTF_OpenFont(Textures::ResolvePath(path).c_str(), pixelSize);
+    if (!f) {
+      LogError("cannot open font \"" + path + "\": " + TTF_GetError());
+      file.unreadable = true;
+      return nullptr;
+    }
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    TTF_SetFontOutline(f, outline);
+    file.faces.push_back({f, pixelSize, outline, ++clock});
+    return f;
   }
-  cache[key] = f;
-  return f;
+  OpenFace& oldest = *std::min_element(file.faces.begin(), file.faces.end(),
+                                       [](const OpenFace& a, const OpenFace& b) { return a.used < b.used; });
+  if (oldest.size != pixelSize) TTF_SetFontSize(oldest.font, pixelSize);
+  if (oldest.outline != outline) TTF_SetFontOutline(oldest.font, outline);
+  oldest.size = pixelSize;
+  oldest.outline = outline;
+  oldest.used = ++clock;
+  return oldest.font;
 }
 
 void CloseAll() {
-  for (auto& [k, f] : FontCache())
-    if (f) TTF_CloseFont(f);
+  for (auto& [path, file] : FontCache())
+    for (OpenFace& face : file.faces) TTF_CloseFont(face.font);
   FontCache().clear();
 }
 

@@ -21,8 +21,9 @@ enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCe
 namespace Fonts {
 /// The font used when a text names none (or names a file that cannot be opened).
 inline std::string defaultFont = "/usr/share/fonts/opentype/mplus/Mplus1-Bold.otf";
-/// An open font at a pixel size with an outline width in pixels (cached); null if unreadable
-/// (logged once per path).
+/// An open font at a pixel size with an outline width in pixels; null if unreadable (logged once
+/// per path). A few faces are kept per file and re-sized for other sizes, so the font is only
+/// good until the next Get.
 TTF_Font* Get(const std::string& path, int pixelSize, int outline = 0);
 /// Closes every font (renderer shutdown).
 void CloseAll();
