@@ -46,6 +46,9 @@ void MakeDoors() {
   auto* right = ui::Stretch(ui::Image(canvas->transform(), "RightDoor", "assets/art/doors/door_right.svg", {0, 0},
                                       {0, 0}, {968, 1096}));
   right->GetComponent<engine::RectTransform>()->pivot = {0, 0.5f};
+  // Every transition starts with them: they stay on the GPU while a scene leaves them undrawn.
+  for (auto* door : {left, right})
+    if (auto& art = door->sprite.texture) art->keepOnGpu = true;
   // The shut doors swallow taps: nothing behind them can be pressed mid-transition.
   auto* doors = go->AddComponent<TransitionDoors>();
   doors->leftDoor = engine::Ref<engine::RectTransform>(left->GetComponent<engine::RectTransform>());

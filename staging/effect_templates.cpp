@@ -211,12 +211,15 @@ GameObject* MakeImpactBurstTemplate(Transform* parent) {
   return go;
 }
 
-// Rasterized for the widest it grows to (a strong hit's), as fine as the fight camera shows it.
-static GameObject* ImpactPicture(const char* name, const char* sprite, int order, Transform* parent) {
+// Rasterized for the widest it grows to (a strong hit's), as fine as the fight camera shows it
+// times `fineness`: a soft glow stretched from a quarter of that looks the same, in a sixteenth
+// of the memory (4 MB at 1080p otherwise).
+static GameObject* ImpactPicture(const char* name, const char* sprite, int order, float fineness, Transform* parent) {
   constexpr float kWidest = 6.4f;
   auto* go = Shelf(name, parent);
   auto* sr = go->AddComponent<SpriteRenderer>();
-  sr->sprite = roster::FightPicture(sprite, {kWidest, kWidest});
+  float pixelsPerUnit = roster::kFightPixelsPerUnit * fineness;
+  sr->sprite = Sprite::Load(sprite, pixelsPerUnit, {0.5f, 0.5f}, Vec2{kWidest, kWidest} * pixelsPerUnit);
   sr->size = {kWidest, kWidest};
   sr->sortingLayerName = "Effects";
   sr->sortingOrder = order;
@@ -224,11 +227,11 @@ static GameObject* ImpactPicture(const char* name, const char* sprite, int order
 }
 
 GameObject* MakeImpactFlashTemplate(Transform* parent) {
-  return ImpactPicture("FXImpactFlash", "assets/art/particles/flash.svg", 0, parent);
+  return ImpactPicture("FXImpactFlash", "assets/art/particles/flash.svg", 0, 0.25f, parent);
 }
 
 GameObject* MakeImpactRingTemplate(Transform* parent) {
-  return ImpactPicture("FXImpactRing", "assets/art/particles/ring.svg", 1, parent);
+  return ImpactPicture("FXImpactRing", "assets/art/particles/ring.svg", 1, 1.f, parent);
 }
 
 GameObject* MakeWorldText(Transform* parent, const std::string& text, float fontSize, Vec2 boxSize,

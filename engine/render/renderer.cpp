@@ -38,9 +38,11 @@ struct Scratch {
   // Drawing in software this frame: pictures drawn steadily at one size and tint come from copies
   // made for it (`copiesWait`: made at once, the frame must be whole).
   bool softwareCopies = false, copiesWait = false;
-  // The picture groups are drawn into: one, grown to the largest group yet, reused every frame.
+  // The picture groups are drawn into: one, grown to the largest group yet, reused every frame,
+  // and let go once no group has needed it for a while.
   SDL_Texture* groupTarget = nullptr;
   int groupTargetW = 0, groupTargetH = 0;
+  uint64_t frame = 0, groupTargetFrame = 0;
 };
 Scratch& scratch() {
   static Scratch s;
@@ -380,8 +382,14 @@ static void ReleaseGroupTarget() {
 
 static SDL_Texture* GroupTarget(SDL_Renderer* r, int w, int h) {
   auto& s = scratch();
+  s.groupTargetFrame = s.frame;
   if (s.groupTarget && s.groupTargetW >= w && s.groupTargetH >= h) return s.groupTarget;
-  int tw = std::max(w, s.groupTargetW), th = std::max(h, s.groupTargetH);
+  // Grown in steps, not to each new size: SDL's OpenGL back end keeps a framebuffer for every
+  // render target size it has seen, holding on to the last picture made at that size, so a
+  // figure fading in while it grows would leave a picture behind for every pixel it grew.
+  constexpr int kStep = 128;
+  auto stepped = [](int n) { return (n + kStep - 1) / kStep * kStep; };
+  int tw = std::max(stepped(w), s.groupTargetW), th = std::max(stepped(h), s.groupTargetH);
   ReleaseGroupTarget();
   s.groupTarget = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
   if (!s.groupTarget) {
@@ -595,6 +603,9 @@ void Renderer::PrepareTextures() {
   auto& tried = scratch().tried;
   tried.clear();
   bool assumed = FindHidden(true);
+  for (const DrawList* list : {&world_, &screen_})
+    for (const auto& cmd : list->commands())
+      if (cmd.texture) cmd.texture->MarkListed();
   auto findMissing = [&] {
     missing.clear();
     for (auto [list, hidden] : {std::pair{&world_, &hiddenWorld_}, std::pair{&screen_, &hiddenScreen_}}) {
@@ -665,9 +676,28 @@ void Renderer::DrawFrame() {
   drewOnce_ = true;
 }
 
+// Pictures no draw list has held for this long (a scene left behind) give their GPU memory back.
+constexpr uint64_t kUndrawnFrames = 300;
+constexpr uint64_t kReleaseEvery = 60;
+
+void Renderer::ReleaseUndrawn() {
+  auto& s = scratch();
+  if (++s.frame % kReleaseEvery != 0) return;
+  size_t freed = Textures::ReleaseUndrawn(kUndrawnFrames);
+  if (s.groupTarget && s.groupTargetFrame + kReleaseEvery < s.frame) {
+    freed += static_cast<size_t>(s.groupTargetW) * s.groupTargetH * 4;
+    ReleaseGroupTarget();
+  }
+#ifdef __GLIBC__
+  // Big pictures freed lie in the heap until glibc is asked to hand such memory back.
+  if (freed > (4 << 20)) malloc_trim(0);
+#endif
+}
+
 void Renderer::Render() {
   UpdateViewport();
   Textures::BeginFrame();
+  ReleaseUndrawn();
   SDL_RendererInfo info{};
   scratch().softwareCopies = surface_ || (SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE));
   scratch().copiesWait = pictureWaitMillis < 0 || WorkerPool::Threads() == 0;

@@ -400,6 +400,19 @@ struct RasterJob {
 
 // Builds textures; a friend of Texture so the class keeps no public setters.
 struct TextureLoader {
+  static size_t ReleaseUndrawn(uint64_t frames) {
+    size_t freed = 0;
+    for (Texture* t : Live()) {
+      if ((!t->tex_ && !t->grey_) || t->keepOnGpu || t->listedFrame_ + frames >= g_frame || t->task_) continue;
+      bool canRemake = t->surface_ || (t->svg_ && !t->placeholder_) || !t->filePath_.empty();
+      if (!canRemake) continue;
+      size_t size = static_cast<size_t>(t->pixelWidth()) * t->pixelHeight() * 4;
+      freed += (t->tex_ ? size : 0) + (t->grey_ ? size : 0);
+      t->ReleaseGpu();
+    }
+    return freed;
+  }
+
   static std::shared_ptr<Texture> New(const std::string& name) {
     std::shared_ptr<Texture> t(new Texture());
     t->name_ = name;
@@ -637,8 +650,11 @@ static SDL_Texture* Upload(SDL_Surface* s) {
   return t;
 }
 
+void Texture::MarkListed() { listedFrame_ = g_frame; }
+
 SDL_Texture* Texture::sdl() {
   TextureLoader::ReRasterIfNeeded(*this);
+  listedFrame_ = g_frame;
   if (tex_) return tex_;
   if (!surface_) {
     if (task_) FinishRaster();
@@ -729,6 +745,7 @@ Texture* Texture::NewCopy(int w, int h, uint32_t tint, Rect area) {
   copy->tint_ = tint;
   copy->area_ = area;
   copy->lastUsedFrame_ = g_frame;
+  copy->keepOnGpu = keepOnGpu;
   TextureLoader::PlanSize(*copy);
   copies_.push_back(copy);
   return copy.get();
@@ -858,6 +875,8 @@ size_t GpuBytes(size_t* cpuBytes) {
   if (cpuBytes) *cpuBytes = cpu;
   return gpu;
 }
+
+size_t ReleaseUndrawn(uint64_t frames) { return TextureLoader::ReleaseUndrawn(frames); }
 
 int Rasterizing() {
   int n = 0;

@@ -5,7 +5,8 @@
 // Rasterizing waits until a picture is first needed and then runs on the worker threads (the
 // renderer hands a frame's missing pictures to them all at once), reading the raster cache on
 // disk first. Once a picture is on the GPU its CPU pixels are freed; what made them (the SVG
-// text, the file's path) stays, to make them again on a scale change or a renderer reset.
+// text, the file's path) stays, to make them again on a scale change or a renderer reset, or
+// when a picture left undrawn a while was dropped from the GPU.
 // A missing or broken picture logs once and shows magenta. Main thread only.
 #pragma once
 #include <cstdint>
@@ -51,6 +52,11 @@ class Texture {
   SDL_Texture* grey();
   /// Drops the SDL textures (renderer shut down); they are made again on demand.
   void ReleaseGpu();
+  /// Kept on the GPU however long it goes undrawn (see Textures::ReleaseUndrawn): for pictures
+  /// that must show the moment they are asked for, like the transition's doors.
+  bool keepOnGpu = false;
+  /// The renderer has it in this frame's draw lists (drawn, or hidden under opaque pictures).
+  void MarkListed();
 
   /// True when sdl() would not have to rasterize or wait.
   bool ready() const;
@@ -120,6 +126,7 @@ class Texture {
   std::shared_ptr<Task> task_;
   std::vector<std::shared_ptr<Texture>> copies_;  // AtPixelSize
   uint64_t lastUsedFrame_ = 0;
+  uint64_t listedFrame_ = 0;  // the last renderer frame that had it in a draw list
 };
 
 /// An area of a texture drawn at pixelsPerUnit design pixels per world unit. Cheap to copy.
@@ -165,6 +172,10 @@ float RasterScale();
 void ReleaseGpu();
 /// Bytes of pictures on the GPU (and in `cpuBytes`, of CPU pixels still kept).
 size_t GpuBytes(size_t* cpuBytes = nullptr);
+/// Drops the GPU copy of every picture that no draw list has held for `frames` frames and that
+/// can be made again (from the raster cache, its SVG or its file): the art of scenes left behind.
+/// A picture asked for again is made like a new one. Returns the bytes freed.
+size_t ReleaseUndrawn(uint64_t frames);
 /// Pictures whose raster is under way on the workers.
 int Rasterizing();
 /// Whether CPU pixels are freed once uploaded (on; tests that read pixels back may turn it off).

@@ -122,5 +122,42 @@ TEST_F(RenderTest, TextShrinksBeforeCuttingAWordAndNeverDrawsOutsideItsBox) {
   EXPECT_LE(cut.x + cut.w, 530 + 1);
 }
 
+// Fonts keep a few faces per file and resize them for other sizes: a text drawn again after many
+// other sizes and outlines looks exactly as it did.
+TEST_F(RenderTest, TextLooksTheSameAfterManyOtherSizesAndOutlines) {
+  Canvas* canvas = MakeCanvas();
+  auto* t = MakeElement<Text>("Label", canvas->transform(), {0, 0}, {1800, 300});
+  t->text = "Janken ジャンケン 123";
+  t->fontSize = 60;
+  t->outlineWidth = 4;
+  t->color = Color{1, 0.8f, 0.2f, 1};
+  t->outlineColor = Color{0.2f, 0.4f, 1, 1};
+  auto screen = [] {
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < 360; ++y)
+      for (int x = 0; x < 640; ++x) {
+        Color c = Renderer::Get().ReadPixel(x, y);
+        pixels.push_back((uint32_t(c.R8()) << 16) | (uint32_t(c.G8()) << 8) | c.B8());
+      }
+    return pixels;
+  };
+  Draw();
+  auto first = screen();
+  ASSERT_GT(std::count_if(first.begin(), first.end(), [](uint32_t p) { return p != 0; }), 500) << "the text shows";
+  auto* other = MakeElement<Text>("Other", canvas->transform(), {0, 100}, {1800, 100});
+  other->text = "Tentar de novo";
+  for (int size : {24, 36, 75, 90, 120, 45, 150}) {
+    other->fontSize = static_cast<float>(size);
+    other->outlineWidth = size % 2 ? 2.f : 0.f;
+    Draw();
+  }
+  other->gameObject()->SetActive(false);
+  t->text = "x";
+  Draw();
+  t->text = "Janken ジャンケン 123";  // made again, through the faces resized meanwhile
+  Draw();
+  EXPECT_EQ(screen(), first);
+}
+
 }  // namespace
 }  // namespace rt

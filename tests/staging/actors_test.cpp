@@ -402,8 +402,8 @@ TEST_F(StagingTest, EarnedPowerNoticeRisesAndGoes) {
 // The fight camera shows about 159 reference pixels per world unit at rest, and more in its zooms:
 // a stage picture rasterized coarser than that is magnified, and soft, before any zoom. Checked on
 // every sprite of the stage, templates included, and on the hands, mask and power pictures the
-// fighters swap in. (The sky and the clouds are soft backdrops, stretched on purpose; the rig's
-// parts are rasterized by the rig and stretch with its clips.)
+// fighters swap in. (The sky and the clouds are soft backdrops and the impact's flash a soft glow,
+// stretched on purpose; the rig's parts are rasterized by the rig and stretch with its clips.)
 TEST_F(StagingTest, StagePicturesAreRasterizedAtLeastAsFineAsTheFightCameraShowsThem) {
   Build();
   const float shown = Renderer::kReferenceHeight / (2 * staging::kCameraSize);
@@ -411,7 +411,9 @@ TEST_F(StagingTest, StagePicturesAreRasterizedAtLeastAsFineAsTheFightCameraShows
     for (auto& o : World::Get().objects()) {
       if (o->IsDestroyed()) continue;
       auto* sr = o->GetComponent<SpriteRenderer>();
-      if (!sr || !sr->sprite || o->GetComponent<roster::RigPart>() || o->GetComponent<roster::FighterRig>()) continue;
+      if (!sr || !sr->sprite || o->GetComponent<roster::RigPart>() || o->GetComponent<roster::FighterRig>() ||
+          o->name == "FXImpactFlash")
+        continue;
       Rect drawn = sr->localBounds();
       Vec2 scale = sr->transform()->lossyScale();
       Vec2 pixels = sr->sprite.size();
