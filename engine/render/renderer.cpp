@@ -20,6 +20,7 @@
 #include "engine/render/coverage.h"
 #include "engine/render/text.h"
 #include "engine/render/texture.h"
+#include "engine/scene.h"
 #include "engine/startup_profile.h"
 #include "engine/worker_pool.h"
 
@@ -43,6 +44,8 @@ struct Scratch {
   SDL_Texture* groupTarget = nullptr;
   int groupTargetW = 0, groupTargetH = 0;
   uint64_t frame = 0, groupTargetFrame = 0;
+  int scene = -1;  // the active scene's generation, and the frame it was first drawn in
+  uint64_t sceneFrame = 0;
 };
 Scratch& scratch() {
   static Scratch s;
@@ -676,15 +679,22 @@ void Renderer::DrawFrame() {
   drewOnce_ = true;
 }
 
-// Pictures no draw list has held for this long (a scene left behind) give their GPU memory back.
-constexpr uint64_t kUndrawnFrames = 300;
-constexpr uint64_t kReleaseEvery = 60;
+// A few seconds into a scene, the pictures it has not drawn (the scenes left behind) give their
+// GPU memory back. Pictures a scene draws now and then (a pause panel, a clash's flash) stay.
+constexpr uint64_t kLeftBehindFrames = 300;
+constexpr uint64_t kGroupTargetIdleFrames = 60;
 
-void Renderer::ReleaseUndrawn() {
+void Renderer::ReleaseUnused() {
   auto& s = scratch();
-  if (++s.frame % kReleaseEvery != 0) return;
-  size_t freed = Textures::ReleaseUndrawn(kUndrawnFrames);
-  if (s.groupTarget && s.groupTargetFrame + kReleaseEvery < s.frame) {
+  ++s.frame;
+  size_t freed = 0;
+  if (int scene = SceneManager::ActiveSceneGeneration(); scene != s.scene) {
+    s.scene = scene;
+    s.sceneFrame = s.frame;
+    Textures::BeginScene();
+  }
+  if (s.frame == s.sceneFrame + kLeftBehindFrames) freed += Textures::ReleaseLeftBehind();
+  if (s.groupTarget && s.groupTargetFrame + kGroupTargetIdleFrames == s.frame) {
     freed += static_cast<size_t>(s.groupTargetW) * s.groupTargetH * 4;
     ReleaseGroupTarget();
   }
@@ -697,7 +707,7 @@ void Renderer::ReleaseUndrawn() {
 void Renderer::Render() {
   UpdateViewport();
   Textures::BeginFrame();
-  ReleaseUndrawn();
+  ReleaseUnused();
   SDL_RendererInfo info{};
   scratch().softwareCopies = surface_ || (SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE));
   scratch().copiesWait = pictureWaitMillis < 0 || WorkerPool::Threads() == 0;

@@ -78,7 +78,7 @@ class Renderer {
   void DrawScreenSpace();
   void DrawBarPicture();
   void PrepareTextures();
-  void ReleaseUndrawn();
+  void ReleaseUnused();
   /// Marks the draws of the frame hidden under opaque pictures drawn after them (they are neither
   /// waited for nor drawn). `assumeMissingOpaque`: pictures not made yet count as opaque where
   /// they could be (true while deciding what to make first). True when it assumed so somewhere.

@@ -28,6 +28,7 @@ namespace {
 float g_rasterScale = 1;
 bool g_freeAfterUpload = true;
 uint64_t g_frame = 0;  // renderer frames, so shown-size copies in use are never dropped
+uint64_t g_sceneFrame = 0;  // the first frame of the active scene
 constexpr size_t kMaxCopies = 4;
 // Bytes of pixels the software renderer's copies (ShownCopy) may hold in all: beyond that it
 // stretches and tints as it draws.
@@ -400,10 +401,10 @@ struct RasterJob {
 
 // Builds textures; a friend of Texture so the class keeps no public setters.
 struct TextureLoader {
-  static size_t ReleaseUndrawn(uint64_t frames) {
+  static size_t ReleaseListedBefore(uint64_t frame) {
     size_t freed = 0;
     for (Texture* t : Live()) {
-      if ((!t->tex_ && !t->grey_) || t->keepOnGpu || t->listedFrame_ + frames >= g_frame || t->task_) continue;
+      if ((!t->tex_ && !t->grey_) || t->keepOnGpu || t->listedFrame_ >= frame || t->task_) continue;
       bool canRemake = t->surface_ || (t->svg_ && !t->placeholder_) || !t->filePath_.empty();
       if (!canRemake) continue;
       size_t size = static_cast<size_t>(t->pixelWidth()) * t->pixelHeight() * 4;
@@ -876,7 +877,8 @@ size_t GpuBytes(size_t* cpuBytes) {
   return gpu;
 }
 
-size_t ReleaseUndrawn(uint64_t frames) { return TextureLoader::ReleaseUndrawn(frames); }
+void BeginScene() { g_sceneFrame = g_frame; }
+size_t ReleaseLeftBehind() { return TextureLoader::ReleaseListedBefore(g_sceneFrame); }
 
 int Rasterizing() {
   int n = 0;

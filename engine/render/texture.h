@@ -6,7 +6,7 @@
 // renderer hands a frame's missing pictures to them all at once), reading the raster cache on
 // disk first. Once a picture is on the GPU its CPU pixels are freed; what made them (the SVG
 // text, the file's path) stays, to make them again on a scale change or a renderer reset, or
-// when a picture left undrawn a while was dropped from the GPU.
+// when a scene left a picture behind and it was dropped from the GPU.
 // A missing or broken picture logs once and shows magenta. Main thread only.
 #pragma once
 #include <cstdint>
@@ -52,8 +52,8 @@ class Texture {
   SDL_Texture* grey();
   /// Drops the SDL textures (renderer shut down); they are made again on demand.
   void ReleaseGpu();
-  /// Kept on the GPU however long it goes undrawn (see Textures::ReleaseUndrawn): for pictures
-  /// that must show the moment they are asked for, like the transition's doors.
+  /// Kept on the GPU even when a scene leaves it undrawn (see Textures::ReleaseLeftBehind): for
+  /// pictures that must show the moment they are asked for, like the transition's doors.
   bool keepOnGpu = false;
   /// The renderer has it in this frame's draw lists (drawn, or hidden under opaque pictures).
   void MarkListed();
@@ -172,10 +172,12 @@ float RasterScale();
 void ReleaseGpu();
 /// Bytes of pictures on the GPU (and in `cpuBytes`, of CPU pixels still kept).
 size_t GpuBytes(size_t* cpuBytes = nullptr);
-/// Drops the GPU copy of every picture that no draw list has held for `frames` frames and that
-/// can be made again (from the raster cache, its SVG or its file): the art of scenes left behind.
+/// A new scene is active: from now on the draw lists say which pictures it uses.
+void BeginScene();
+/// Drops the GPU copy of every picture that no draw list has held since BeginScene and that can
+/// be made again (from the raster cache, its SVG or its file): the art of the scenes left behind.
 /// A picture asked for again is made like a new one. Returns the bytes freed.
-size_t ReleaseUndrawn(uint64_t frames);
+size_t ReleaseLeftBehind();
 /// Pictures whose raster is under way on the workers.
 int Rasterizing();
 /// Whether CPU pixels are freed once uploaded (on; tests that read pixels back may turn it off).
