@@ -70,7 +70,6 @@ function worker(): void {
   const { config, redisUrl } = settings();
   const log = createLogger(config.logLevel);
   const shared = new SharedState(redisUrl, newNodeId(), log);
-  shared.connect().catch((error: unknown) => log.error("redis.connect_failed", { error }));
   const server = createJankenServer(config, log, undefined, shared);
   setupWorker(server.io);
   server.cluster?.start();

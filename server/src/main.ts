@@ -22,9 +22,9 @@ async function main(): Promise<void> {
   const log = createLogger(config.logLevel);
   let shared: SharedState | undefined;
   if (config.redisUrl) {
+    // A node may start before Redis: it says so in the log and in /health, and refuses sessions
+    // until Redis answers.
     shared = new SharedState(config.redisUrl, newNodeId(), log);
-    // A node may start before Redis: it says so in /health and refuses sessions until Redis is up.
-    shared.connect().catch((error: unknown) => log.error("redis.connect_failed", { error }));
   }
   const server = createJankenServer(config, log, undefined, shared);
 

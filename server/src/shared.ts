@@ -237,20 +237,64 @@ redis.call('DEL', ARGV[6] .. dead)
 return items
 `;
 
+const REDIS_RETRY_MAX_MS = 2000;
+
+/** Wait before the n-th attempt in a row to reach Redis: a little longer each time, up to 2 s. */
+function redisRetryDelayMs(attempt: number): number {
+  return Math.min(100 * attempt, REDIS_RETRY_MAX_MS);
+}
+
+/** Where a Redis URL points, for the logs: host and port, never the credentials it may hold. */
+function redisAddress(url: string): string {
+  try {
+    const parsed = new URL(url);
+    return `${parsed.hostname}:${parsed.port || "6379"}`;
+  } catch {
+    return "(unreadable REDIS_URL)";
+  }
+}
+
 export class SharedState {
   readonly redis: Redis;
+  /** This node's connections to Redis: its own, and the ones the cluster adapter opens from it. */
+  private readonly connections: Redis[] = [];
   private up = false;
+  /** Whether the current outage (or the wait for a first answer) has been logged. */
+  private downLogged = false;
+  private readonly address: string;
   private readonly listeners: ((up: boolean) => void)[] = [];
 
   constructor(url: string, readonly nodeId: string, private readonly log: Logger) {
-    // Commands wait while Redis is away (the offline queue) and go out when it is back.
+    this.address = redisAddress(url);
+    // Connects at once and, while Redis cannot be reached, tries again and again with a growing
+    // wait. Commands wait meanwhile (the offline queue) and go out when it answers.
     // Auto-pipelining sends the commands of one turn of the event loop in one write.
-    this.redis = new Redis(url, { maxRetriesPerRequest: null, enableOfflineQueue: true, lazyConnect: true, enableAutoPipelining: true });
-    this.redis.on("ready", () => this.setUp(true));
-    this.redis.on("close", () => this.setUp(false));
+    this.redis = new Redis(url, {
+      maxRetriesPerRequest: null, enableOfflineQueue: true, enableAutoPipelining: true, retryStrategy: redisRetryDelayMs,
+    });
+    this.watch(this.redis);
     this.redis.on("error", (error: Error) => {
       if (this.up) log.warn("redis.error", { message: error.message });
+      else this.logDown(error.message);
     });
+    // The cluster adapter opens its own connections from this one (the stream reader and the
+    // subscriber). Copies of a connection that connects by itself connect by themselves as well,
+    // so they too wait for a Redis that is not there yet; the node counts as up only once every
+    // one of them is ready, since a node deaf to the others must not take players.
+    const duplicate = this.redis.duplicate.bind(this.redis);
+    this.redis.duplicate = (override) => {
+      const copy = duplicate(override);
+      this.watch(copy);
+      // The adapter does not wait for its subscription; one still queued when the node stops
+      // while Redis is away fails then, which is no fault.
+      const subscribe = copy.subscribe.bind(copy) as (...args: unknown[]) => Promise<unknown>;
+      (copy as unknown as { subscribe: (...args: unknown[]) => Promise<unknown> }).subscribe = (...args) => {
+        const pending = subscribe(...args);
+        pending.catch(() => undefined);
+        return pending;
+      };
+      return copy;
+    };
     this.redis.defineCommand("jPair", { numberOfKeys: 3, lua: once(PAIR) });
     this.redis.defineCommand("jSaveRun", { numberOfKeys: 3, lua: SAVE_RUN });
     this.redis.defineCommand("jDequeue", { numberOfKeys: 3, lua: once(DEQUEUE) });
@@ -271,16 +315,42 @@ export class SharedState {
     this.listeners.push(listener);
   }
 
+  private watch(connection: Redis): void {
+    this.connections.push(connection);
+    connection.on("ready", () => this.setUp(this.connections.every((c) => c.status === "ready")));
+    // A connection closed on purpose (the adapter's, when the node stops) ends without a retry:
+    // that is no outage, and it no longer counts.
+    connection.on("close", () => {
+      if (connection.status !== "end") this.setUp(false);
+    });
+    connection.on("end", () => {
+      const at = this.connections.indexOf(connection);
+      if (at >= 0) this.connections.splice(at, 1);
+    });
+  }
+
+  /** One line per outage, however many attempts it takes. */
+  private logDown(reason: string): void {
+    if (this.downLogged) return;
+    this.downLogged = true;
+    this.log.error("redis.down", {
+      redis: this.address,
+      reason,
+      retrying: true,
+      message: `Redis at ${this.address} cannot be reached; this node keeps trying (at most ${REDIS_RETRY_MAX_MS / 1000} s apart) and refuses new players until it answers`,
+    });
+  }
+
   private setUp(up: boolean): void {
     if (this.up === up) return;
     this.up = up;
-    if (up) this.log.info("redis.up", {});
-    else this.log.error("redis.down", {});
+    if (up) {
+      this.downLogged = false;
+      this.log.info("redis.up", { redis: this.address });
+    } else {
+      this.logDown("connection closed");
+    }
     for (const listener of this.listeners) listener(up);
-  }
-
-  async connect(): Promise<void> {
-    await this.redis.connect();
   }
 
   async close(): Promise<void> {
@@ -327,8 +397,12 @@ export class SharedState {
     return { runs, rooms };
   }
 
-  /** Gives up this node's lease at once (it stays listed, so that another node takes its games over). */
+  /**
+   * Gives up this node's lease at once (it stays listed, so that another node takes its games
+   * over). With Redis away there is nothing to wait for: the lease runs out by itself.
+   */
   async leave(): Promise<void> {
+    if (this.redis.status !== "ready") return;
     await this.redis.del(K.node(this.nodeId));
   }
 

@@ -8,6 +8,25 @@ type Open = { room: string; players: { id: string; lives: number; streak: number
 type Results = Record<string, unknown> & { winner: string | null; ko: number };
 type Match = { match: { players: { id: string }[]; turns: number } };
 
+/**
+ * A room on one node joined from another: the join is passed to the owner through the nodes'
+ * channel, and its answer comes back through the stream. Both directions, so that every node's
+ * reading of both is tried.
+ */
+async function joinAcross(nodes: [NodeProcess, NodeProcess], opened: TestClient[]): Promise<void> {
+  for (const [host, visitor] of [nodes, [nodes[1], nodes[0]]] as const) {
+    const owner = await TestClient.connect(host.url, "Owner");
+    const guest = await TestClient.connect(visitor.url, "Guest");
+    opened.push(owner, guest);
+    owner.setupPrivate();
+    const { roomId: code } = await owner.next<{ roomId: string }>("JOINED");
+    guest.setupPrivate("Guest", code);
+    assert.deepEqual(await guest.next("JOINED"), { roomId: code });
+  }
+}
+
+const unhandled = (node: NodeProcess): unknown[] => node.logs.filter((l) => l.event === "process.unhandled_rejection");
+
 describe("a cluster of nodes on one Redis", () => {
   let redis: RedisProcess;
   let nodes: NodeProcess[] = [];
@@ -243,9 +262,73 @@ describe("a cluster that loses a node or its Redis", () => {
     }
   });
 
+  it("a node started before its Redis: one clear line, sessions refused, then it joins the cluster and serves", async () => {
+    const redis = await RedisProcess.reserve();
+    const early = await startNode({ REDIS_URL: redis.url });
+    let late: NodeProcess | undefined;
+    const opened: TestClient[] = [];
+    const client = async (node: NodeProcess, label: string): Promise<TestClient> => {
+      const c = await TestClient.connect(node.url, label);
+      opened.push(c);
+      return c;
+    };
+    try {
+      const down = await untilLogged(early, "redis.down");
+      assert.equal(down.redis, `127.0.0.1:${redis.port}`);
+      assert.equal(down.retrying, true);
+      const health = await fetch(`${early.url}/health`);
+      assert.equal(health.status, 503);
+      assert.equal(((await health.json()) as { redis: string }).redis, "down");
+      await assert.rejects(TestClient.connect(early.url, "Early"), /SERVER_UNAVAILABLE/);
+
+      await redis.run();
+      await untilLogged(early, "redis.up");
+      late = await startNode({ REDIS_URL: redis.url });
+      await untilLogged(late, "redis.up");
+      assert.equal((await fetch(`${early.url}/health`)).status, 200);
+
+      // A public game between the two nodes: the pairing, the hands and the results cross.
+      const a = await client(early, "A");
+      const b = await client(late, "B");
+      a.setupPublic();
+      b.setupPublic();
+      const [oa, ob] = await Promise.all([a.next<Open>("OPEN", 10_000), b.next<Open>("OPEN", 10_000)]);
+      assert.equal(oa.room, ob.room);
+      a.emit(oa.room, { attack: 0 });
+      b.emit(ob.room, { attack: 2 });
+      const [ra, rb] = await Promise.all([a.next<Results>("RESULTS"), b.next<Results>("RESULTS")]);
+      assert.deepEqual(ra, rb);
+      assert.equal(ra.winner, a.id);
+
+      await joinAcross([early, late], opened);
+
+      assert.equal(early.logs.filter((l) => l.event === "redis.down").length, 1);
+      assert.deepEqual(unhandled(early), []);
+    } finally {
+      for (const c of opened) c.close();
+      await Promise.all([stopNode(early), late && stopNode(late)]);
+      await redis.remove();
+    }
+  });
+
+  it("a node stopped while its Redis is away stops cleanly", async () => {
+    const redis = await RedisProcess.reserve();
+    const node = await startNode({ REDIS_URL: redis.url });
+    try {
+      await untilLogged(node, "redis.down");
+      await stopNode(node);
+      assert.equal(node.child.exitCode, 0);
+      assert.deepEqual(node.logs.filter((l) => l.level === "error" && l.event !== "redis.down"), []);
+    } finally {
+      await redis.remove();
+    }
+  });
+
   it("Redis restarted mid-run: the nodes say so, refuse new sessions, and go on with nothing lost", async () => {
     const redis = await RedisProcess.start();
-    const node = await startNode({ REDIS_URL: redis.url });
+    const [node, other] = await Promise.all([startNode({ REDIS_URL: redis.url }), startNode({ REDIS_URL: redis.url })]);
+    await Promise.all([untilLogged(node, "redis.up"), untilLogged(other, "redis.up")]);
+    const opened: TestClient[] = [];
     const a = await TestClient.connect(node.url, "A");
     const b = await TestClient.connect(node.url, "B");
     const health = async (): Promise<{ status: string; redis: string }> =>
@@ -264,10 +347,12 @@ describe("a cluster that loses a node or its Redis", () => {
       assert.deepEqual({ status: down.status, redis: down.redis }, { status: "degraded", redis: "down" });
       await assert.rejects(TestClient.connect(node.url, "Late"), /SERVER_UNAVAILABLE/);
 
-      const mark = node.logs.length;
+      const marks = [node.logs.length, other.logs.length];
       await redis.run();
-      await untilLogged(node, "redis.up", mark);
+      await Promise.all([untilLogged(node, "redis.up", marks[0]), untilLogged(other, "redis.up", marks[1])]);
       assert.equal((await health()).status, "ok");
+      // The nodes hear each other again.
+      await joinAcross([node, other], opened);
       const [ob] = await Promise.all([a.next<Open>("OPEN", 10_000), b.next<Open>("OPEN", 10_000)]);
       assert.equal(ob.players.find((p) => p.id === b.id)?.lives, 2);
       a.emit(ob.room, { attack: 1 });
@@ -277,10 +362,10 @@ describe("a cluster that loses a node or its Redis", () => {
       assert.deepEqual(await a.next("ENDSESSION"), { victories: 2, defeats: 0, ties: 0, floor: 2, kos: 0 });
       const late = await TestClient.connect(node.url, "Late");
       late.close();
+      assert.deepEqual([...unhandled(node), ...unhandled(other)], []);
     } finally {
-      a.close();
-      b.close();
-      await stopNode(node);
+      for (const c of [a, b, ...opened]) c.close();
+      await Promise.all([stopNode(node), stopNode(other)]);
       await redis.remove();
     }
   });

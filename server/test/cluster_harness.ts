@@ -27,9 +27,14 @@ export class RedisProcess {
   private constructor(readonly port: number, readonly dir: string) {}
 
   static async start(): Promise<RedisProcess> {
-    const redis = new RedisProcess(await freePort(), mkdtempSync(join(tmpdir(), "janken-redis-")));
+    const redis = await RedisProcess.reserve();
     await redis.run();
     return redis;
+  }
+
+  /** A free port and a data folder, with nothing listening there until `run()`. */
+  static async reserve(): Promise<RedisProcess> {
+    return new RedisProcess(await freePort(), mkdtempSync(join(tmpdir(), "janken-redis-")));
   }
 
   get url(): string {
