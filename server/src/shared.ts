@@ -319,13 +319,13 @@ export class SharedState {
     this.connections.push(connection);
     connection.on("ready", () => this.setUp(this.connections.every((c) => c.status === "ready")));
     // A connection closed on purpose (the adapter's, when the node stops) ends without a retry:
-    // that is no outage, and it no longer counts.
+    // that is no outage, and that copy no longer counts.
     connection.on("close", () => {
       if (connection.status !== "end") this.setUp(false);
     });
     connection.on("end", () => {
       const at = this.connections.indexOf(connection);
-      if (at >= 0) this.connections.splice(at, 1);
+      if (at >= 0 && connection !== this.redis) this.connections.splice(at, 1);
     });
   }
 
