@@ -1,5 +1,7 @@
 #include "shell/game_service_screens.h"
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "engine/render/button.h"
@@ -175,7 +177,9 @@ void OpenSignInPrompt(std::function<void(bool)> answer) {
 
 void GameServiceScreens::ShowAchievements() {
   // A trophy wall: every achievement a cup on a shelf, gold once won; the one picked (the first,
-  // until the player taps another) says below the shelves how it is won.
+  // until the player taps another) says below the shelves how it is won. The cups come in pages
+  // turned by the arrows beside the close button, so that their names can be large enough to read in
+  // small windows (the longest Japanese name is one word of ten letters).
   auto* panel = MakeLayer("GameServiceAchievements", {1840, 1040}, nullptr);
   engine::GameObject* root = panel->transform()->parent()->gameObject();
   panel->GetComponent<engine::Image>()->color = kWallColor;
@@ -192,41 +196,84 @@ void GameServiceScreens::ShowAchievements() {
   detail->raycastTarget = false;
   auto* detailText = Plain(detail->transform(), "Description", "", {0.5f, 0.5f}, {0, 0}, {1600, 66}, 32, ui::kMint,
                            engine::TextAnchor::MiddleCenter);
-  auto* highlight = ui::Box(panel->transform(), "Picked", Color(1, 1, 1, 0.14f), {0, 1}, {0, 0}, {236, 176});
+
+  const int perRow = 5, rowsPerPage = 3, perPage = perRow * rowsPerPage;
+  const int pages = (static_cast<int>(list.size()) + perPage - 1) / perPage;
+  const float tileW = 340, tileH = 240, left = 70, top = -112;
+  const float cupH = 108, shelfH = 14, titleH = 98;
+  auto* highlight = ui::Box(panel->transform(), "Picked", Color(1, 1, 1, 0.14f), {0, 1}, {0, 0}, {tileW - 8, tileH - 4});
   highlight->raycastTarget = false;
   Centre(highlight->GetComponent<engine::RectTransform>(), {0, 0});
-  engine::Ref<engine::Text> detailRef(detailText);
-  engine::Ref<engine::RectTransform> highlightRef(highlight->GetComponent<engine::RectTransform>());
+  for (int row = 0; row < rowsPerPage; ++row) {
+    // Under the cups' feet; the names stand below it.
+    auto* shelf = ui::Box(panel->transform(), "Shelf", kShelfColor, {0.5f, 1},
+                          {0, top - tileH * static_cast<float>(row) - 4 - cupH - 2}, {tileW * perRow, shelfH});
+    shelf->raycastTarget = false;
+  }
 
-  const int perRow = 7;
-  const float tileW = 244, tileH = 180, left = 66, top = -110;
+  // What a page turn changes: which tiles show, whether the picked cup's highlight does, which
+  // arrows lead somewhere.
+  struct Wall {
+    std::vector<engine::Ref<engine::GameObject>> tiles;
+    engine::Ref<engine::GameObject> highlight, previous, next;
+    engine::Ref<engine::Text> detail;
+    int page = 0, picked = 0;
+  };
+  auto wall = std::make_shared<Wall>();
+  wall->highlight = engine::Ref<engine::GameObject>(highlight->gameObject());
+  wall->detail = engine::Ref<engine::Text>(detailText);
+  auto show = [wall, perPage, pages](int page) {
+    wall->page = std::clamp(page, 0, pages - 1);
+    for (size_t i = 0; i < wall->tiles.size(); ++i)
+      if (wall->tiles[i]) wall->tiles[i]->SetActive(static_cast<int>(i) / perPage == wall->page);
+    if (wall->highlight) wall->highlight->SetActive(wall->picked / perPage == wall->page);
+    if (wall->previous) wall->previous->SetActive(wall->page > 0);
+    if (wall->next) wall->next->SetActive(wall->page < pages - 1);
+  };
+
   for (size_t i = 0; i < list.size(); ++i) {
-    int row = static_cast<int>(i) / perRow, column = static_cast<int>(i) % perRow;
-    if (column == 0) {
-      // Under the cups' feet; the names stand below it.
-      auto* shelf = ui::Box(panel->transform(), "Shelf", kShelfColor, {0.5f, 1},
-                            {0, top - tileH * static_cast<float>(row) - 100}, {1720, 14});
-      shelf->raycastTarget = false;
-    }
+    int index = static_cast<int>(i), row = index % perPage / perRow, column = index % perRow;
     bool done = LocalGameService::AchievementProgress(list[i].id) >= 100;
     Vec2 at{left + tileW * static_cast<float>(column) + tileW / 2, top - tileH * static_cast<float>(row) - tileH / 2};
     std::string description = T(list[i].gameId + ".description");
-    auto pick = [detailRef, highlightRef, description, at] {
-      if (detailRef) detailRef->text = description;
+    engine::Ref<engine::RectTransform> highlightRef(highlight->GetComponent<engine::RectTransform>());
+    auto pick = [wall, highlightRef, description, at, index, perPage] {
+      wall->picked = index;
+      if (wall->detail) wall->detail->text = description;
       if (highlightRef) highlightRef->SetAnchoredPosition(at);
+      if (wall->highlight) wall->highlight->SetActive(index / perPage == wall->page);
     };
     auto* tile = ui::Stretch(ui::Button(panel->transform(), "Achievement:" + list[i].gameId, "", {0, 1}, at,
-                                        {tileW - 8, tileH - 4}, [pick] { Click(); pick(); }, Color::Clear()));
+                                        {tileW - 10, tileH - 6}, [pick] { Click(); pick(); }, Color::Clear()));
     Centre(tile->GetComponent<engine::RectTransform>(), at);
     auto* cup = ui::Image(tile->transform(), "Trophy",
                           done ? "assets/art/ui/trophy_won.svg" : "assets/art/ui/trophy_locked.svg", {0.5f, 1},
-                          {0, -2}, {86, 98});
+                          {0, -1}, {cupH * 86 / 98, cupH});
     cup->raycastTarget = false;
     if (!done) cup->color = Color(1, 1, 1, 0.55f);  // still to win: a faint outline of the cup
-    Plain(tile->transform(), "Title", T(list[i].gameId + ".title"), {0.5f, 0}, {0, 2}, {236, 74}, 28,
-          done ? ui::kGold : kLockedTitle, engine::TextAnchor::MiddleCenter);
+    // Two lines at most, never smaller than 12 px in a 720 px wide window (the smallest frame).
+    auto* title = Plain(tile->transform(), "Title", T(list[i].gameId + ".title"), {0.5f, 0}, {0, 4},
+                        {tileW - 4, titleH}, 32, done ? ui::kGold : kLockedTitle, engine::TextAnchor::MiddleCenter);
+    title->minSize = title->fontSize;
+    title->lineSpacing = 0.9f;
+    wall->tiles.emplace_back(tile->gameObject());
     if (i == 0) pick();
   }
+
+  if (pages > 1) {
+    // Either side of the close button.
+    const Vec2 arrow{300, 71};
+    auto* previous = ui::Button(panel->transform(), "PreviousTrophies", "assets/art/ui/button_back.svg", {0.5f, 0},
+                                {-arrow.x, arrow.y}, {110, 110}, [show, wall] { Click(); show(wall->page - 1); });
+    Centre(previous->GetComponent<engine::RectTransform>(), {-arrow.x, arrow.y});
+    auto* next = ui::Button(panel->transform(), "NextTrophies", "assets/art/ui/button_back.svg", {0.5f, 0}, arrow,
+                            {110, 110}, [show, wall] { Click(); show(wall->page + 1); });
+    Centre(next->GetComponent<engine::RectTransform>(), arrow);
+    next->transform()->localScale = {-1, 1, 1};  // mirrored about its centre: it points the other way
+    wall->previous = engine::Ref<engine::GameObject>(previous->gameObject());
+    wall->next = engine::Ref<engine::GameObject>(next->gameObject());
+  }
+  show(0);
   CloseButton(panel, root)->GetComponent<engine::RectTransform>()->SetAnchoredPosition({0, 16});
 }
 

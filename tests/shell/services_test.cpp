@@ -12,6 +12,7 @@
 #include "shell/analytics.h"
 #include "shell/game_service_screens.h"
 #include "shell_fixture.h"
+#include "tests/support/ui_boxes.h"
 
 namespace {
 
@@ -77,8 +78,72 @@ TEST_F(ServiceTest, TheAchievementsAreAWallOfCupsAndATapSaysHowOneIsWon) {
     return t ? t->gameObject()->GetComponent<engine::Text>()->text : std::string("<none>");
   };
   EXPECT_EQ(detail(), "Reach floor 10 in single player.") << "the first cup is picked at first";
+  // The later cups are on the next page of the wall.
+  auto shown = [](const std::string& id) {
+    auto* tile = engine::World::Get().Find("Achievement:" + id);
+    return tile && tile->activeInHierarchy();
+  };
+  EXPECT_FALSE(shown(GPGSIds::achievement_wisdom));
+  EXPECT_FALSE(Open("PreviousTrophies")) << "no page before the first";
+  Answer("NextTrophies");
+  EXPECT_TRUE(shown(GPGSIds::achievement_wisdom));
+  EXPECT_FALSE(shown(GPGSIds::achievement_floor_10));
+  EXPECT_FALSE(Open("Picked")) << "the picked cup is on the other page";
   Answer(("Achievement:" + std::string(GPGSIds::achievement_wisdom)).c_str());
   EXPECT_EQ(detail(), "Win all three turns of the triple floor 41 and meet Grandpa Jiro.");
+  EXPECT_TRUE(Open("Picked"));
+  EXPECT_FALSE(Open("NextTrophies")) << "no page after the last";
+  Answer("PreviousTrophies");
+  EXPECT_TRUE(shown(GPGSIds::achievement_floor_10));
+  EXPECT_FALSE(Open("Picked"));
+}
+
+// The cups' names stay readable in the smallest windows (the 1920x1080 frame fitted into an
+// 800x450 or a 720x1280 window), fit their boxes without shrinking below that, and stand apart
+// from each other, the shelves, the cups, the description and the close button, in every language.
+TEST_F(ServiceTest, TheTrophyNamesStayReadableAndApartInEveryLanguage) {
+  constexpr float kReadablePixels = 12;
+  const float scales[] = {1.f, 720.f / 1080, 450.f / 1080, 720.f / 1920};
+  const float smallest = 720.f / 1920;
+  service->ShowAchievements();
+  Answer("SignIn");
+  GameServiceScreens::CloseTopmost();
+  Frame();
+  for (const auto& locale : LocalizationSettings::AvailableLocales()) {
+    SCOPED_TRACE(locale.code);
+    LocalizationSettings::SetSelectedLocale(locale.code);
+    service->ShowAchievements();
+    Frame();
+    auto* panel = engine::World::Get().Find("GameServiceAchievements");
+    ASSERT_NE(panel, nullptr);
+    for (int page = 0;; ++page) {
+    std::vector<ui_boxes::Box> boxes;
+    int shelves = 0;
+    for (auto* child : panel->transform.Find("Panel")->children()) {
+      auto* go = child->gameObject();
+      if (!go->activeInHierarchy()) continue;
+      auto* r = go->GetComponent<engine::RectTransform>();
+      if (go->name == "PreviousTrophies" || go->name == "NextTrophies") boxes.push_back(ui_boxes::BoxOf(go->name, r));
+      if (go->name == "Shelf") boxes.push_back(ui_boxes::BoxOf("Shelf " + std::to_string(shelves++), r));
+      if (go->name == "Detail" || go->name == "CloseGameServiceScreen") boxes.push_back(ui_boxes::BoxOf(go->name, r));
+      if (go->name.rfind("Achievement:", 0) != 0) continue;
+      auto* title = child->Find("Title")->gameObject()->GetComponent<engine::Text>();
+      boxes.push_back(ui_boxes::BoxOf(go->name + "/Title", title->rectTransform()));
+      boxes.push_back(ui_boxes::BoxOf(go->name + "/Trophy",
+                                      child->Find("Trophy")->gameObject()->GetComponent<engine::RectTransform>()));
+      EXPECT_GE((title->bestFit ? title->minSize : title->fontSize) * smallest, kReadablePixels - 0.05f)
+          << go->name << ": may shrink below " << kReadablePixels << " px";
+      for (float scale : scales)
+        EXPECT_FALSE(title->OverflowsAt(scale)) << go->name << " \"" << title->text << "\" at " << scale;
+    }
+    EXPECT_GT(shelves, 0);
+    ui_boxes::ExpectBoxesApart(boxes, " [" + locale.code + ", page " + std::to_string(page) + "]");
+    if (!Open("NextTrophies")) break;
+    Answer("NextTrophies");
+    }
+    GameServiceScreens::CloseTopmost();
+    Frame();
+  }
 }
 
 TEST_F(ServiceTest, ARefusedPromptOpensNothingAndDropsTheReport) {

@@ -17,6 +17,14 @@ struct Box {
   float left, bottom, right, top;
 };
 
+/// The rectangle of an element, in canvas units; `name` goes into failure messages.
+inline Box BoxOf(const std::string& name, const engine::RectTransform* r) {
+  engine::Vec2 c[4];
+  r->GetWorldCorners(c);
+  return {name, std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::max(c[0].x, c[2].x),
+          std::max(c[0].y, c[2].y)};
+}
+
 /// The element named by a path from a live named object ("Lives/Plate"), in canvas units.
 inline Box BoxOf(const std::string& path) {
   auto slash = path.find('/');
@@ -31,20 +39,15 @@ inline Box BoxOf(const std::string& path) {
   auto* r = t ? t->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
   EXPECT_TRUE(r) << path;
   if (!r) return {path, 0, 0, 0, 0};
-  engine::Vec2 c[4];
-  r->GetWorldCorners(c);
-  return {path, std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::max(c[0].x, c[2].x),
-          std::max(c[0].y, c[2].y)};
+  return BoxOf(path, r);
 }
 
 inline bool Overlap(const Box& a, const Box& b) {
   return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
 }
 
-/// Fails for every pair of the elements at `paths` that overlap; `context` goes into the message.
-inline void ExpectApart(const std::vector<std::string>& paths, const std::string& context = "") {
-  std::vector<Box> boxes;
-  for (auto& p : paths) boxes.push_back(BoxOf(p));
+/// Fails for every pair of `boxes` that overlap; `context` goes into the message.
+inline void ExpectBoxesApart(const std::vector<Box>& boxes, const std::string& context = "") {
   for (size_t i = 0; i < boxes.size(); ++i)
     for (size_t j = i + 1; j < boxes.size(); ++j) {
       const Box &a = boxes[i], &b = boxes[j];
@@ -52,6 +55,13 @@ inline void ExpectApart(const std::vector<std::string>& paths, const std::string
                                   << a.top << "] and " << b.name << " [" << b.left << ", " << b.right << "] x ["
                                   << b.bottom << ", " << b.top << "] overlap" << context;
     }
+}
+
+/// Fails for every pair of the elements at `paths` that overlap; `context` goes into the message.
+inline void ExpectApart(const std::vector<std::string>& paths, const std::string& context = "") {
+  std::vector<Box> boxes;
+  for (auto& p : paths) boxes.push_back(BoxOf(p));
+  ExpectBoxesApart(boxes, context);
 }
 
 }  // namespace ui_boxes
