@@ -22,17 +22,19 @@ void BuildUnlockedCharacterScene() {
   controller->winTime = 2;
   controller->confetti = engine::Ref<engine::GameObject>(shell::MakeConfettiTemplate());
   auto* place = engine::GameObject::Create("CharacterDisplayer");
-  place->transform.localPosition = {0, 0.2f, 0};
+  place->transform.localPosition = {0, -0.05f, 0};
   place->transform.localScale = {1.4f, 1.4f, 1};
   controller->characterDisplayer = place;
 
   auto* canvas = ui::Canvas("UnlockUI", 10);
   auto* root = &canvas->gameObject()->transform;
   ui::BackButton(root);
-  auto* plate = ui::Image(root, "Heading", "assets/art/referee/banner.svg", {0.5f, 1}, {0, -130}, {1200, 260});
+  // High enough over the fighter that the ribbon's tails stay clear of the head, and of the
+  // tallest hair of the roster.
+  auto* plate = ui::Image(root, "Heading", "assets/art/referee/banner.svg", {0.5f, 1}, {0, -30}, {1000, 216});
   plate->raycastTarget = false;
   controller->unlockedCharacterLabel =
-      ui::Label(&plate->gameObject()->transform, "NewChallenger", "A new challenger", 92, {0.5f, 0.5f}, {0, 8}, {1000, 140});
-  controller->characterName = ui::Label(root, "CharacterName", "", 110, {0.5f, 0}, {0, 120}, {1200, 150},
+      ui::Label(&plate->gameObject()->transform, "NewChallenger", "A new challenger", 76, {0.5f, 0.5f}, {0, 6}, {720, 116});
+  controller->characterName = ui::Label(root, "CharacterName", "", 110, {0.5f, 0}, {0, 90}, {1200, 150},
                                         JankenColors::white);
 }
