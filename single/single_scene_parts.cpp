@@ -36,10 +36,11 @@ void Backdrop(bool keepReferee) {
 
 void AddLessonBubble(engine::GameObject* referee) {
   auto* bubble = engine::GameObject::Create("Tutorial", &referee->transform);
-  // Leaning away from the CPU, whose hand must stay in view.
+  // Leaning a little away from the CPU, whose hand must stay in view, and small enough to stand
+  // between the combo counter's plate and the pause button.
   bool cpuOnLeft = engine::Prefs::GetInt(PlayersPreferencesController::CONTROLPOSITIONKEY, 0) == 1;
-  bubble->transform.localPosition = {cpuOnLeft ? 0.6f : -0.6f, 3.3f, 0};
-  bubble->transform.localScale = {0.01f, 0.01f, 1};
+  bubble->transform.localPosition = {cpuOnLeft ? 0.11f : -0.11f, 3.1f, 0};
+  bubble->transform.localScale = {0.007f, 0.007f, 1};
   auto* r = bubble->AddComponent<engine::RectTransform>();
   r->sizeDelta = {480, 240};
   auto* canvas = bubble->AddComponent<engine::Canvas>();

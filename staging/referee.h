@@ -36,7 +36,7 @@ class Referee : public engine::Component, public engine::CollisionListener {
   // The bubbles swing in the clear band above the heads and below the head-up display: a short
   // travel, wide enough to the sides to read as a swing.
   float distance = 0.06f;              ///< unit of a bubble's travel
-  float distanceXFactorStart = 12.f, distanceXFactorEnd = 15.f;
+  float distanceXFactorStart = 10.f, distanceXFactorEnd = 12.f;  // clear of the HUD plates either side
   float distanceYFactorStart = 8.f;
   float timeToFadeIn = 0.3f, timeToFadeOut = 0.3f;
   float timeToMove = 2.f;
