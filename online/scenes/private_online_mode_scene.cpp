@@ -38,6 +38,7 @@
 #include "staging/referee.h"
 #include "staging/roster/character_pool.h"
 #include "staging/roster/fighter_rig.h"
+#include "online/status_line_placement.h"
 #include "widgets/attack_stack.h"
 #include "widgets/hud_builders.h"
 #include "widgets/level_displayer.h"
@@ -319,17 +320,19 @@ void BuildPrivateOnlineModeScene() {
   proc->configLayer = Ref<engine::GameObject>(configCanvas->gameObject());
   // The code and the list share one column on the left, the settings another on the right.
   constexpr float kListX = -280;
+  // The code and the button that shows or hides it stand above the string of lights along the top
+  // of the wall, the invitation button just below it.
   proc->roomCodeLabel = Ref<engine::Text>(
-      ui::Label(config, "RoomCodeLabel", "Code", 44, {0, 1}, {420, -70}, {520, 60}, JankenColors::white));
+      ui::Label(config, "RoomCodeLabel", "Code", 40, {0, 1}, {420, -12}, {520, 48}, JankenColors::white));
   proc->roomCodeText =
-      Ref<engine::Text>(ui::Label(config, "RoomCodeText", "", 84, {0, 1}, {420, -150}, {520, 110}));
-  auto* toggle = Call(config, "ToggleCode", "assets/art/ui/button_round.svg", {0, 1}, {960, -160}, {90, 90},
+      Ref<engine::Text>(ui::Label(config, "RoomCodeText", "", 72, {0, 1}, {420, -60}, {520, 76}));
+  auto* toggle = Call(config, "ToggleCode", "assets/art/ui/button_round.svg", {0, 1}, {960, -63}, {70, 70},
                       c, &PrivateOnlineController::ToggleCode);
-  ui::Label(&toggle->gameObject()->transform, "Mark", "?", 56, {0.5f, 0.5f}, {0, 4}, {80, 80}, ui::kInk)
+  ui::Label(&toggle->gameObject()->transform, "Mark", "?", 44, {0.5f, 0.5f}, {0, 3}, {62, 62}, ui::kInk)
       ->raycastTarget = false;
   // Under the code, the link that brings a friend straight to it.
   engine::Text* inviteCaption = nullptr;
-  ui::WideButton(config, "CopyInvitationLink", "Copy invitation link", {0, 1}, {420, -262}, {520, 96}, [c] {
+  ui::WideButton(config, "CopyInvitationLink", "Copy invitation link", {0, 1}, {420, -208}, {520, 96}, [c] {
     if (!c) return;
     c->UIButtonSFX();
     c->CopyInvitationLink();
@@ -423,13 +426,19 @@ void BuildPrivateOnlineModeScene() {
   ui::BackButton(top, {0, 0}, {90, 90}, {120, 120}, "ShowExitDialog");
 
   // The status line keeps below the lobby's list, between the exit and the start buttons, and
-  // shrinks to fit there.
-  online_parts::StatusLines(proc->gameMessage, proc->playersOnlineMessage, {kListX + 40, -360}, 64);
+  // shrinks to fit there; during a match it moves up into the sky, between the players' names,
+  // clear of the all-vs-all players' row along the bottom.
+  const Vec2 lobbyStatus{kListX + 40, -360};
+  online_parts::StatusLines(proc->gameMessage, proc->playersOnlineMessage, lobbyStatus, 64);
   if (auto* status = proc->gameMessage.get()) {
     status->wrap = false;
     status->bestFit = true;
     status->minSize = 32;
     if (auto* r = status->rectTransform()) r->sizeDelta = {940, 64 * 1.45f};
+    auto* placement = status->gameObject()->AddComponent<StatusLinePlacement>();
+    placement->matchLayer = Ref<engine::GameObject>(gameLayer);
+    placement->lobbyPosition = lobbyStatus;
+    placement->matchPosition = {0, 540 - 24 - 64 * 1.45f / 2};
   }
   proc->offlinePanel = Ref<OfflinePanel>(online_parts::OfflineShade());
   proc->exitTemplate = Ref<engine::GameObject>(online_parts::ExitDialogTemplate());

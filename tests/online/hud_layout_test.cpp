@@ -3,9 +3,13 @@
 // in the private room's match display.
 #include <algorithm>
 
+#include "engine/render/camera.h"
 #include "engine/render/rect_transform.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/text.h"
 #include "engine/scene.h"
 #include "engine/settings.h"
+#include "online/private_online_controller.h"
 #include "online_fixture.h"
 #include "tests/support/ui_boxes.h"
 
@@ -40,6 +44,52 @@ TEST_F(OnlineHudLayout, PrivateMatchPiecesStandApart) {
   ExpectApart({"PlayerOneDisplayer/Name", "PlayerTwoDisplayer/Name", "PlayerOneDisplayer/Lives/Plate",
                "PlayerTwoDisplayer/Lives/Plate", "SelectRock", "SelectPaper", "SelectScissors",
                "ShowExitDialog"});
+}
+
+// The owner's lobby: the room code, its label and the button that shows or hides it stay off
+// the string of lights along the top of the wall (the bulbs hang from 21 to 59 of the wall
+// picture's 420 rows), and apart from the invitation button and the first row of players.
+TEST_F(OnlineHudLayout, PrivateLobbyCodeStaysOffTheStringOfLights) {
+  Enter("PrivateOnlineMode");
+  for (auto& o : engine::World::Get().objects())
+    if (auto* r = o->GetComponent<engine::RectTransform>()) r->ApplyLayout();
+  auto* wall = engine::World::Get().Find("Wall");
+  ASSERT_NE(wall, nullptr);
+  engine::Rect b = wall->GetComponent<engine::SpriteRenderer>()->bounds();
+  auto screenY = [](float worldY) { return engine::Camera::main()->WorldToScreenPoint(engine::Vec3(engine::Vec2{0, worldY})).y; };
+  float lightsTop = screenY(b.y + b.h * (1 - 21.f / 420)), lightsBottom = screenY(b.y + b.h * (1 - 59.f / 420));
+  for (const char* name : {"RoomCodeLabel", "RoomCodeText", "ToggleCode", "CopyInvitationLink"}) {
+    auto* go = engine::World::Get().Find(name);
+    ASSERT_NE(go, nullptr) << name;
+    engine::Vec2 c[4];
+    ASSERT_TRUE(go->GetComponent<engine::RectTransform>()->GetScreenCorners(c)) << name;
+    float bottom = std::min(c[0].y, c[2].y), top = std::max(c[0].y, c[2].y);
+    EXPECT_TRUE(top <= lightsBottom || bottom >= lightsTop)
+        << name << " [" << bottom << ", " << top << "] lies on the lights [" << lightsBottom << ", " << lightsTop << "]";
+  }
+  ExpectApart({"RoomCodeLabel", "RoomCodeText", "ToggleCode", "CopyInvitationLink", "PlayersDisplayer/Slot0",
+               "PlayersDisplayer/Slot1", "PlayersDisplayer/Slot2", "PlayersDisplayer/Slot3"});
+}
+
+// The status line keeps clear of what each screen of the private room shows: the lobby's list,
+// code and buttons; in a match, the names, the hearts and the all-vs-all players' row.
+TEST_F(OnlineHudLayout, PrivateStatusLineStaysClearOfTheLobbyAndTheMatch) {
+  Enter("PrivateOnlineMode");
+  auto* proc = engine::FindObjectOfType<PrivateOnlineController>();
+  ASSERT_NE(proc, nullptr);
+  ASSERT_TRUE(proc->gameMessage);
+  proc->gameMessage->gameObject()->SetActive(true);
+  proc->configLayer->SetActive(true);
+  proc->gameLayer->SetActive(false);
+  Frame();
+  ExpectApart({"GameMessage", "PlayersDisplayer", "CopyInvitationLink", "RequestStartMatches", "ShowExitDialog",
+               "PlayersOnlineMessage"});
+  proc->configLayer->SetActive(false);
+  proc->gameLayer->SetActive(true);
+  Frame();
+  ExpectApart({"GameMessage", "PlayersDeathmatchDisplayers", "PlayerOneDisplayer/Name", "PlayerTwoDisplayer/Name",
+               "PlayerOneDisplayer/Lives/Plate", "PlayerTwoDisplayer/Lives/Plate", "ShowExitDialog",
+               "PlayersOnlineMessage"});
 }
 
 }  // namespace
