@@ -201,7 +201,8 @@ void GameServiceScreens::ShowAchievements() {
   const int pages = (static_cast<int>(list.size()) + perPage - 1) / perPage;
   const float tileW = 340, tileH = 240, left = 70, top = -112;
   const float cupH = 108, shelfH = 14, titleH = 98;
-  auto* highlight = ui::Box(panel->transform(), "Picked", Color(1, 1, 1, 0.14f), {0, 1}, {0, 0}, {tileW - 8, tileH - 4});
+  auto* highlight =
+      ui::Box(panel->transform(), "Picked", Color(1, 1, 1, 0.14f), {0, 1}, {0, 0}, {tileW - 8, tileH - 4});
   highlight->raycastTarget = false;
   Centre(highlight->GetComponent<engine::RectTransform>(), {0, 0});
   for (int row = 0; row < rowsPerPage; ++row) {

@@ -34,7 +34,8 @@ void BuildUnlockedCharacterScene() {
   auto* plate = ui::Image(root, "Heading", "assets/art/referee/banner.svg", {0.5f, 1}, {0, -30}, {1000, 216});
   plate->raycastTarget = false;
   controller->unlockedCharacterLabel =
-      ui::Label(&plate->gameObject()->transform, "NewChallenger", "A new challenger", 76, {0.5f, 0.5f}, {0, 6}, {720, 116});
+      ui::Label(&plate->gameObject()->transform, "NewChallenger", "A new challenger", 76, {0.5f, 0.5f}, {0, 6},
+                {720, 116});
   controller->characterName = ui::Label(root, "CharacterName", "", 110, {0.5f, 0}, {0, 90}, {1200, 150},
                                         JankenColors::white);
 }

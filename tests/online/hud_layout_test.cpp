@@ -56,7 +56,9 @@ TEST_F(OnlineHudLayout, PrivateLobbyCodeStaysOffTheStringOfLights) {
   auto* wall = engine::World::Get().Find("Wall");
   ASSERT_NE(wall, nullptr);
   engine::Rect b = wall->GetComponent<engine::SpriteRenderer>()->bounds();
-  auto screenY = [](float worldY) { return engine::Camera::main()->WorldToScreenPoint(engine::Vec3(engine::Vec2{0, worldY})).y; };
+  auto screenY = [](float worldY) {
+    return engine::Camera::main()->WorldToScreenPoint(engine::Vec3(engine::Vec2{0, worldY})).y;
+  };
   float lightsTop = screenY(b.y + b.h * (1 - 21.f / 420)), lightsBottom = screenY(b.y + b.h * (1 - 59.f / 420));
   for (const char* name : {"RoomCodeLabel", "RoomCodeText", "ToggleCode", "CopyInvitationLink"}) {
     auto* go = engine::World::Get().Find(name);
@@ -65,7 +67,8 @@ TEST_F(OnlineHudLayout, PrivateLobbyCodeStaysOffTheStringOfLights) {
     ASSERT_TRUE(go->GetComponent<engine::RectTransform>()->GetScreenCorners(c)) << name;
     float bottom = std::min(c[0].y, c[2].y), top = std::max(c[0].y, c[2].y);
     EXPECT_TRUE(top <= lightsBottom || bottom >= lightsTop)
-        << name << " [" << bottom << ", " << top << "] lies on the lights [" << lightsBottom << ", " << lightsTop << "]";
+        << name << " [" << bottom << ", " << top << "] lies on the lights [" << lightsBottom << ", " << lightsTop
+        << "]";
   }
   ExpectApart({"RoomCodeLabel", "RoomCodeText", "ToggleCode", "CopyInvitationLink", "PlayersDisplayer/Slot0",
                "PlayersDisplayer/Slot1", "PlayersDisplayer/Slot2", "PlayersDisplayer/Slot3"});

@@ -117,29 +117,29 @@ TEST_F(ServiceTest, TheTrophyNamesStayReadableAndApartInEveryLanguage) {
     auto* panel = engine::World::Get().Find("GameServiceAchievements");
     ASSERT_NE(panel, nullptr);
     for (int page = 0;; ++page) {
-    std::vector<ui_boxes::Box> boxes;
-    int shelves = 0;
-    for (auto* child : panel->transform.Find("Panel")->children()) {
-      auto* go = child->gameObject();
-      if (!go->activeInHierarchy()) continue;
-      auto* r = go->GetComponent<engine::RectTransform>();
-      if (go->name == "PreviousTrophies" || go->name == "NextTrophies") boxes.push_back(ui_boxes::BoxOf(go->name, r));
-      if (go->name == "Shelf") boxes.push_back(ui_boxes::BoxOf("Shelf " + std::to_string(shelves++), r));
-      if (go->name == "Detail" || go->name == "CloseGameServiceScreen") boxes.push_back(ui_boxes::BoxOf(go->name, r));
-      if (go->name.rfind("Achievement:", 0) != 0) continue;
-      auto* title = child->Find("Title")->gameObject()->GetComponent<engine::Text>();
-      boxes.push_back(ui_boxes::BoxOf(go->name + "/Title", title->rectTransform()));
-      boxes.push_back(ui_boxes::BoxOf(go->name + "/Trophy",
-                                      child->Find("Trophy")->gameObject()->GetComponent<engine::RectTransform>()));
-      EXPECT_GE((title->bestFit ? title->minSize : title->fontSize) * smallest, kReadablePixels - 0.05f)
-          << go->name << ": may shrink below " << kReadablePixels << " px";
-      for (float scale : scales)
-        EXPECT_FALSE(title->OverflowsAt(scale)) << go->name << " \"" << title->text << "\" at " << scale;
-    }
-    EXPECT_GT(shelves, 0);
-    ui_boxes::ExpectBoxesApart(boxes, " [" + locale.code + ", page " + std::to_string(page) + "]");
-    if (!Open("NextTrophies")) break;
-    Answer("NextTrophies");
+      std::vector<ui_boxes::Box> boxes;
+      int shelves = 0;
+      for (auto* child : panel->transform.Find("Panel")->children()) {
+        auto* go = child->gameObject();
+        if (!go->activeInHierarchy()) continue;
+        auto* r = go->GetComponent<engine::RectTransform>();
+        if (go->name == "PreviousTrophies" || go->name == "NextTrophies") boxes.push_back(ui_boxes::BoxOf(go->name, r));
+        if (go->name == "Shelf") boxes.push_back(ui_boxes::BoxOf("Shelf " + std::to_string(shelves++), r));
+        if (go->name == "Detail" || go->name == "CloseGameServiceScreen") boxes.push_back(ui_boxes::BoxOf(go->name, r));
+        if (go->name.rfind("Achievement:", 0) != 0) continue;
+        auto* title = child->Find("Title")->gameObject()->GetComponent<engine::Text>();
+        boxes.push_back(ui_boxes::BoxOf(go->name + "/Title", title->rectTransform()));
+        boxes.push_back(ui_boxes::BoxOf(go->name + "/Trophy",
+                                        child->Find("Trophy")->gameObject()->GetComponent<engine::RectTransform>()));
+        EXPECT_GE((title->bestFit ? title->minSize : title->fontSize) * smallest, kReadablePixels - 0.05f)
+            << go->name << ": may shrink below " << kReadablePixels << " px";
+        for (float scale : scales)
+          EXPECT_FALSE(title->OverflowsAt(scale)) << go->name << " \"" << title->text << "\" at " << scale;
+      }
+      EXPECT_GT(shelves, 0);
+      ui_boxes::ExpectBoxesApart(boxes, " [" + locale.code + ", page " + std::to_string(page) + "]");
+      if (!Open("NextTrophies")) break;
+      Answer("NextTrophies");
     }
     GameServiceScreens::CloseTopmost();
     Frame();
