@@ -14,6 +14,7 @@
 #endif
 #include <memory>
 
+#include "engine/audio/audio.h"
 #include "engine/automation.h"
 #include "engine/frame_hooks.h"
 #include "engine/log.h"
@@ -40,6 +41,14 @@ std::unique_ptr<Automation::Script> script;
 constexpr int kMaxPhysicsStepsPerFrame = 5;
 // Milliseconds of background work a frame does itself where there are no worker threads.
 constexpr double kBackgroundSliceMillis = 6;
+// While the screen holds still (shut doors waiting for art), such a frame gives the background work
+// whatever is left of this many milliseconds after its own work: a frame every ~50 ms still takes
+// a tap or a tab switch at once, and nothing on screen moves to show the lower rate.
+constexpr double kStillFrameMillis = 45;
+// The same while a sound plays: the page mixes its sound on this thread a buffer of 1024 samples
+// (23 ms) at a time, and a frame longer than that would break the sound up.
+constexpr double kStillFrameWithSoundMillis = 18;
+bool holdingStill = false;
 FrameStats frameStats;
 
 void WriteFrameStats(const std::string& path) {
@@ -54,6 +63,8 @@ void WriteFrameStats(const std::string& path) {
   std::fclose(f);
 }
 }  // namespace
+
+void HoldStill() { holdingStill = true; }
 
 const AppOptions& Options() { return options; }
 const FrameStats& Stats() { return frameStats; }
@@ -158,7 +169,14 @@ void Frame(float dt) {
   if (!options.headless || options.drawHeadless || options.startupProfile) systems::Draw();
   WorkerPool::ReleaseAfterStart();
   // Without worker threads the frame itself does a slice of the background work.
-  WorkerPool::RunQueued(kBackgroundSliceMillis);
+  double slice = kBackgroundSliceMillis;
+  if (holdingStill) {
+    holdingStill = false;
+    double frame = Audio::Sounding() ? kStillFrameWithSoundMillis : kStillFrameMillis;
+    double spent = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    slice = std::max(slice, frame - spent);
+  }
+  WorkerPool::RunQueued(slice);
   if (options.startupProfile) {
     StartupProfile::Print();
     Platform::Quit(0);

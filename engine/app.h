@@ -60,6 +60,11 @@ void Shutdown();
 const AppOptions& Options();
 /// The frame time used by RunFor/RunUntil (the fixed one, or 1/60).
 float StepSeconds();
+/// Nothing on screen moves this frame (shut doors waiting for art): where there are no worker
+/// threads, the frame spends more of itself on the background work, up to about 45 ms in all
+/// (less while a sound plays). Asked for each frame it holds; desktop builds with workers are
+/// unaffected.
+void HoldStill();
 /// Writes a PNG of the last drawn frame.
 bool Screenshot(const std::string& path);
 bool IsInitialized();

@@ -1,5 +1,6 @@
 #include "shell/transition_doors.h"
 
+#include "engine/app.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
@@ -148,9 +149,12 @@ engine::Sequence TransitionDoors::Open() {
     for (float waited = 0; !Superseded(request) && waited < timeClosed; waited += engine::Time::deltaTime)
       co_await engine::NextFrame();
     // Art of the new scene still being rasterized stays behind the shut doors (a few seconds at most).
+    // The doors stand still meanwhile, so the frames may give the art more of their time.
     for (float waited = 0; !Superseded(request) && engine::Textures::Rasterizing() > 0 && waited < kMaxWaitForArt;
-         waited += engine::Time::unscaledDeltaTime)
+         waited += engine::Time::unscaledDeltaTime) {
+      engine::App::HoldStill();
       co_await engine::NextFrame();
+    }
     if (!Superseded(request))
       if (auto* source = audioSource.get(); source && bellSFX) source->PlayOneShot(bellSFX);
     while (!Superseded(request) && Vec2::Distance(leftPos_, leftDoorOpen) > minDistance) {

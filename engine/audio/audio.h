@@ -32,6 +32,9 @@ void Shutdown();
 /// `realSeconds` (the frame loop passes Time::unscaledDeltaTime).
 void Update(float realSeconds);
 Output CurrentOutput();
+/// A sound device is open and its last buffer was not silence: the player hears something now.
+/// False before the device first asks for sound (a page whose audio waits for a first tap).
+bool Sounding();
 
 /// Multiplies everything (0..1).
 void SetMasterVolume(float volume);

@@ -47,6 +47,7 @@ void Mixer::Reset() {
   channels_.clear();
   voices_.clear();
   status_.clear();
+  lastMixAudible_.store(false, std::memory_order_relaxed);
 }
 
 Mixer::Voice* Mixer::MainVoice(uint64_t channel) {
@@ -202,7 +203,12 @@ void Mixer::Mix(float* out, int frames) {
       if (v.finished) break;
     }
   }
-  for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
+  bool audible = false;
+  for (int i = 0; i < 2 * frames; ++i) {
+    out[i] = std::clamp(out[i], -1.f, 1.f);
+    audible = audible || out[i] != 0.f;
+  }
+  lastMixAudible_.store(audible, std::memory_order_relaxed);
 
   // Publish, then forget what has ended.
   for (auto& [id, ch] : channels_) {
@@ -325,6 +331,10 @@ void Audio::Update(float realSeconds) {
 }
 
 Audio::Output Audio::CurrentOutput() { return O().output; }
+
+bool Audio::Sounding() {
+  return O().output == Output::Device && Mixer::Get().LastMixAudible();
+}
 
 void Audio::SetMasterVolume(float volume) {
   Mixer::Get().masterVolume.store(std::clamp(volume, 0.f, 1.f), std::memory_order_relaxed);

@@ -83,6 +83,8 @@ class Mixer {
   bool Status(uint64_t channel, ChannelStatus& out);
   /// Drops every voice and channel (shutdown, tests).
   void Reset();
+  /// Any thread: the last mix put out something other than silence.
+  bool LastMixAudible() const { return lastMixAudible_.load(std::memory_order_relaxed); }
 
   std::atomic<float> masterVolume{1.f};
 
@@ -116,6 +118,7 @@ class Mixer {
   std::unordered_map<uint64_t, Channel> channels_;
   std::vector<Voice> voices_;
   std::unordered_map<uint64_t, ChannelStatus> status_;
+  std::atomic<bool> lastMixAudible_{false};
 };
 
 }  // namespace engine::audio_detail

@@ -328,6 +328,14 @@ TEST_F(AudioTest, DestroyedAndDisabledSourcesFallSilentAndCopiesPlayOnTheirOwn) 
   EXPECT_EQ(out[10], 0.f);
 }
 
+TEST_F(AudioTest, WithoutADeviceNothingIsHeard) {
+  auto* s = Source();
+  s->clip = Constant(0.5f, 4096);
+  s->Play();
+  EXPECT_EQ(RenderLeft(256)[100], 0.5f);
+  EXPECT_FALSE(Audio::Sounding());
+}
+
 TEST_F(AudioTest, ADeviceThreadPullsTheMix) {
   // SDL's disk driver is a real device thread that writes what it hears to a file.
   Audio::Shutdown();
@@ -345,8 +353,20 @@ TEST_F(AudioTest, ADeviceThreadPullsTheMix) {
     s->Play();
     Audio::Update(0);
     // Waits for the device, however slow the machine: nothing here measures speed.
-    for (int i = 0; i < 1000 && s->isPlaying(); ++i) SDL_Delay(10);
+    bool sounded = false;
+    for (int i = 0; i < 1000 && s->isPlaying(); ++i) {
+      sounded = sounded || Audio::Sounding();
+      SDL_Delay(10);
+    }
     EXPECT_FALSE(s->isPlaying());
+    EXPECT_TRUE(sounded) << "the clip was heard, so the frame loop must keep its frames short meanwhile";
+    // The clip over, the next buffers are silence again.
+    bool silent = false;
+    for (int i = 0; i < 1000 && !silent; ++i) {
+      silent = !Audio::Sounding();
+      SDL_Delay(10);
+    }
+    EXPECT_TRUE(silent);
   }
   Audio::Shutdown();
   if (saved.empty()) ::unsetenv("SDL_AUDIODRIVER");
