@@ -23,6 +23,10 @@ const FRAME_WATCH = () => {
       w.longest = Math.max(w.longest, now - last);
       w.n++;
     }
+    if (last && w.toSelection) {
+      w.selectionLongest = Math.max(w.selectionLongest, now - last);
+      w.selectionFrames++;
+    }
     last = now;
     requestAnimationFrame(tick);
   };
@@ -48,14 +52,20 @@ async function toSelection(page) {
   const p = await page.evaluate(() =>
     JSON.parse(Module.UTF8ToString(Module.ccall("janken_probe_tap_point", "number", ["string"], ["SingleModeSelection"]))));
   if (p.why !== undefined) throw new Error(`cannot tap Single Player: ${p.why}`);
-  const tappedAt = await page.evaluate(() => performance.now());
+  const tappedAt = await page.evaluate(() => {
+    Object.assign(window.jankenProbeFrames, { toSelection: true, selectionLongest: 0, selectionFrames: 0 });
+    return performance.now();
+  });
   await page.mouse.click(box.x + p.x, box.y + p.y);
   const ready = await (await page.waitForFunction(() => {
     const tapPoint = (name) =>
       JSON.parse(Module.UTF8ToString(Module.ccall("janken_probe_tap_point", "number", ["string"], [name])));
-    return /inactive/.test(tapPoint("LeftDoor").why || "") && tapPoint("CanPlay").why === undefined && performance.now();
+    if (!/inactive/.test(tapPoint("LeftDoor").why || "") || tapPoint("CanPlay").why !== undefined) return false;
+    window.jankenProbeFrames.toSelection = false;
+    return performance.now();
   }, null, { timeout: 60_000, polling: "raf" })).jsonValue();
-  return ready - tappedAt;
+  const { selectionLongest, selectionFrames } = await page.evaluate(() => window.jankenProbeFrames);
+  return { ms: ready - tappedAt, longestGap: selectionLongest, frames: selectionFrames };
 }
 
 async function visit(page, url) {
@@ -94,7 +104,8 @@ async function main() {
   const browser = await launchBrowser();
   console.log(`cores ${os.cpus().length}, load ${os.loadavg().map((l) => l.toFixed(2)).join(" ")} (1, 5, 15 min)`);
   console.log(`${width}x${height} at device pixel ratio ${deviceScaleFactor}; times from the first frame`);
-  console.log("visit    nav→first frame  →doors open  →menu takes a tap  frames  longest frame gap  tap→selection ready");
+  console.log("visit    nav→first frame  →doors open  →menu takes a tap  frames  longest frame gap" +
+              "  tap→selection ready  frames  longest frame gap");
   const rows = { first: [], second: [] };
   try {
     for (let run = 1; run <= runs; ++run) {
@@ -105,7 +116,7 @@ async function main() {
         const r = await visit(page, server.url + "/");
         row.push(r);
         const cached = name === "first" ? `  (${await rasterCacheSettled(page)} rasters stored)` : "";
-        console.log(`${run} ${name.padEnd(6)} ${ms(r.firstFrame)}         ${ms(r.doorsOpen)}     ${ms(r.menuTakesTap)}       ${String(r.frames).padStart(5)}  ${ms(r.longestGap)}           ${ms(r.selection)}${cached}`);
+        console.log(`${run} ${name.padEnd(6)} ${ms(r.firstFrame)}         ${ms(r.doorsOpen)}     ${ms(r.menuTakesTap)}       ${String(r.frames).padStart(5)}  ${ms(r.longestGap)}           ${ms(r.selection.ms)}  ${String(r.selection.frames).padStart(6)}  ${ms(r.selection.longestGap)}${cached}`);
       }
       await context.close();
     }
@@ -115,7 +126,7 @@ async function main() {
   }
   const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
   for (const [name, row] of Object.entries(rows))
-    console.log(`median ${name.padEnd(6)} ${ms(median(row.map((r) => r.firstFrame)))}         ${ms(median(row.map((r) => r.doorsOpen)))}     ${ms(median(row.map((r) => r.menuTakesTap)))}                                    ${ms(median(row.map((r) => r.selection)))}`);
+    console.log(`median ${name.padEnd(6)} ${ms(median(row.map((r) => r.firstFrame)))}         ${ms(median(row.map((r) => r.doorsOpen)))}     ${ms(median(row.map((r) => r.menuTakesTap)))}                                    ${ms(median(row.map((r) => r.selection.ms)))}`);
   console.log(`load after ${os.loadavg().map((l) => l.toFixed(2)).join(" ")}`);
 }
 
