@@ -232,12 +232,12 @@ void GameServiceScreens::ShowAchievements() {
     if (wall->next) wall->next->SetActive(wall->page < pages - 1);
   };
 
+  engine::Ref<engine::RectTransform> highlightRef(highlight->GetComponent<engine::RectTransform>());
   for (size_t i = 0; i < list.size(); ++i) {
     int index = static_cast<int>(i), row = index % perPage / perRow, column = index % perRow;
     bool done = LocalGameService::AchievementProgress(list[i].id) >= 100;
     Vec2 at{left + tileW * static_cast<float>(column) + tileW / 2, top - tileH * static_cast<float>(row) - tileH / 2};
     std::string description = T(list[i].gameId + ".description");
-    engine::Ref<engine::RectTransform> highlightRef(highlight->GetComponent<engine::RectTransform>());
     auto pick = [wall, highlightRef, description, at, index, perPage] {
       wall->picked = index;
       if (wall->detail) wall->detail->text = description;
