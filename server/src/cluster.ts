@@ -24,6 +24,12 @@ export interface LocalGame {
   unhold(id: string): void;
   /** Someone is back on another node: a connection of it still open here is stale. */
   displace(id: string): void;
+  /**
+   * This node was taken over while it could not renew its lease: every run and room it holds now
+   * belongs to another node. They are forgotten without a word, and the connections of their
+   * players here are closed, so that they resume and reach the new owner.
+   */
+  lostLease(): void;
 }
 
 type Forwarded =
@@ -38,10 +44,18 @@ export function newNodeId(): string {
   return randomBytes(6).toString("hex");
 }
 
+/** How often a node looks at its own clock to notice that it was stopped (a stall, a frozen VM). */
+const WATCH_MS = 100;
+
 export class ClusterNode {
   private leaseTimer: NodeJS.Timeout | undefined;
   private scanTimer: NodeJS.Timeout | undefined;
+  private watchTimer: NodeJS.Timeout | undefined;
   private stopped = false;
+  /** A lease check in flight: until it answers, client events and messages of other nodes wait. */
+  private checking: Promise<void> | undefined;
+  private renewing: Promise<void> | undefined;
+  private readonly waiting: (() => void)[] = [];
   /** Players who came back lately (on any node), by when: a take-over must not hold them as away. */
   private readonly cameBack = new Map<string, number>();
 
@@ -54,15 +68,25 @@ export class ClusterNode {
     private readonly clock: Clock,
     private readonly guard: Guard,
   ) {
-    io.on(CHANNEL, (message: Forwarded) => this.guard(`node.${message.kind}`, () => this.receive(message)));
+    io.on(CHANNEL, (message: Forwarded) => this.whenLeaseKnown(() => this.guard(`node.${message.kind}`, () => this.receive(message))));
+    shared.onFenced(() => this.checkLease("write refused"));
   }
 
   start(): void {
     const renew = (): void => {
       if (this.stopped) return;
-      this.shared.renewLease(this.leaseMs).catch((error: unknown) => this.log.warn("node.lease_failed", { error }));
+      void this.renew();
       this.leaseTimer = this.clock.setTimeout(renew, Math.max(100, Math.floor(this.leaseMs / 3)));
     };
+    // A node that was not running for a good part of its lease may have been taken over: before
+    // it acts on anything that waited meanwhile, it asks Redis whether its lease is still its own.
+    let last = this.clock.now();
+    this.watchTimer = setInterval(() => {
+      const now = this.clock.now();
+      if (now - last > this.leaseMs / 2) void this.checkLease("stalled", now - last);
+      last = now;
+    }, WATCH_MS);
+    this.watchTimer.unref();
     const scan = (): void => {
       if (this.stopped) return;
       this.scanForDeadNodes().finally(() => {
@@ -78,6 +102,53 @@ export class ClusterNode {
     this.stopped = true;
     if (this.leaseTimer) clearTimeout(this.leaseTimer);
     if (this.scanTimer) clearTimeout(this.scanTimer);
+    if (this.watchTimer) clearInterval(this.watchTimer);
+    this.release();
+  }
+
+  // --- the lease -----------------------------------------------------------------------------
+
+  /**
+   * Renews the lease; a new epoch means this node was taken over meanwhile. One renewal at a
+   * time: two asking with the same lost epoch would each be given a new one.
+   */
+  private renew(): Promise<void> {
+    this.renewing ??= this.renewOnce().finally(() => {
+      this.renewing = undefined;
+    });
+    return this.renewing;
+  }
+
+  private renewOnce(): Promise<void> {
+    return this.shared.renewLease(this.leaseMs).then(
+      ({ before, now }) => {
+        if (before !== "" && before !== now) {
+          this.log.warn("node.lease_lost", { node: this.shared.nodeId, epoch: now });
+          this.guard("node.lease_lost", () => this.game.lostLease());
+        }
+      },
+      (error: unknown) => this.log.warn("node.lease_failed", { error }),
+    );
+  }
+
+  /** Holds client events and node messages until the lease is renewed (and, if lost, let go). */
+  private checkLease(reason: string, stalledMs?: number): Promise<void> {
+    if (this.checking) return this.checking;
+    this.log.info("node.lease_check", { reason, ...(stalledMs !== undefined ? { stalledMs } : {}) });
+    this.checking = this.renew().finally(() => {
+      this.checking = undefined;
+      this.release();
+    });
+    return this.checking;
+  }
+
+  private whenLeaseKnown(body: () => void): void {
+    if (this.checking) this.waiting.push(body);
+    else body();
+  }
+
+  private release(): void {
+    for (const body of this.waiting.splice(0)) body();
   }
 
   // --- passing events on ---------------------------------------------------------------------
@@ -88,8 +159,10 @@ export class ClusterNode {
 
   /** A client's event: handled here when this node owns its game, else by the node that does. */
   event(id: string, event: string, payload: unknown): void {
-    if (this.game.has(id)) this.game.dispatch(id, event, payload);
-    else this.send({ kind: "event", id, event, payload });
+    this.whenLeaseKnown(() => this.guard(`event ${event.slice(0, 32)}`, () => {
+      if (this.game.has(id)) this.game.dispatch(id, event, payload);
+      else this.send({ kind: "event", id, event, payload });
+    }));
   }
 
   /** A join of a room that lives on another node (or nowhere). */
@@ -108,20 +181,26 @@ export class ClusterNode {
   }
 
   away(id: string): void {
-    if (this.game.has(id)) this.game.away(id);
-    else this.send({ kind: "away", id });
+    this.whenLeaseKnown(() => this.guard("away", () => {
+      if (this.game.has(id)) this.game.away(id);
+      else this.send({ kind: "away", id });
+    }));
   }
 
   back(id: string): void {
     this.cameBack.set(id, this.clock.now());
     this.send({ kind: "back", id });
     this.game.unhold(id);
-    if (this.game.has(id)) this.game.back(id);
+    this.whenLeaseKnown(() => this.guard("resume", () => {
+      if (this.game.has(id)) this.game.back(id);
+    }));
   }
 
   leave(id: string): void {
-    if (this.game.has(id)) this.game.leave(id);
-    else this.send({ kind: "leave", id });
+    this.whenLeaseKnown(() => this.guard("disconnect", () => {
+      if (this.game.has(id)) this.game.leave(id);
+      else this.send({ kind: "leave", id });
+    }));
   }
 
   /** A leave of a run that another node took over while the player was leaving here. */

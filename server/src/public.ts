@@ -9,7 +9,7 @@ import { Rng, newGameRoomName } from "./random";
 import {
   Characters, Events, MagicWand, NoHand, Zandoka, floorDown, floorUp, judgeGame, maxLives, streakGoal,
 } from "./rules";
-import type { RunRecord, SharedState } from "./shared";
+import { isFenced, type RunRecord, type SharedState } from "./shared";
 import { parsePublicAttack, type Setup } from "./validate";
 
 /** A player's run (what is stored between two changes) and its live connection and game. */
@@ -65,6 +65,8 @@ export interface PublicCluster {
   adopted(ids: string[]): void;
   /** The player left while another node took its run over: that node ends it. */
   left(id: string): void;
+  /** Runs another node owns now: their players' connections here are to resume there. */
+  lost(ids: string[]): void;
 }
 
 /** Most pairs one pass takes from the cluster's queue. */
@@ -228,12 +230,23 @@ export class PublicArena {
     this.log.info("public.back", { player: peerId, state: player.state });
   }
 
+  /** The ids of every run held here. */
+  ids(): string[] {
+    return [...this.players.keys()];
+  }
+
+  /** Stops every timer and forgets every run and game, without a word to anyone. */
   dispose(): void {
     for (const game of this.games.values()) this.stopTimers(game);
     for (const player of this.players.values()) if (player.cpuTimer) clearTimeout(player.cpuTimer);
     if (this.pairTimer) clearTimeout(this.pairTimer);
     if (this.countTimer) clearTimeout(this.countTimer);
     if (this.openTimer) clearImmediate(this.openTimer);
+    this.pairTimer = undefined;
+    this.countTimer = undefined;
+    this.openTimer = undefined;
+    this.pairing = false;
+    this.pairAgain = false;
     this.pairsToOpen = [];
     this.games.clear();
     this.players.clear();
@@ -363,8 +376,11 @@ export class PublicArena {
   /** Pairs the cluster's queue; runs of other nodes in the pairs come over to this node. */
   private pairCluster(cluster: PublicCluster): void {
     this.pairing = true;
+    const epoch = cluster.state.epoch;
     cluster.state.pair(CLUSTER_PAIRS).then(
       (pairs) => this.guard("public.pairing", () => {
+        // Pairs taken under a lease this node has lost since went to its successor with the rest.
+        if (cluster.state.epoch !== epoch) return;
         this.pairing = false;
         if (this.pairAgain || pairs.length >= CLUSTER_PAIRS) {
           this.pairAgain = false;
@@ -824,12 +840,41 @@ export class PublicArena {
     };
   }
 
-  /** Writes the run to the cluster's state (in order with every other write of this node). */
+  /**
+   * Writes the run to the cluster's state (in order with every other write of this node). A save
+   * refused because another node owns the run now ends this node's part in it at once.
+   */
   private save(player: PublicPlayer): void {
-    if (this.cluster) this.shared("save_run", this.cluster.state.saveRun(this.record(player)));
+    const cluster = this.cluster;
+    if (!cluster) return;
+    this.shared("save_run", cluster.state.saveRun(this.record(player)).then((saved) => {
+      if (!saved) this.guard("public.lost", () => this.lose(cluster, player));
+    }));
+  }
+
+  /** Forgets a run that is not this node's any more, and the game it is in, without a word. */
+  private lose(cluster: PublicCluster, player: PublicPlayer): void {
+    if (this.players.get(player.id) !== player) return;
+    const lost = [player];
+    const game = player.game;
+    if (game) {
+      this.endGame(game);
+      for (const seat of game.seats) if (seat.player && seat.player !== player && this.players.get(seat.id) === seat.player) lost.push(seat.player);
+    }
+    for (const p of lost) {
+      if (p.cpuTimer) clearTimeout(p.cpuTimer);
+      p.cpuTimer = undefined;
+      this.players.delete(p.id);
+      this.stand(p, -1);
+    }
+    this.log.warn("public.run_lost", { players: lost.map((p) => p.id) });
+    cluster.lost(lost.map((p) => p.id));
   }
 
   private shared(what: string, done: Promise<unknown>): void {
-    done.catch((error: unknown) => this.log.warn(`public.${what}_failed`, { error }));
+    done.catch((error: unknown) => {
+      // A write refused for a lost lease: the node lets go of everything it held.
+      if (!isFenced(error)) this.log.warn(`public.${what}_failed`, { error });
+    });
   }
 }

@@ -123,6 +123,13 @@ export function createJankenServer(
       sessionTtlMs: config.graceMs,
       heartbeatTimeoutMs: config.leaseMs,
       displaced: displace,
+      fence: () => shared.fence(),
+      fenced: () => shared.notifyFenced(),
+      sessionLost: (sid) => {
+        displace(sid);
+        unhold(sid);
+        guard("disconnect", () => cluster?.leave(sid));
+      },
     }, log);
     journal = journaled.journal;
     io.adapter(journaled.adapter);
@@ -133,8 +140,9 @@ export function createJankenServer(
         next(Object.assign(new Error(ErrorCodes.SERVER_UNAVAILABLE), { data: { code: ErrorCodes.SERVER_UNAVAILABLE } }));
         return;
       }
+      // Nor before it holds a lease (a moment after Redis answers): nothing it wrote would be taken.
       // The connections of one address count across the cluster.
-      shared.admit(clientAddress(socket.handshake, config.trustProxy), config.maxConnectionsPerAddress).then(
+      shared.leaseHeld().then(() => shared.admit(clientAddress(socket.handshake, config.trustProxy), config.maxConnectionsPerAddress)).then(
         (admitted) => {
           clusterAdmission.set(socket, admitted ? "counted" : "refused");
           next();
@@ -160,14 +168,31 @@ export function createJankenServer(
   });
   const rng = new Rng(config.seed);
   let cluster: ClusterNode | undefined;
+  /**
+   * Games of these players belong to another node now: their connections here are closed (the
+   * transport only, as a lost line), so that their clients resume and reach the new owner.
+   */
+  const resumeElsewhere = (ids: string[]): number => {
+    let closed = 0;
+    for (const id of ids) {
+      unhold(id);
+      const socket = io.of("/").sockets.get(id);
+      if (!socket) continue;
+      displacedSockets.add(socket);
+      socket.conn.close();
+      closed += 1;
+    }
+    return closed;
+  };
   const publicArena = new PublicArena(config, rng, log, clock, guard, shared && {
     state: shared,
     peer: peerFor,
     local: (id) => io.of("/").sockets.has(id),
     adopted: (ids) => cluster?.adopted(ids),
     left: (id) => cluster?.leaveElsewhere(id),
+    lost: resumeElsewhere,
   });
-  const privateRooms = new PrivateRooms(config, rng, log, clock, guard, shared && { state: shared, peer: peerFor });
+  const privateRooms = new PrivateRooms(config, rng, log, clock, guard, shared && { state: shared, peer: peerFor, lost: resumeElsewhere });
   const limits = new Limits(config, log, clock);
 
   const leaveGame = (id: string): void => {
@@ -223,6 +248,14 @@ export function createJankenServer(
       for (const id of absent) hold(id);
     },
     displace,
+    lostLease: () => {
+      const ids = [...publicArena.ids(), ...privateRooms.memberIds()];
+      journal?.discardPending();
+      publicArena.dispose();
+      privateRooms.dispose();
+      const closed = resumeElsewhere(ids);
+      log.warn("node.games_released", { players: ids.length, closed });
+    },
     releaseRuns: (ids) => {
       for (const id of ids) publicArena.release(id);
     },
@@ -284,6 +317,8 @@ export function createJankenServer(
     const persist = (): void => {
       if (!socket.connected) return;
       adapter.persistSession({ sid: socket.id, pid, rooms: [...socket.rooms], data: socket.data });
+      // A quiet player's journal is kept as long as its connection, so that it can still resume.
+      journal?.touch([socket.id]);
     };
     persist();
     const timer = setInterval(persist, Math.max(1000, Math.floor(config.graceMs / 2)));

@@ -37,6 +37,9 @@ const K = {
   /** A node's connections by client address. */
   connections: (node: string) => `janken:conns:${node}`,
   session: (pid: string) => `janken:sio:${pid}`,
+  /** The epoch of a node's lease: it changes when the node is taken over. */
+  epoch: (node: string) => `janken:epoch:${node}`,
+  epochs: "janken:epochs",
   once: () => `janken:once:${randomBytes(9).toString("base64url")}`,
 };
 
@@ -58,6 +61,30 @@ if result == nil then result = false end
 redis.call('SET', memo, cjson.encode(result), 'PX', 120000)
 return result
 `;
+}
+
+/**
+ * A write that only the current holder of a node's lease may make. Its last two arguments name the
+ * node's epoch key and the epoch the caller holds; once another node has taken the caller over,
+ * the epoch is gone and the script answers FENCED without touching anything. A node that was
+ * stalled past its lease can thus never overwrite what its successor does.
+ */
+export function fenced(body: string): string {
+  return `
+if redis.call('GET', ARGV[#ARGV - 1]) ~= ARGV[#ARGV] then return redis.error_reply('FENCED this node lost its lease') end
+${body}
+`;
+}
+
+/** The error of a write refused because this node no longer holds its lease. */
+export class FencedError extends Error {
+  constructor() {
+    super("FENCED this node lost its lease");
+  }
+}
+
+export function isFenced(error: unknown): boolean {
+  return error instanceof FencedError || (error instanceof Error && error.message.startsWith("FENCED"));
 }
 
 export const SESSION_KEY_PREFIX = "janken:sio:";
@@ -143,6 +170,27 @@ redis.call('HSET', key, 'owner', node, 'data', data)
 redis.call('ZADD', ranking, score, id)
 redis.call('SADD', owned, 'r:' .. id)
 return 1
+`;
+
+// Puts a run the caller owns in the queue.
+const ENQUEUE = `
+if redis.call('HGET', KEYS[2], 'owner') ~= ARGV[2] then return 0 end
+redis.call('ZADD', KEYS[1], ARGV[3], ARGV[1])
+return 1
+`;
+
+// Renews a node's lease. While nobody has taken the node over its epoch stays; a node taken over
+// (or starting) gets a new one, and whatever it did under the old one is refused from then on.
+const RENEW = `
+local lease, epochKey, nodes, counter = KEYS[1], KEYS[2], KEYS[3], KEYS[4]
+local node, epoch, ms = ARGV[1], ARGV[2], tonumber(ARGV[3])
+if epoch == '' or redis.call('GET', epochKey) ~= epoch then
+  epoch = tostring(redis.call('INCR', counter))
+  redis.call('SET', epochKey, epoch)
+end
+redis.call('SET', lease, epoch, 'PX', ms)
+redis.call('SADD', nodes, node)
+return epoch
 `;
 
 // Takes a run out of the queue if it is still there and the caller owns it.
@@ -234,6 +282,7 @@ for _, item in ipairs(items) do
 end
 redis.call('DEL', deadOwned)
 redis.call('DEL', ARGV[6] .. dead)
+redis.call('DEL', ARGV[7] .. dead)
 return items
 `;
 
@@ -263,6 +312,9 @@ export class SharedState {
   private downLogged = false;
   private readonly address: string;
   private readonly listeners: ((up: boolean) => void)[] = [];
+  private readonly fenceListeners: (() => void)[] = [];
+  private currentEpoch = "";
+  private leaseWaiters: (() => void)[] = [];
 
   constructor(url: string, readonly nodeId: string, private readonly log: Logger) {
     this.address = redisAddress(url);
@@ -295,16 +347,19 @@ export class SharedState {
       };
       return copy;
     };
-    this.redis.defineCommand("jPair", { numberOfKeys: 3, lua: once(PAIR) });
-    this.redis.defineCommand("jSaveRun", { numberOfKeys: 3, lua: SAVE_RUN });
-    this.redis.defineCommand("jDequeue", { numberOfKeys: 3, lua: once(DEQUEUE) });
-    this.redis.defineCommand("jDropRun", { numberOfKeys: 4, lua: DROP_RUN });
-    this.redis.defineCommand("jClaimRoom", { numberOfKeys: 3, lua: once(CLAIM_ROOM) });
-    this.redis.defineCommand("jSaveRoom", { numberOfKeys: 1, lua: SAVE_ROOM });
-    this.redis.defineCommand("jDropRoom", { numberOfKeys: 2, lua: DROP_ROOM });
+    // Every write of a run, a room or the queue is fenced by the caller's lease epoch.
+    this.redis.defineCommand("jPair", { numberOfKeys: 3, lua: fenced(once(PAIR)) });
+    this.redis.defineCommand("jSaveRun", { numberOfKeys: 3, lua: fenced(SAVE_RUN) });
+    this.redis.defineCommand("jEnqueue", { numberOfKeys: 2, lua: fenced(ENQUEUE) });
+    this.redis.defineCommand("jDequeue", { numberOfKeys: 3, lua: fenced(once(DEQUEUE)) });
+    this.redis.defineCommand("jDropRun", { numberOfKeys: 4, lua: fenced(DROP_RUN) });
+    this.redis.defineCommand("jClaimRoom", { numberOfKeys: 3, lua: fenced(once(CLAIM_ROOM)) });
+    this.redis.defineCommand("jSaveRoom", { numberOfKeys: 1, lua: fenced(SAVE_ROOM) });
+    this.redis.defineCommand("jDropRoom", { numberOfKeys: 2, lua: fenced(DROP_ROOM) });
     this.redis.defineCommand("jAdmit", { numberOfKeys: 2, lua: once(ADMIT) });
     this.redis.defineCommand("jRelease", { numberOfKeys: 1, lua: RELEASE });
-    this.redis.defineCommand("jTakeOver", { numberOfKeys: 5, lua: once(TAKE_OVER) });
+    this.redis.defineCommand("jTakeOver", { numberOfKeys: 5, lua: fenced(once(TAKE_OVER)) });
+    this.redis.defineCommand("jRenew", { numberOfKeys: 4, lua: RENEW });
   }
 
   get isUp(): boolean {
@@ -361,11 +416,59 @@ export class SharedState {
     return (this.redis as unknown as Record<string, (...a: (string | number)[]) => Promise<T>>)[name]!(...args);
   }
 
+  /** The lease epoch this node holds ("" until its first lease). */
+  get epoch(): string {
+    return this.currentEpoch;
+  }
+
+  /** Resolves once this node holds a lease (at once when it does). */
+  leaseHeld(): Promise<void> {
+    if (this.currentEpoch !== "") return Promise.resolve();
+    return new Promise((resolve) => this.leaseWaiters.push(resolve));
+  }
+
+  /** The last arguments of a fenced script: this node's epoch key and the epoch it holds. */
+  fence(): string[] {
+    return [K.epoch(this.nodeId), this.currentEpoch];
+  }
+
+  /** Called with every write refused for a lost lease. */
+  onFenced(listener: () => void): void {
+    this.fenceListeners.push(listener);
+  }
+
+  /** A write of this node was refused for a lost lease. */
+  notifyFenced(): void {
+    for (const listener of this.fenceListeners) listener();
+  }
+
+  /** Tells the listeners of a refused write; the caller's promise rejects with a FencedError. */
+  private refused(error: unknown): never {
+    if (isFenced(error)) {
+      this.notifyFenced();
+      throw new FencedError();
+    }
+    throw error;
+  }
+
+  private fencedCall<T>(name: string, ...args: (string | number)[]): Promise<T> {
+    return this.call<T>(name, ...args, ...this.fence()).catch((error: unknown) => this.refused(error));
+  }
+
   // --- nodes ---------------------------------------------------------------------------------
 
-  /** Renews this node's lease; a node whose lease runs out is taken over by another. */
-  async renewLease(leaseMs: number): Promise<void> {
-    await this.redis.multi().set(K.node(this.nodeId), String(Date.now()), "PX", leaseMs).sadd(K.nodes, this.nodeId).exec();
+  /**
+   * Renews this node's lease; a node whose lease runs out is taken over by another. Resolves with
+   * the epoch held before and after: they differ when this node was taken over meanwhile (or on
+   * its first lease, when the one before is "").
+   */
+  async renewLease(leaseMs: number): Promise<{ before: string; now: string }> {
+    const before = this.currentEpoch;
+    const now = await this.call<string>("jRenew", K.node(this.nodeId), K.epoch(this.nodeId), K.nodes, K.epochs, this.nodeId, before, leaseMs);
+    // Only the newest answer counts (two renewals may be on their way at once).
+    if (before === this.currentEpoch) this.currentEpoch = now;
+    for (const wake of this.leaseWaiters.splice(0)) wake();
+    return { before, now: this.currentEpoch };
   }
 
   async nodesWithoutLease(): Promise<string[]> {
@@ -378,9 +481,9 @@ export class SharedState {
 
   /** Claims a dead node's runs and rooms; empty when another node got there first. */
   async takeOver(dead: string): Promise<{ runs: RunRecord[]; rooms: string[] }> {
-    const items = await this.call<string[] | null>(
+    const items = await this.fencedCall<string[] | null>(
       "jTakeOver", K.nodes, K.node(dead), K.owned(dead), K.owned(this.nodeId), K.once(),
-      dead, this.nodeId, K.run(""), K.room(""), K.queue, K.connections(""),
+      dead, this.nodeId, K.run(""), K.room(""), K.queue, K.connections(""), K.epoch(""),
     );
     const runs: RunRecord[] = [];
     const rooms: string[] = [];
@@ -409,7 +512,7 @@ export class SharedState {
   // --- public runs ---------------------------------------------------------------------------
 
   async saveRun(run: RunRecord): Promise<boolean> {
-    const ok = await this.call<number>(
+    const ok = await this.fencedCall<number>(
       "jSaveRun", K.run(run.id), K.ranking, K.owned(this.nodeId),
       run.id, this.nodeId, JSON.stringify(run), rankScore(run.floor, run.kos),
     );
@@ -417,20 +520,20 @@ export class SharedState {
   }
 
   async enqueue(id: string, since: number): Promise<void> {
-    await this.redis.zadd(K.queue, since, id);
+    await this.fencedCall<number>("jEnqueue", K.queue, K.run(id), id, this.nodeId, since);
   }
 
   async dequeue(id: string): Promise<boolean> {
-    return (await this.call<number>("jDequeue", K.queue, K.run(id), K.once(), id, this.nodeId)) === 1;
+    return (await this.fencedCall<number>("jDequeue", K.queue, K.run(id), K.once(), id, this.nodeId)) === 1;
   }
 
   async dropRun(id: string): Promise<boolean> {
-    return (await this.call<number>("jDropRun", K.run(id), K.queue, K.ranking, K.owned(this.nodeId), id, this.nodeId)) === 1;
+    return (await this.fencedCall<number>("jDropRun", K.run(id), K.queue, K.ranking, K.owned(this.nodeId), id, this.nodeId)) === 1;
   }
 
   /** Pairs the queue (at most `maxPairs`); the runs of the pairs are this node's from now on. */
   async pair(maxPairs: number): Promise<[RunRecord, RunRecord][]> {
-    const flat = await this.call<string[]>("jPair", K.queue, K.ranking, K.once(), this.nodeId, maxPairs, K.run(""), K.owned(""));
+    const flat = await this.fencedCall<string[]>("jPair", K.queue, K.ranking, K.once(), this.nodeId, maxPairs, K.run(""), K.owned(""));
     const pairs: [RunRecord, RunRecord][] = [];
     for (let i = 0; i + 3 < flat.length; i += 4) {
       pairs.push([JSON.parse(flat[i + 1] as string) as RunRecord, JSON.parse(flat[i + 3] as string) as RunRecord]);
@@ -462,19 +565,20 @@ export class SharedState {
   // --- private rooms -------------------------------------------------------------------------
 
   async claimRoom(code: string): Promise<boolean> {
-    return (await this.call<number>("jClaimRoom", K.room(code), K.owned(this.nodeId), K.once(), this.nodeId, code)) === 1;
+    return (await this.fencedCall<number>("jClaimRoom", K.room(code), K.owned(this.nodeId), K.once(), this.nodeId, code)) === 1;
   }
 
   async roomOwner(code: string): Promise<string | null> {
     return this.redis.hget(K.room(code), "owner");
   }
 
-  async saveRoom(code: string, data: string): Promise<void> {
-    await this.call<number>("jSaveRoom", K.room(code), code, this.nodeId, data, K.member(""));
+  /** Saves a room's checkpoint; false when another node owns the room now. */
+  async saveRoom(code: string, data: string): Promise<boolean> {
+    return (await this.fencedCall<number>("jSaveRoom", K.room(code), code, this.nodeId, data, K.member(""))) === 1;
   }
 
   async dropRoom(code: string): Promise<void> {
-    await this.call<number>("jDropRoom", K.room(code), K.owned(this.nodeId), code, this.nodeId, K.member(""));
+    await this.fencedCall<number>("jDropRoom", K.room(code), K.owned(this.nodeId), code, this.nodeId, K.member(""));
   }
 
   async roomCount(): Promise<number> {
