@@ -4,6 +4,7 @@
 
 import { randomBytes } from "node:crypto";
 import type { Server as IoServer } from "socket.io";
+import { Inbox } from "./inbox";
 import type { Logger } from "./log";
 import type { Clock, Guard } from "./peer";
 import type { RunRecord, SharedState } from "./shared";
@@ -56,6 +57,8 @@ export class ClusterNode {
   private checking: Promise<void> | undefined;
   private renewing: Promise<void> | undefined;
   private readonly waiting: (() => void)[] = [];
+  /** Messages for the owner of a player's game: acknowledged by Redis, read once, in order. */
+  private readonly inbox: Inbox<Forwarded>;
   /** Players who came back lately (on any node), by when: a take-over must not hold them as away. */
   private readonly cameBack = new Map<string, number>();
 
@@ -70,6 +73,9 @@ export class ClusterNode {
   ) {
     io.on(CHANNEL, (message: Forwarded) => this.whenLeaseKnown(() => this.guard(`node.${message.kind}`, () => this.receive(message))));
     shared.onFenced(() => this.checkLease("write refused"));
+    this.inbox = new Inbox<Forwarded>(shared.redis, shared.redis.duplicate(), shared.nodeId, shared.inboxKeys(), log, (message) =>
+      this.whenLeaseKnown(() => this.guard(`node.${message.kind}`, () => this.receive(message, true))),
+    );
   }
 
   start(): void {
@@ -95,6 +101,7 @@ export class ClusterNode {
     };
     renew();
     scan();
+    this.inbox.start();
     this.log.info("node.started", { node: this.shared.nodeId, leaseMs: this.leaseMs });
   }
 
@@ -103,6 +110,7 @@ export class ClusterNode {
     if (this.leaseTimer) clearTimeout(this.leaseTimer);
     if (this.scanTimer) clearTimeout(this.scanTimer);
     if (this.watchTimer) clearInterval(this.watchTimer);
+    this.inbox.stop();
     this.release();
   }
 
@@ -153,84 +161,85 @@ export class ClusterNode {
 
   // --- passing events on ---------------------------------------------------------------------
 
+  /** A message for every node. */
   private send(message: Forwarded): void {
     this.io.serverSideEmit(CHANNEL, message);
+  }
+
+  /** A message for the node that owns the player's run or seat (or the room, for a join). */
+  private forward(message: Forwarded, target: { id: string } | { code: string }): Promise<string | null> {
+    const sent = this.inbox.send(message, target);
+    sent.catch((error: unknown) => this.log.warn("node.forward_failed", { kind: message.kind, error }));
+    return sent;
   }
 
   /** A client's event: handled here when this node owns its game, else by the node that does. */
   event(id: string, event: string, payload: unknown): void {
     this.whenLeaseKnown(() => this.guard(`event ${event.slice(0, 32)}`, () => {
       if (this.game.has(id)) this.game.dispatch(id, event, payload);
-      else this.send({ kind: "event", id, event, payload });
+      else void this.forward({ kind: "event", id, event, payload }, { id });
     }));
   }
 
   /** A join of a room that lives on another node (or nowhere). */
   join(id: string, setup: Setup, code: string, refuse: () => void): void {
-    this.shared.roomOwner(code).then(
-      (owner) => this.guard("node.join", () => {
-        if (owner === null) refuse();
-        else if (owner === this.shared.nodeId) this.game.join(id, setup);
-        else this.send({ kind: "join", id, setup });
-      }),
-      (error: unknown) => {
-        this.log.warn("node.join_failed", { error });
-        refuse();
-      },
+    this.forward({ kind: "join", id, setup }, { code }).then(
+      (owner) => owner === null && this.guard("node.join", refuse),
+      () => this.guard("node.join", refuse),
     );
   }
 
   away(id: string): void {
     this.whenLeaseKnown(() => this.guard("away", () => {
       if (this.game.has(id)) this.game.away(id);
-      else this.send({ kind: "away", id });
+      else void this.forward({ kind: "away", id }, { id });
     }));
   }
 
   back(id: string): void {
     this.cameBack.set(id, this.clock.now());
+    // Every node hears it (an old connection of the player may still be open somewhere); the
+    // owner hears it for sure.
     this.send({ kind: "back", id });
     this.game.unhold(id);
     this.whenLeaseKnown(() => this.guard("resume", () => {
       if (this.game.has(id)) this.game.back(id);
+      else void this.forward({ kind: "back", id }, { id });
     }));
   }
 
   leave(id: string): void {
     this.whenLeaseKnown(() => this.guard("disconnect", () => {
       if (this.game.has(id)) this.game.leave(id);
-      else this.send({ kind: "leave", id });
+      else void this.forward({ kind: "leave", id }, { id });
     }));
   }
 
   /** A leave of a run that another node took over while the player was leaving here. */
   leaveElsewhere(id: string): void {
-    this.send({ kind: "leave", id });
+    void this.forward({ kind: "leave", id }, { id });
   }
 
   adopted(ids: string[]): void {
     this.send({ kind: "adopted", ids });
   }
 
-  private receive(message: Forwarded): void {
+  /** A message of another node: from its inbox (`direct`: meant for this node) or for every node. */
+  private receive(message: Forwarded, direct = false): void {
     switch (message.kind) {
       case "event":
         if (this.game.has(message.id)) this.game.dispatch(message.id, message.event, message.payload);
         return;
       case "join":
-        this.shared.roomOwner(message.setup.room.kind === "join" ? message.setup.room.code : "").then(
-          (owner) => this.guard("node.join", () => {
-            if (owner === this.shared.nodeId) this.game.join(message.id, message.setup);
-          }),
-          (error: unknown) => this.log.warn("node.join_failed", { error }),
-        );
+        // The inbox found this node the room's owner; a room gone since answers for itself.
+        if (direct) this.game.join(message.id, message.setup);
         return;
       case "away":
         if (this.game.has(message.id)) this.game.away(message.id);
         return;
       case "back":
         this.cameBack.set(message.id, this.clock.now());
-        this.game.displace(message.id);
+        if (!direct) this.game.displace(message.id);
         this.game.unhold(message.id);
         if (this.game.has(message.id)) this.game.back(message.id);
         return;

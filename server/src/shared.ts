@@ -40,6 +40,8 @@ const K = {
   /** The epoch of a node's lease: it changes when the node is taken over. */
   epoch: (node: string) => `janken:epoch:${node}`,
   epochs: "janken:epochs",
+  /** Messages for the runs and rooms a node owns, read by that node alone. */
+  inbox: (node: string) => `janken:inbox:${node}`,
   once: () => `janken:once:${randomBytes(9).toString("base64url")}`,
 };
 
@@ -283,6 +285,7 @@ end
 redis.call('DEL', deadOwned)
 redis.call('DEL', ARGV[6] .. dead)
 redis.call('DEL', ARGV[7] .. dead)
+redis.call('DEL', ARGV[8] .. dead)
 return items
 `;
 
@@ -421,6 +424,11 @@ export class SharedState {
     return this.currentEpoch;
   }
 
+  /** Where the nodes' inboxes find a player's owner. */
+  inboxKeys(): { runPrefix: string; roomPrefix: string; memberPrefix: string; inboxPrefix: string } {
+    return { runPrefix: K.run(""), roomPrefix: K.room(""), memberPrefix: K.member(""), inboxPrefix: K.inbox("") };
+  }
+
   /** Resolves once this node holds a lease (at once when it does). */
   leaseHeld(): Promise<void> {
     if (this.currentEpoch !== "") return Promise.resolve();
@@ -483,7 +491,7 @@ export class SharedState {
   async takeOver(dead: string): Promise<{ runs: RunRecord[]; rooms: string[] }> {
     const items = await this.fencedCall<string[] | null>(
       "jTakeOver", K.nodes, K.node(dead), K.owned(dead), K.owned(this.nodeId), K.once(),
-      dead, this.nodeId, K.run(""), K.room(""), K.queue, K.connections(""), K.epoch(""),
+      dead, this.nodeId, K.run(""), K.room(""), K.queue, K.connections(""), K.epoch(""), K.inbox(""),
     );
     const runs: RunRecord[] = [];
     const rooms: string[] = [];

@@ -89,6 +89,46 @@ describe("a cluster under faults", () => {
     }
   });
 
+  it("a guest's hand for a room on another node, sent while the owner is cut off from Redis, still reaches the owner, once", async () => {
+    const redis = await RedisProcess.start();
+    const env = { REDIS_URL: redis.url, JANKEN_HAND_TIMEOUT_MS: "60000", JANKEN_LEASE_MS: "60000" };
+    // The owner's node reaches Redis through a line that can be cut; the guest's node directly.
+    const hostLine = await FaultProxy.start(redis.port);
+    const [host, visited] = await Promise.all([startNode({ ...env, REDIS_URL: `redis://127.0.0.1:${hostLine.port}` }), startNode(env)]);
+    const opened: TestClient[] = [];
+    try {
+      await Promise.all([untilLogged(host, "redis.up"), untilLogged(visited, "redis.up")]);
+      const owner = await TestClient.connect(host.url, "Owner");
+      const guest = await TestClient.connect(visited.url, "Guest");
+      opened.push(owner, guest);
+      owner.setupPrivate();
+      const { roomId: code } = await owner.next<{ roomId: string }>("JOINED");
+      guest.setupPrivate("Guest", code);
+      await guest.next("JOINED");
+      owner.emit(code, { type: "START" });
+      await Promise.all([owner.next("MATCH"), guest.next("MATCH")]);
+
+      const mark = host.logs.length;
+      hostLine.cut();
+      await untilLogged(host, "redis.down", mark);
+      guest.emit(code, { type: "ATTACK", attack: 2 });
+      guest.emit(code, { type: "ATTACK", attack: 0 }); // a second hand is ignored, whenever it arrives
+      // The guest's node passes the hands on at once; the owner hears of them only once it is back.
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      hostLine.restore();
+      await untilLogged(host, "redis.up", mark);
+      owner.emit(code, { type: "ATTACK", attack: 1 });
+      const results = await owner.next<{ players: { id: string; attack: number[] }[] }>("RESULTS", 10_000);
+      assert.deepEqual(results.players.find((p) => p.id === guest.id)?.attack, [2]);
+      assert.deepEqual(await guest.next("FINISH", 10_000), { winner: guest.id });
+    } finally {
+      for (const c of opened) c.close();
+      await Promise.all([stopNode(host), stopNode(visited)]);
+      hostLine.close();
+      await redis.remove();
+    }
+  });
+
   it("an event reaches its player only once Redis holds it, however slowly Redis answers", async () => {
     const redis = await RedisProcess.start();
     // Every byte between the node and Redis waits 40 ms each way.
@@ -130,8 +170,8 @@ describe("a cluster under faults", () => {
 
   it("a player quiet for longer than the grace period is still resumed after a drop; a lost session frees its seat at once", async () => {
     const redis = await RedisProcess.start();
-    // Journals would live 3 s after their last event; the owner then says nothing for 5 s.
-    const node = await startNode({ REDIS_URL: redis.url, JANKEN_GRACE_MS: "1000" });
+    // Journals would live 4 s after their last event; the owner then says nothing for 6.5 s.
+    const node = await startNode({ REDIS_URL: redis.url, JANKEN_GRACE_MS: "2000" });
     const line = await FaultProxy.start(node.port);
     const opened: TestClient[] = [];
     try {
@@ -143,7 +183,7 @@ describe("a cluster under faults", () => {
       const { roomId: code } = await owner.next<{ roomId: string }>("JOINED");
       guest.setupPrivate("Guest", code);
       await guest.next("JOINED");
-      const quietUntil = Date.now() + 5000;
+      const quietUntil = Date.now() + 6500;
       while (Date.now() < quietUntil) await new Promise((resolve) => setTimeout(resolve, 250));
       const id = owner.id;
       let back = owner.reconnected();
