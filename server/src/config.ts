@@ -55,6 +55,11 @@ export interface Config {
   addressRateBurst: number;
   /** Most connections one client address may hold at once. */
   maxConnectionsPerAddress: number;
+  /** Engine.IO sessions that have not joined the game yet: per client address, and in all. */
+  maxHandshakesPerAddress: number;
+  maxHandshakes: number;
+  /** How long a new session may take to join the game before it is closed. */
+  connectTimeoutMs: number;
   /** Private rooms one address may create: a burst, then this many a minute. */
   roomsPerAddressBurst: number;
   roomsPerAddressPerMinute: number;
@@ -149,6 +154,9 @@ export function readConfig(env: NodeJS.ProcessEnv = process.env): Config {
     addressRatePerSec: num(env, "JANKEN_ADDRESS_RATE_PER_SEC", 400, 0.1, 1_000_000),
     addressRateBurst: int(env, "JANKEN_ADDRESS_RATE_BURST", 800, 1, 1_000_000),
     maxConnectionsPerAddress: int(env, "JANKEN_MAX_CONNECTIONS_PER_ADDRESS", 64, 1, 1_000_000),
+    maxHandshakesPerAddress: int(env, "JANKEN_MAX_HANDSHAKES_PER_ADDRESS", 32, 1, 1_000_000),
+    maxHandshakes: int(env, "JANKEN_MAX_HANDSHAKES", 4096, 1, 10_000_000),
+    connectTimeoutMs: int(env, "JANKEN_CONNECT_TIMEOUT_MS", 5000, 100, 120_000),
     roomsPerAddressBurst: int(env, "JANKEN_ROOMS_PER_ADDRESS_BURST", 20, 1, 1_000_000),
     roomsPerAddressPerMinute: num(env, "JANKEN_ROOMS_PER_ADDRESS_PER_MIN", 10, 0.01, 1_000_000),
     trustProxy: bool(env, "JANKEN_TRUST_PROXY", false),

@@ -6,7 +6,8 @@ import type { AddressInfo } from "node:net";
 import { Server as IoServer, type Socket } from "socket.io";
 import { ClusterNode, type LocalGame } from "./cluster";
 import type { Config } from "./config";
-import { clientAddress, Limits, type Caller } from "./limits";
+import { HandshakeGate } from "./handshakes";
+import { clientAddress, Limits, ThrottledWarning, type Caller } from "./limits";
 import type { Logger } from "./log";
 import { systemClock, type Clock, type Guard, type Peer } from "./peer";
 import { PrivateRooms } from "./private";
@@ -67,6 +68,10 @@ export function createJankenServer(
   };
 
   const web = createWebApp(webSettings, log); // the browser build at "/"
+  const handshakes = new HandshakeGate(
+    config.maxHandshakesPerAddress, config.maxHandshakes, config.trustProxy, config.connectTimeoutMs,
+    new ThrottledWarning(log, "address.limited", config.limitWarningMs, clock),
+  );
   const http = createServer((req: IncomingMessage, res: ServerResponse) => {
     const url = (req.url ?? "").split("?")[0];
     if (url === "/health" && (req.method === "GET" || req.method === "HEAD")) {
@@ -98,9 +103,16 @@ export function createJankenServer(
     // A dropped client that reconnects within the grace period gets its socket id, its rooms and
     // the events it missed back; the game state is keyed by that id and waits for it.
     connectionStateRecovery: { maxDisconnectionDuration: config.graceMs, skipMiddlewares: false },
+    // A session must join the game within a few seconds of its handshake, and only so many may
+    // be waiting to (per address and in all). The gate closes a late one itself, at once; this
+    // is Socket.IO's own backstop, which would leave a long-polling session waiting for its
+    // client's next request.
+    connectTimeout: config.connectTimeoutMs + 1000,
+    allowRequest: (req, callback) => callback(null, handshakes.allow(req)),
     // In a cluster the handshake names its session in a cookie, for balancers that stick on it.
     ...(shared ? { cookie: { name: "io", path: "/", httpOnly: true, sameSite: "lax" as const } } : {}),
   });
+  io.engine.on("connection", (engineSocket: Parameters<HandshakeGate["opened"]>[0]) => handshakes.opened(engineSocket));
   /** Connections closed because their player came back on a newer one: no leave, nothing forgotten. */
   const displacedSockets = new WeakSet<Socket>();
   const displace = (id: string): void => {
@@ -333,6 +345,7 @@ export function createJankenServer(
   };
 
   io.on("connection", (socket) => {
+    handshakes.joined((socket.conn as unknown as { id: string }).id);
     log.debug("socket.connect", { socket: socket.id, transport: socket.conn.transport.name, recovered: socket.recovered });
     const caller: Caller = { id: socket.id, address: clientAddress(socket.handshake, config.trustProxy) };
     const counted = clusterAdmission.get(socket) === "counted";

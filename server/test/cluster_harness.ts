@@ -98,7 +98,7 @@ export async function startNode(env: Record<string, string>, script = MAIN): Pro
       HOST: "127.0.0.1", PORT: "0", JANKEN_LOG_LEVEL: "info", JANKEN_PAIR_DELAY_MS: "10", JANKEN_TRIPLE_CHANCE: "0",
       JANKEN_CPU_WAIT_MS: "60000", JANKEN_PLAYERS_BROADCAST_MS: "0", JANKEN_EMPTY_ROOM_TTL_MS: "0",
       // Every test client comes from 127.0.0.1.
-      JANKEN_MAX_CONNECTIONS_PER_ADDRESS: "10000", JANKEN_ROOMS_PER_ADDRESS_BURST: "10000",
+      JANKEN_MAX_CONNECTIONS_PER_ADDRESS: "10000", JANKEN_ROOMS_PER_ADDRESS_BURST: "10000", JANKEN_MAX_HANDSHAKES_PER_ADDRESS: "10000",
       ...env,
     },
     stdio: ["ignore", "pipe", "pipe"],

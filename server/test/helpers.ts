@@ -28,6 +28,8 @@ const TEST_ENV: Record<string, string> = {
   JANKEN_TRIPLE_CHANCE: "0",
   JANKEN_PLAYERS_BROADCAST_MS: "0",
   JANKEN_EMPTY_ROOM_TTL_MS: "0",
+  // Every test client comes from 127.0.0.1, many at once.
+  JANKEN_MAX_HANDSHAKES_PER_ADDRESS: "10000",
 };
 
 export async function startServer(env: Record<string, string> = {}): Promise<Running> {
