@@ -60,6 +60,10 @@ export interface Config {
   maxHandshakes: number;
   /** How long a new session may take to join the game before it is closed. */
   connectTimeoutMs: number;
+  /** How long an HTTP request (its headers included) may take to arrive whole. */
+  httpRequestTimeoutMs: number;
+  /** Open TCP connections one client address may hold (unless behind our balancer). */
+  maxSocketsPerAddress: number;
   /** Private rooms one address may create: a burst, then this many a minute. */
   roomsPerAddressBurst: number;
   roomsPerAddressPerMinute: number;
@@ -157,6 +161,8 @@ export function readConfig(env: NodeJS.ProcessEnv = process.env): Config {
     maxHandshakesPerAddress: int(env, "JANKEN_MAX_HANDSHAKES_PER_ADDRESS", 32, 1, 1_000_000),
     maxHandshakes: int(env, "JANKEN_MAX_HANDSHAKES", 4096, 1, 10_000_000),
     connectTimeoutMs: int(env, "JANKEN_CONNECT_TIMEOUT_MS", 5000, 100, 120_000),
+    httpRequestTimeoutMs: int(env, "JANKEN_HTTP_REQUEST_TIMEOUT_MS", 10_000, 100, 600_000),
+    maxSocketsPerAddress: int(env, "JANKEN_MAX_SOCKETS_PER_ADDRESS", 256, 1, 10_000_000),
     roomsPerAddressBurst: int(env, "JANKEN_ROOMS_PER_ADDRESS_BURST", 20, 1, 1_000_000),
     roomsPerAddressPerMinute: num(env, "JANKEN_ROOMS_PER_ADDRESS_PER_MIN", 10, 0.01, 1_000_000),
     trustProxy: bool(env, "JANKEN_TRUST_PROXY", false),

@@ -7,6 +7,7 @@ import { Server as IoServer, type Socket } from "socket.io";
 import { ClusterNode, type LocalGame } from "./cluster";
 import type { Config } from "./config";
 import { HandshakeGate } from "./handshakes";
+import { guardAgainstSlowClients } from "./slow_clients";
 import { clientAddress, Limits, ThrottledWarning, type Caller } from "./limits";
 import type { Logger } from "./log";
 import { systemClock, type Clock, type Guard, type Peer } from "./peer";
@@ -72,7 +73,8 @@ export function createJankenServer(
     config.maxHandshakesPerAddress, config.maxHandshakes, config.trustProxy, config.connectTimeoutMs,
     new ThrottledWarning(log, "address.limited", config.limitWarningMs, clock),
   );
-  const http = createServer((req: IncomingMessage, res: ServerResponse) => {
+  // Request time-outs are checked every second, not every 30 s.
+  const http = createServer({ connectionsCheckingInterval: 1000 }, (req: IncomingMessage, res: ServerResponse) => {
     const url = (req.url ?? "").split("?")[0];
     if (url === "/health" && (req.method === "GET" || req.method === "HEAD")) {
       const redisDown = shared !== undefined && !shared.isUp;
@@ -94,6 +96,8 @@ export function createJankenServer(
     res.writeHead(404, { "content-type": "application/json" });
     res.end(JSON.stringify({ error: "not found" }));
   });
+
+  guardAgainstSlowClients(http, config, log, clock);
 
   const io = new IoServer(http, {
     path: config.path,

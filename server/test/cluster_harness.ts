@@ -90,15 +90,22 @@ export interface NodeProcess {
   logs: Record<string, unknown>[];
 }
 
-/** A game server node (or the sticky cluster's primary); resolves once it listens. */
-export async function startNode(env: Record<string, string>, script = MAIN): Promise<NodeProcess> {
-  const child = spawn(process.execPath, [script], {
+/**
+ * A game server node (or the sticky cluster's primary); resolves once it listens. `openFiles`
+ * lowers its limit of open file descriptors.
+ */
+export async function startNode(env: Record<string, string>, script = MAIN, openFiles?: number): Promise<NodeProcess> {
+  const [command, args] = openFiles === undefined
+    ? [process.execPath, [script]]
+    : ["sh", ["-c", `ulimit -n ${openFiles} && exec "$0" "$1"`, process.execPath, script]];
+  const child = spawn(command, args, {
     env: {
       ...process.env,
       HOST: "127.0.0.1", PORT: "0", JANKEN_LOG_LEVEL: "info", JANKEN_PAIR_DELAY_MS: "10", JANKEN_TRIPLE_CHANCE: "0",
       JANKEN_CPU_WAIT_MS: "60000", JANKEN_PLAYERS_BROADCAST_MS: "0", JANKEN_EMPTY_ROOM_TTL_MS: "0",
       // Every test client comes from 127.0.0.1.
       JANKEN_MAX_CONNECTIONS_PER_ADDRESS: "10000", JANKEN_ROOMS_PER_ADDRESS_BURST: "10000", JANKEN_MAX_HANDSHAKES_PER_ADDRESS: "10000",
+      JANKEN_MAX_SOCKETS_PER_ADDRESS: "100000",
       ...env,
     },
     stdio: ["ignore", "pipe", "pipe"],
