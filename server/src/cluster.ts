@@ -133,7 +133,10 @@ export class ClusterNode {
         if (before !== "" && before !== now) {
           this.log.warn("node.lease_lost", { node: this.shared.nodeId, epoch: now });
           this.guard("node.lease_lost", () => this.game.lostLease());
+          // Whatever no other node took is still this node's: it goes on as after a take-over.
+          return this.shared.ownItems().then((items) => this.resume(this.shared.nodeId, items));
         }
+        return undefined;
       },
       (error: unknown) => this.log.warn("node.lease_failed", { error }),
     );
@@ -257,29 +260,31 @@ export class ClusterNode {
   private async scanForDeadNodes(): Promise<void> {
     try {
       const dead = await this.shared.nodesWithoutLease();
-      for (const node of dead) {
-        const { runs, rooms } = await this.shared.takeOver(node);
-        if (runs.length === 0 && rooms.length === 0) continue;
-        const ids = new Set<string>(runs.map((r) => r.id));
-        for (const data of rooms) for (const p of (JSON.parse(data) as { players: { id: string }[] }).players) ids.add(p.id);
-        // Players not connected anywhere are held for their grace period; when that cannot be
-        // told, they count as here and the usual time-outs apply.
-        let present = new Set<string>(ids);
-        try {
-          present = new Set((await this.io.in([...ids]).fetchSockets()).map((s) => s.id));
-        } catch (error) {
-          this.log.warn("node.presence_failed", { error });
-        }
-        // A player who came back while the presence was asked for (before this node held its
-        // game, so its return changed nothing here) is not away either.
-        const since = this.clock.now() - 2 * this.leaseMs;
-        for (const [id, at] of this.cameBack) if (at < since) this.cameBack.delete(id);
-        const absent = new Set([...ids].filter((id) => !present.has(id) && !this.cameBack.has(id) && !this.io.of("/").sockets.has(id)));
-        this.log.warn("node.take_over", { dead: node, runs: runs.length, rooms: rooms.length, absent: absent.size });
-        this.guard("node.take_over", () => this.game.takeOver(runs, rooms, absent));
-      }
+      for (const node of dead) await this.resume(node, await this.shared.takeOver(node));
     } catch (error) {
       this.log.warn("node.scan_failed", { error });
     }
+  }
+
+  /** Runs and rooms that came to this node (from a dead node, or kept through a lost lease) go on here. */
+  private async resume(from: string, { runs, rooms }: { runs: RunRecord[]; rooms: string[] }): Promise<void> {
+    if (runs.length === 0 && rooms.length === 0) return;
+    const ids = new Set<string>(runs.map((r) => r.id));
+    for (const data of rooms) for (const p of (JSON.parse(data) as { players: { id: string }[] }).players) ids.add(p.id);
+    // Players not connected anywhere are held for their grace period; when that cannot be
+    // told, they count as here and the usual time-outs apply.
+    let present = new Set<string>(ids);
+    try {
+      present = new Set((await this.io.in([...ids]).fetchSockets()).map((s) => s.id));
+    } catch (error) {
+      this.log.warn("node.presence_failed", { error });
+    }
+    // A player who came back while the presence was asked for (before this node held its
+    // game, so its return changed nothing here) is not away either.
+    const since = this.clock.now() - 2 * this.leaseMs;
+    for (const [id, at] of this.cameBack) if (at < since) this.cameBack.delete(id);
+    const absent = new Set([...ids].filter((id) => !present.has(id) && !this.cameBack.has(id) && !this.io.of("/").sockets.has(id)));
+    this.log.warn("node.take_over", { dead: from, runs: runs.length, rooms: rooms.length, absent: absent.size });
+    this.guard("node.take_over", () => this.game.takeOver(runs, rooms, absent));
   }
 }

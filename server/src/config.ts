@@ -1,6 +1,8 @@
 // Every tunable of the server, read once from the environment. Defaults are the game's rules;
 // tests and the load bench shorten the waits through the same variables.
 
+import { isRedisUrl, redisTarget } from "./redis_options";
+
 export interface Config {
   host: string;
   port: number;
@@ -116,7 +118,12 @@ function bool(env: NodeJS.ProcessEnv, key: string, fallback: boolean): boolean {
 function redisUrl(raw: string | undefined): string | undefined {
   const value = raw?.trim();
   if (!value) return undefined;
-  if (!/^rediss?:\/\//.test(value)) throw new ConfigError(`REDIS_URL must start with redis:// or rediss://`);
+  if (!isRedisUrl(value)) throw new ConfigError(`REDIS_URL must start with redis://, rediss:// or redis+sentinel://`);
+  try {
+    redisTarget(value);
+  } catch (error) {
+    throw new ConfigError((error as Error).message);
+  }
   return value;
 }
 

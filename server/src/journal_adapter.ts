@@ -35,6 +35,8 @@ export interface JournalSettings {
   heartbeatTimeoutMs: number;
   /** The last arguments of a write fenced by this node's lease epoch. */
   fence(): string[];
+  /** Whether Redis answers now; while it does not, events go out without waiting for it. */
+  reachable(): boolean;
   /** A journal write was refused: this node lost its lease. */
   fenced(): void;
   /**
@@ -101,6 +103,8 @@ export class Journal {
   private deliveries: ((() => void) | undefined)[] = [];
   private flushing: NodeJS.Immediate | undefined;
   private counter = 0;
+  /** Batches written and not answered yet, oldest first. */
+  private waiting: { deliver: () => void; settled: boolean }[] = [];
 
   constructor(private readonly redis: Redis, private readonly settings: JournalSettings, private readonly log: Logger) {
     redis.defineCommand("jJournal", { lua: APPEND }); // the number of keys comes first in each call
@@ -114,6 +118,7 @@ export class Journal {
     this.keys = [];
     this.entries = [];
     this.deliveries = [];
+    this.waiting = [];
   }
 
   /** Keeps these sockets' journals for another grace period, new events or not. */
@@ -164,23 +169,44 @@ export class Journal {
       const written = run.call(
         this.redis, keys.length, ...keys, this.settings.journalTtlMs, this.settings.journalLength, ...entries, ...this.settings.fence(),
       );
-      if (now) {
+      if (now || !this.settings.reachable()) {
+        // With Redis away the write waits in the connection's queue; the game goes on meanwhile,
+        // and its events with it (a node lost before Redis is back loses those sessions anyway).
         deliver();
         written.catch((error: unknown) => this.log.warn("journal.write_failed", { error }));
         continue;
       }
+      const batch = { deliver, settled: false };
+      this.waiting.push(batch);
       // Replies come in the order of the calls, so batches are delivered in the order recorded.
-      written.then(deliver, (error: unknown) => {
-        if (isFenced(error)) {
-          this.settings.fenced();
-          return;
-        }
-        // Redis refused the write (not a lost connection: those are retried): the player still
-        // gets its events, and a drop from now on is an honest SESSIONLOST.
-        this.log.warn("journal.write_failed", { error });
-        deliver();
-      });
+      written.then(
+        () => this.settle(batch, true),
+        (error: unknown) => {
+          if (isFenced(error)) {
+            this.settings.fenced();
+            this.settle(batch, false);
+            return;
+          }
+          // Redis refused the write (not a lost connection: those are retried): the player still
+          // gets its events, and a drop from now on is an honest SESSIONLOST.
+          this.log.warn("journal.write_failed", { error });
+          this.settle(batch, true);
+        },
+      );
     }
+  }
+
+  /** A write was answered: its events go out, after those of every earlier batch. */
+  private settle(batch: { deliver: () => void; settled: boolean }, send: boolean): void {
+    if (!this.waiting.includes(batch)) return; // already delivered while Redis was away
+    batch.settled = true;
+    if (!send) batch.deliver = () => undefined;
+    while (this.waiting[0]?.settled) this.waiting.shift()?.deliver();
+  }
+
+  /** Redis stopped answering: what waits for it goes out now, in order. */
+  deliverWaiting(): void {
+    for (const batch of this.waiting.splice(0)) batch.deliver();
   }
 
   /** A socket that left on purpose: nothing of it is to be replayed. */

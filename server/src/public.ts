@@ -448,15 +448,40 @@ export class PublicArena {
     this.stand(player, -1);
   }
 
-  private pairWithCpu(player: PublicPlayer): void {
+  private pairWithCpu(player: PublicPlayer, dequeueSent = false): void {
     player.cpuTimer = undefined;
     if (this.players.get(player.id) !== player || player.state !== "waiting" || player.away) return;
-    if (this.cluster && player.queued) {
-      // Only if no other node paired this run in the meantime.
+    const cluster = this.cluster;
+    if (cluster && (player.queued || dequeueSent) && !cluster.state.isUp) {
+      // Redis is away, maybe for good: no other node can pair this run meanwhile (pairing runs
+      // in Redis), so the player gets its computer rival now. Its leaving the queue waits in the
+      // connection's queue; should another node pair the run first once Redis is back, this
+      // node's save of it is refused and the player resumes over there.
+      if (player.queued) this.shared("dequeue", cluster.state.dequeue(player.id));
       player.queued = false;
-      this.cluster.state.dequeue(player.id).then(
+      this.openWithCpu(player);
+      return;
+    }
+    if (dequeueSent) {
+      // Redis is there but has not answered yet: keep waiting for it.
+      player.cpuTimer = this.clock.setTimeout(() => this.guard("public.cpu_wait", () => this.pairWithCpu(player, true)), this.config.cpuWaitMs);
+      return;
+    }
+    if (cluster && player.queued) {
+      // Only if no other node paired this run in the meantime. Should Redis go away before it
+      // answers, the wait starts again, and ends as above.
+      player.queued = false;
+      player.cpuTimer = this.clock.setTimeout(() => this.guard("public.cpu_wait", () => this.pairWithCpu(player, true)), this.config.cpuWaitMs);
+      cluster.state.dequeue(player.id).then(
         (taken) => this.guard("public.cpu_wait", () => {
-          if (taken && this.players.get(player.id) === player && player.state === "waiting" && !player.away) this.openWithCpu(player);
+          if (this.players.get(player.id) !== player || player.state !== "waiting" || player.away) return;
+          if (taken) {
+            this.openWithCpu(player);
+          } else if (player.cpuTimer) {
+            // Another node paired the run: it is that node's now.
+            clearTimeout(player.cpuTimer);
+            player.cpuTimer = undefined;
+          }
         }),
         (error: unknown) => this.log.warn("public.cpu_wait_failed", { error }),
       );

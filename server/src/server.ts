@@ -80,7 +80,7 @@ export function createJankenServer(
       const redisDown = shared !== undefined && !shared.isUp;
       const body = JSON.stringify({
         status: redisDown ? "degraded" : "ok",
-        ...(shared ? { node: shared.nodeId, redis: shared.isUp ? "up" : "down" } : {}),
+        ...(shared ? { node: shared.nodeId, redis: shared.health } : {}),
         uptimeSeconds: Math.round((clock.now() - started) / 1000),
         rssBytes: process.memoryUsage.rss(),
         connections: io.engine.clientsCount,
@@ -140,6 +140,7 @@ export function createJankenServer(
       heartbeatTimeoutMs: config.leaseMs,
       displaced: displace,
       fence: () => shared.fence(),
+      reachable: () => shared.isUp,
       fenced: () => shared.notifyFenced(),
       sessionLost: (sid) => {
         displace(sid);
@@ -148,6 +149,10 @@ export function createJankenServer(
       },
     }, log);
     journal = journaled.journal;
+    const written = journaled.journal;
+    shared.onUpDown((up) => {
+      if (!up) written.deliverWaiting();
+    });
     io.adapter(journaled.adapter);
     // Without Redis a node cannot share anything: new sessions are refused with a clear error
     // (the client's connect_error) until Redis is back.

@@ -3,7 +3,8 @@
 // update that two nodes could race on is one Lua script, so Redis applies it at once.
 
 import { randomBytes } from "node:crypto";
-import { Redis } from "ioredis";
+import { Redis, type RedisOptions } from "ioredis";
+import { redisTarget } from "./redis_options";
 import type { Logger } from "./log";
 
 /** A public run as it is stored between two changes. */
@@ -296,15 +297,12 @@ function redisRetryDelayMs(attempt: number): number {
   return Math.min(100 * attempt, REDIS_RETRY_MAX_MS);
 }
 
-/** Where a Redis URL points, for the logs: host and port, never the credentials it may hold. */
-function redisAddress(url: string): string {
-  try {
-    const parsed = new URL(url);
-    return `${parsed.hostname}:${parsed.port || "6379"}`;
-  } catch {
-    return "(unreadable REDIS_URL)";
-  }
-}
+/** How often a node asks Redis whether it still answers, and how long it waits before it says not. */
+const PROBE_MS = 1000;
+const UNRESPONSIVE_MS = 2000;
+
+/** What a node can tell of its Redis: answering, unreachable, hung, or demoted to a replica. */
+export type RedisHealth = "up" | "down" | "unresponsive" | "readonly";
 
 export class SharedState {
   readonly redis: Redis;
@@ -317,16 +315,31 @@ export class SharedState {
   private readonly listeners: ((up: boolean) => void)[] = [];
   private readonly fenceListeners: (() => void)[] = [];
   private currentEpoch = "";
+  private hungSince: number | undefined;
+  private readOnly = false;
+  private probeTimer: NodeJS.Timeout | undefined;
   private leaseWaiters: (() => void)[] = [];
 
   constructor(url: string, readonly nodeId: string, private readonly log: Logger) {
-    this.address = redisAddress(url);
+    const target = redisTarget(url);
+    this.address = target.address;
     // Connects at once and, while Redis cannot be reached, tries again and again with a growing
     // wait. Commands wait meanwhile (the offline queue) and go out when it answers.
     // Auto-pipelining sends the commands of one turn of the event loop in one write.
-    this.redis = new Redis(url, {
+    const options: RedisOptions = {
+      ...target.options,
       maxRetriesPerRequest: null, enableOfflineQueue: true, enableAutoPipelining: true, retryStrategy: redisRetryDelayMs,
-    });
+      // A master demoted to a replica (a failover) refuses writes: the node says so, connects
+      // again (through Sentinel, or a balancer that checks the role, to the new master) and
+      // sends the refused command once more there.
+      reconnectOnError: (error: Error) => {
+        if (!error.message.startsWith("READONLY")) return false;
+        this.setReadOnly(true);
+        return 2;
+      },
+    };
+    this.redis = target.url === undefined ? new Redis(options) : new Redis(target.url, options);
+    this.probe();
     this.watch(this.redis);
     this.redis.on("error", (error: Error) => {
       if (this.up) log.warn("redis.error", { message: error.message });
@@ -365,8 +378,76 @@ export class SharedState {
     this.redis.defineCommand("jRenew", { numberOfKeys: 4, lua: RENEW });
   }
 
+  /** Whether this node can use Redis now: every connection ready, answering, and writable. */
   get isUp(): boolean {
     return this.up;
+  }
+
+  get health(): RedisHealth {
+    if (this.up) return "up";
+    // A demoted master is connected to again and again while it refuses writes: still read-only.
+    if (this.readOnly) return "readonly";
+    if (this.connections.some((c) => c.status !== "ready")) return "down";
+    return this.hungSince !== undefined ? "unresponsive" : "down";
+  }
+
+  /**
+   * Asks Redis for a PING every second. A Redis that holds the connection open and answers
+   * nothing (a stopped process, a frozen machine) counts as down once a PING has waited 2 s:
+   * the node tells the balancer and refuses new players instead of letting them hang.
+   */
+  private probe(): void {
+    let waitingSince: number | undefined;
+    const timer = setInterval(() => {
+      if (this.redis.status !== "ready") {
+        waitingSince = undefined;
+        if (this.hungSince !== undefined) this.setHung(false);
+        return;
+      }
+      const now = Date.now();
+      if (waitingSince !== undefined) {
+        if (now - waitingSince > UNRESPONSIVE_MS && this.hungSince === undefined) this.setHung(true);
+        return;
+      }
+      waitingSince = now;
+      this.redis.ping().then(
+        () => {
+          waitingSince = undefined;
+          if (this.hungSince !== undefined) this.setHung(false);
+        },
+        () => {
+          waitingSince = undefined;
+        },
+      );
+    }, PROBE_MS);
+    timer.unref();
+    this.probeTimer = timer;
+  }
+
+  private setHung(hung: boolean): void {
+    if (hung) {
+      this.hungSince = Date.now();
+      this.log.error("redis.unresponsive", { redis: this.address, waitedMs: UNRESPONSIVE_MS });
+    } else {
+      this.log.info("redis.responsive", { redis: this.address, afterMs: Date.now() - (this.hungSince ?? Date.now()) });
+      this.hungSince = undefined;
+    }
+    this.refresh();
+  }
+
+  /** A write was refused (READONLY), or a write went through again after that. */
+  setReadOnly(readOnly: boolean): void {
+    if (this.readOnly === readOnly) return;
+    this.readOnly = readOnly;
+    if (readOnly) this.log.error("redis.readonly", { redis: this.address, message: "Redis refuses writes (a replica): this node reconnects and refuses new players meanwhile" });
+    else this.log.info("redis.writable", { redis: this.address });
+    this.refresh();
+  }
+
+  private refresh(): void {
+    const ready = this.connections.every((c) => c.status === "ready");
+    const reason = !ready ? "connection closed" : this.hungSince !== undefined ? "no answer" : this.readOnly ? "read-only" : undefined;
+    this.setUp(reason === undefined, reason);
   }
 
   onUpDown(listener: (up: boolean) => void): void {
@@ -375,7 +456,7 @@ export class SharedState {
 
   private watch(connection: Redis): void {
     this.connections.push(connection);
-    connection.on("ready", () => this.setUp(this.connections.every((c) => c.status === "ready")));
+    connection.on("ready", () => this.refresh());
     // A connection closed on purpose (the adapter's, when the node stops) ends without a retry:
     // that is no outage, and that copy no longer counts.
     connection.on("close", () => {
@@ -399,19 +480,20 @@ export class SharedState {
     });
   }
 
-  private setUp(up: boolean): void {
+  private setUp(up: boolean, reason = "connection closed"): void {
     if (this.up === up) return;
     this.up = up;
     if (up) {
       this.downLogged = false;
       this.log.info("redis.up", { redis: this.address });
     } else {
-      this.logDown("connection closed");
+      this.logDown(reason);
     }
     for (const listener of this.listeners) listener(up);
   }
 
   async close(): Promise<void> {
+    if (this.probeTimer) clearInterval(this.probeTimer);
     this.redis.disconnect();
   }
 
@@ -475,6 +557,8 @@ export class SharedState {
     const now = await this.call<string>("jRenew", K.node(this.nodeId), K.epoch(this.nodeId), K.nodes, K.epochs, this.nodeId, before, leaseMs);
     // Only the newest answer counts (two renewals may be on their way at once).
     if (before === this.currentEpoch) this.currentEpoch = now;
+    // A write went through: whatever refused writes before is a master again.
+    this.setReadOnly(false);
     for (const wake of this.leaseWaiters.splice(0)) wake();
     return { before, now: this.currentEpoch };
   }
@@ -493,9 +577,21 @@ export class SharedState {
       "jTakeOver", K.nodes, K.node(dead), K.owned(dead), K.owned(this.nodeId), K.once(),
       dead, this.nodeId, K.run(""), K.room(""), K.queue, K.connections(""), K.epoch(""), K.inbox(""),
     );
+    return this.load(items ?? []);
+  }
+
+  /**
+   * What Redis still says this node owns: after this node lost its epoch without being taken over
+   * (Redis lost it: a failover before it was copied, a restart without its data), its games go on.
+   */
+  async ownItems(): Promise<{ runs: RunRecord[]; rooms: string[] }> {
+    return this.load(await this.redis.smembers(K.owned(this.nodeId)));
+  }
+
+  private async load(items: string[]): Promise<{ runs: RunRecord[]; rooms: string[] }> {
     const runs: RunRecord[] = [];
     const rooms: string[] = [];
-    for (const item of items ?? []) {
+    for (const item of items) {
       const id = item.slice(2);
       if (item.startsWith("r:")) {
         const data = await this.redis.hget(K.run(id), "data");

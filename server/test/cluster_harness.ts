@@ -4,7 +4,7 @@
 
 import { spawn, type ChildProcess } from "node:child_process";
 import { once } from "node:events";
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { connect, createServer, type AddressInfo } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -24,17 +24,23 @@ export async function freePort(): Promise<number> {
 export class RedisProcess {
   private child: ChildProcess | undefined;
 
-  private constructor(readonly port: number, readonly dir: string) {}
+  private constructor(readonly port: number, readonly dir: string, private readonly args: string[]) {}
 
-  static async start(): Promise<RedisProcess> {
-    const redis = await RedisProcess.reserve();
+  /** `args`: more redis-server options (`--replicaof`, ...). */
+  static async start(args: string[] = []): Promise<RedisProcess> {
+    const redis = await RedisProcess.reserve(args);
     await redis.run();
     return redis;
   }
 
   /** A free port and a data folder, with nothing listening there until `run()`. */
-  static async reserve(): Promise<RedisProcess> {
-    return new RedisProcess(await freePort(), mkdtempSync(join(tmpdir(), "janken-redis-")));
+  static async reserve(args: string[] = []): Promise<RedisProcess> {
+    return new RedisProcess(await freePort(), mkdtempSync(join(tmpdir(), "janken-redis-")), args);
+  }
+
+  /** The process, while it runs (for SIGSTOP, SIGKILL). */
+  get process(): ChildProcess | undefined {
+    return this.child;
   }
 
   get url(): string {
@@ -46,6 +52,7 @@ export class RedisProcess {
     const child = spawn("redis-server", [
       "--port", String(this.port), "--bind", "127.0.0.1", "--dir", this.dir,
       "--appendonly", "yes", "--appendfsync", "always", "--save", "", "--daemonize", "no", "--loglevel", "warning",
+      ...this.args,
     ], { stdio: ["ignore", "pipe", "inherit"] });
     this.child = child;
     // Ready once it accepts a connection.
@@ -68,6 +75,40 @@ export class RedisProcess {
 
   async remove(): Promise<void> {
     await this.stop();
+    rmSync(this.dir, { recursive: true, force: true });
+  }
+}
+
+/** Debian's redis-sentinel watching one master (quorum 1, down after 1 s), on a free port. */
+export class SentinelProcess {
+  private constructor(readonly port: number, private readonly dir: string, private readonly child: ChildProcess) {}
+
+  static async start(master: string, masterPort: number): Promise<SentinelProcess> {
+    const port = await freePort();
+    const dir = mkdtempSync(join(tmpdir(), "janken-sentinel-"));
+    const conf = join(dir, "sentinel.conf");
+    writeFileSync(conf, [
+      `port ${port}`, "bind 127.0.0.1", `dir ${dir}`, "daemonize no", "loglevel warning",
+      `sentinel monitor ${master} 127.0.0.1 ${masterPort} 1`,
+      `sentinel down-after-milliseconds ${master} 1000`,
+      `sentinel failover-timeout ${master} 3000`,
+      `sentinel parallel-syncs ${master} 1`,
+      "",
+    ].join("\n"));
+    const child = spawn("redis-sentinel", [conf], { stdio: ["ignore", "pipe", "inherit"] });
+    for (let i = 0; i < 200; i++) {
+      if (child.exitCode !== null) throw new Error(`redis-sentinel exited with ${child.exitCode}`);
+      if (await accepts(port)) return new SentinelProcess(port, dir, child);
+      await new Promise((resolve) => setTimeout(resolve, 25));
+    }
+    child.kill("SIGKILL");
+    throw new Error("redis-sentinel did not start");
+  }
+
+  async remove(): Promise<void> {
+    const done = exited(this.child);
+    this.child.kill("SIGTERM");
+    await done;
     rmSync(this.dir, { recursive: true, force: true });
   }
 }
