@@ -69,6 +69,9 @@ export interface Config {
   /** Private rooms one address may create: a burst, then this many a minute. */
   roomsPerAddressBurst: number;
   roomsPerAddressPerMinute: number;
+  /** Room codes one address may try (joins): a burst, then this many a minute. */
+  joinsPerAddressBurst: number;
+  joinsPerAddressPerMinute: number;
   /** Take the client address from X-Forwarded-For (only behind our own balancer). */
   trustProxy: boolean;
   /** Least time between two log lines of the same limit warning. */
@@ -172,6 +175,8 @@ export function readConfig(env: NodeJS.ProcessEnv = process.env): Config {
     maxSocketsPerAddress: int(env, "JANKEN_MAX_SOCKETS_PER_ADDRESS", 256, 1, 10_000_000),
     roomsPerAddressBurst: int(env, "JANKEN_ROOMS_PER_ADDRESS_BURST", 20, 1, 1_000_000),
     roomsPerAddressPerMinute: num(env, "JANKEN_ROOMS_PER_ADDRESS_PER_MIN", 10, 0.01, 1_000_000),
+    joinsPerAddressBurst: int(env, "JANKEN_JOINS_PER_ADDRESS_BURST", 10, 1, 1_000_000),
+    joinsPerAddressPerMinute: num(env, "JANKEN_JOINS_PER_ADDRESS_PER_MIN", 30, 0.01, 1_000_000),
     trustProxy: bool(env, "JANKEN_TRUST_PROXY", false),
     limitWarningMs: int(env, "JANKEN_LIMIT_WARNING_MS", 10_000, 0, hour),
     hornCooldownMs: int(env, "JANKEN_HORN_COOLDOWN_MS", 1000, 0, 60_000),

@@ -153,7 +153,7 @@ export class PrivateRooms {
     }
     const room = this.rooms.get(setup.room.code);
     if (!room) {
-      this.log.info("room.no_such_room", { player: peer.id });
+      this.log.debug("room.no_such_room", { player: peer.id });
       peer.emit(Events.JKERROR, { code: ErrorCodes.ROOM_NO_EXISTS });
       return;
     }

@@ -28,6 +28,14 @@ const DROPPED_REASONS: ReadonlySet<string> = new Set([
   "transport error", "transport close", "forced close", "ping timeout", "server shutting down", "forced server close",
 ]);
 
+/** Socket.IO CONNECT packets one Engine.IO connection may send (the game sends one). */
+const MAX_CONNECTS_PER_CONNECTION = 4;
+
+/** What this file uses of an Engine.IO connection beyond the handshake gate's needs. */
+interface EngineConnection {
+  on(event: "packet", listener: (packet: { type: string; data?: unknown }) => void): unknown;
+}
+
 /**
  * Our hold on a dropped player outlasts Socket.IO's own by this much, so that a connection that
  * Socket.IO still recovers always finds its game state.
@@ -116,7 +124,21 @@ export function createJankenServer(
     // In a cluster the handshake names its session in a cookie, for balancers that stick on it.
     ...(shared ? { cookie: { name: "io", path: "/", httpOnly: true, sameSite: "lax" as const } } : {}),
   });
-  io.engine.on("connection", (engineSocket: Parameters<HandshakeGate["opened"]>[0]) => handshakes.opened(engineSocket));
+  const badPackets = new ThrottledWarning(log, "socket.bad_packet", config.limitWarningMs, clock);
+  const connectFlood = new ThrottledWarning(log, "address.limited", config.limitWarningMs, clock);
+  io.engine.on("connection", (engineSocket: Parameters<HandshakeGate["opened"]>[0] & EngineConnection) => {
+    handshakes.opened(engineSocket);
+    // A client joins the game's one namespace once per connection; a connection that keeps
+    // asking (each ask is answered, none is a message the rate limit sees) is closed.
+    let connects = 0;
+    engineSocket.on("packet", (packet) => {
+      if (packet.type !== "message" || typeof packet.data !== "string" || !packet.data.startsWith("0")) return;
+      connects += 1;
+      if (connects <= MAX_CONNECTS_PER_CONNECTION) return;
+      connectFlood.warn({ address: clientAddress({ address: engineSocket.request.socket.remoteAddress ?? "", headers: engineSocket.request.headers }, config.trustProxy), reason: "namespace connects" });
+      engineSocket.close(true);
+    });
+  });
   /** Connections closed because their player came back on a newer one: no leave, nothing forgotten. */
   const displacedSockets = new WeakSet<Socket>();
   const displace = (id: string): void => {
@@ -289,6 +311,9 @@ export function createJankenServer(
       publicArena.join(peerFor(socket.id), setup);
     } else if (setup.room.kind === "create" && !limits.mayCreateRoom(caller)) {
       socket.emit(Events.JKERROR, { code: ErrorCodes.SERVER_FULL });
+    } else if (setup.room.kind !== "create" && !limits.mayJoinRoom(caller)) {
+      // Room codes are not to be guessed: an address tries only so many a minute.
+      socket.emit(Events.JKERROR, { code: ErrorCodes.SERVER_FULL });
     } else if (cluster && setup.room.kind === "join" && !privateRooms.hasRoom(setup.room.code)) {
       cluster.join(socket.id, setup, setup.room.code, () => socket.emit(Events.JKERROR, { code: ErrorCodes.ROOM_NO_EXISTS }));
     } else {
@@ -300,6 +325,13 @@ export function createJankenServer(
     socket.emit(Events.SESSIONLOST, { code: ErrorCodes.SESSION_LOST });
   };
 
+  /**
+   * Connections whose SETUP is starting or has started a game: a second SETUP changes nothing
+   * (its answer may come from another node, later). A refusal (JKERROR) or the end of a run
+   * (ENDSESSION) lets the player start again.
+   */
+  const settingUp = new WeakSet<Socket>();
+
   const onEvent = (socket: Socket, caller: Caller, event: string, payload: unknown): void => {
     if (event === Events.SETUP) {
       // No silent fresh start for a client that believes it is resuming: it must open a new connection.
@@ -307,12 +339,13 @@ export function createJankenServer(
         sessionLost(socket);
         return;
       }
-      if (publicArena.has(socket.id) || privateRooms.has(socket.id)) return;
+      if (publicArena.has(socket.id) || privateRooms.has(socket.id) || settingUp.has(socket)) return;
       const setup = parseSetup(payload, config.maxNameLength);
       if (!setup) {
         log.debug("setup.invalid", { socket: socket.id });
         return;
       }
+      settingUp.add(socket);
       if (!shared) {
         startGame(socket, caller, setup);
         return;
@@ -326,6 +359,8 @@ export function createJankenServer(
       );
       return;
     }
+    // A connection that never started a game and resumed none has nothing anywhere to send to.
+    if (cluster && !settingUp.has(socket) && !socket.recovered) return;
     if (cluster) cluster.event(socket.id, event, payload);
     else dispatch(socket.id, event, payload);
   };
@@ -384,6 +419,10 @@ export function createJankenServer(
       else if (verdict === "disconnect") socket.disconnect(true);
       // Not calling next() drops the packet.
     });
+    socket.onAnyOutgoing((event: unknown) => {
+      // A refusal, or the end of a run: this connection may start again.
+      if (event === Events.JKERROR || event === Events.ENDSESSION) settingUp.delete(socket);
+    });
     socket.onAny((event: unknown, payload: unknown) => {
       if (typeof event !== "string" || event.length > 64) return;
       guard(`event ${event.slice(0, 32)}`, () => onEvent(socket, caller, event, payload));
@@ -401,7 +440,8 @@ export function createJankenServer(
       }
       log.debug("socket.disconnect", { socket: id, reason, held: held.has(id) });
     });
-    socket.on("error", (error) => log.warn("socket.error", { socket: socket.id, error }));
+    // A malformed packet (the connection is closed for it): one line now and then, no stack.
+    socket.on("error", (error) => badPackets.warn({ address: caller.address, message: error instanceof Error ? error.message : String(error) }));
   });
   io.engine.on("connection_error", (error: { code?: unknown; message?: unknown }) => {
     log.debug("engine.connection_error", { code: error.code, message: error.message });

@@ -147,6 +147,7 @@ export async function startNode(env: Record<string, string>, script = MAIN, open
       // Every test client comes from 127.0.0.1.
       JANKEN_MAX_CONNECTIONS_PER_ADDRESS: "10000", JANKEN_ROOMS_PER_ADDRESS_BURST: "10000", JANKEN_MAX_HANDSHAKES_PER_ADDRESS: "10000",
       JANKEN_MAX_SOCKETS_PER_ADDRESS: "100000",
+      JANKEN_JOINS_PER_ADDRESS_BURST: "100000",
       ...env,
     },
     stdio: ["ignore", "pipe", "pipe"],

@@ -31,6 +31,7 @@ const TEST_ENV: Record<string, string> = {
   // Every test client comes from 127.0.0.1, many at once.
   JANKEN_MAX_HANDSHAKES_PER_ADDRESS: "10000",
   JANKEN_MAX_SOCKETS_PER_ADDRESS: "100000",
+  JANKEN_JOINS_PER_ADDRESS_BURST: "100000",
 };
 
 export async function startServer(env: Record<string, string> = {}): Promise<Running> {
