@@ -79,18 +79,18 @@ export class RedisProcess {
   }
 }
 
-/** Debian's redis-sentinel watching one master (quorum 1, down after 1 s), on a free port. */
+/** Debian's redis-sentinel watching one master (quorum 1, down after `downAfterMs`), on a free port. */
 export class SentinelProcess {
   private constructor(readonly port: number, private readonly dir: string, private readonly child: ChildProcess) {}
 
-  static async start(master: string, masterPort: number): Promise<SentinelProcess> {
+  static async start(master: string, masterPort: number, downAfterMs = 1000): Promise<SentinelProcess> {
     const port = await freePort();
     const dir = mkdtempSync(join(tmpdir(), "janken-sentinel-"));
     const conf = join(dir, "sentinel.conf");
     writeFileSync(conf, [
       `port ${port}`, "bind 127.0.0.1", `dir ${dir}`, "daemonize no", "loglevel warning",
       `sentinel monitor ${master} 127.0.0.1 ${masterPort} 1`,
-      `sentinel down-after-milliseconds ${master} 1000`,
+      `sentinel down-after-milliseconds ${master} ${downAfterMs}`,
       `sentinel failover-timeout ${master} 3000`,
       `sentinel parallel-syncs ${master} 1`,
       "",
@@ -153,6 +153,7 @@ export async function startNode(env: Record<string, string>, script = MAIN, open
     stdio: ["ignore", "pipe", "pipe"],
   });
   const logs: Record<string, unknown>[] = [];
+  let started = (): void => undefined;
   const port = await new Promise<number>((resolve, reject) => {
     const lines = (stream: NodeJS.ReadableStream): void => {
       createInterface({ input: stream }).on("line", (line) => {
@@ -169,11 +170,15 @@ export async function startNode(env: Record<string, string>, script = MAIN, open
     lines(child.stdout as NodeJS.ReadableStream);
     lines(child.stderr as NodeJS.ReadableStream);
     child.once("exit", (code) => reject(new Error(`node exited with ${code}`)));
-    setTimeout(() => {
+    // Only a node that never starts listening is killed: one that does lives as long as it is let.
+    const timer = setTimeout(() => {
       child.kill("SIGKILL");
       reject(new Error("node did not start listening"));
-    }, 20_000).unref();
+    }, 20_000);
+    timer.unref();
+    started = (): void => clearTimeout(timer);
   });
+  started();
   return { child, port, url: `http://127.0.0.1:${port}`, logs };
 }
 
