@@ -46,7 +46,7 @@ function fault(kind: string): void {
 
 function anomaly(kind: string, detail: string): void {
   const list = anomalies.get(kind) ?? [];
-  list.push(detail);
+  list.push(`[${new Date().toISOString().slice(11, 19)}] ${detail}`);
   anomalies.set(kind, list);
 }
 
@@ -77,6 +77,9 @@ class PublicPlayer {
   private tally: Tally = { victories: 0, defeats: 0, ties: 0 };
   private room: string | undefined;
   private inGame = false;
+  private cpu = false;
+  private leaving = false;
+  private trace: string[] = [];
   done = false;
 
   constructor(private readonly url: string, private readonly agent: Agent) {}
@@ -89,9 +92,11 @@ class PublicPlayer {
     this.tally = { victories: 0, defeats: 0, ties: 0 };
     this.room = undefined;
     this.inGame = false;
+    this.leaving = false;
     const socket = io(this.url, { agent: this.agent as never, forceNew: true });
     this.socket = socket;
     let connectedOnce = false;
+    if (process.env.CHAOS_TRACE) socket.onAny((event: string, payload: unknown) => this.trace.push(`${event}:${JSON.stringify(payload).slice(0, 60)}`));
     socket.on("connect", () => {
       if (!connectedOnce) {
         connectedOnce = true;
@@ -104,8 +109,14 @@ class PublicPlayer {
     socket.on("connect_error", () => {
       counts.connectErrors += 1;
     });
-    socket.on("OPEN", (open: { room: string }) => {
-      if (this.inGame) anomaly("two games at once", `${socket.id}: OPEN ${open.room} while in ${this.room}`);
+    socket.on("OPEN", (open: { room: string; players: { id: string }[] }) => {
+      // A game opened as this player was leaving is lost by the leaver: the server books it so.
+      if (this.leaving) {
+        this.tally.defeats += 1;
+        return;
+      }
+      if (this.inGame) anomaly("two games at once", `${socket.id}: OPEN ${open.room} while in ${this.room}${this.cpu ? " (against the computer)" : ""}${process.env.CHAOS_TRACE ? ` after ${this.trace.slice(-6).join(" ")}` : ""}`);
+      this.cpu = open.players.some((p) => p.id.startsWith("cpu-"));
       this.inGame = true;
       this.room = open.room;
       this.hand(open.room);
@@ -130,7 +141,10 @@ class PublicPlayer {
     });
     socket.on("MATCHING", () => {
       this.inGame = false;
-      if (finishing) socket.emit("ENDSESSION");
+      if (finishing && !this.leaving) {
+        this.leaving = true;
+        socket.emit("ENDSESSION");
+      }
     });
     socket.on("ENDSESSION", (totals: Tally) => {
       const mine = this.tally;
@@ -259,9 +273,12 @@ const started: { redises: RedisProcess[]; sentinel?: SentinelProcess; nodes: (No
 
 async function main(): Promise<void> {
   const begun = Date.now();
-  const master = await RedisProcess.start();
+  // A master refuses writes while no replica is in step with it (as in the moment of a failover),
+  // so that what a node was told is written is not lost with a demoted master.
+  const safe = ["--min-replicas-to-write", "1", "--min-replicas-max-lag", "5"];
+  const master = await RedisProcess.start(safe);
   started.redises.push(master);
-  const replica = await RedisProcess.start(["--replicaof", "127.0.0.1", String(master.port)]);
+  const replica = await RedisProcess.start([...safe, "--replicaof", "127.0.0.1", String(master.port)]);
   started.redises.push(replica);
   const redises = [master, replica];
   const sentinel = await SentinelProcess.start(MASTER, master.port, 8000);
@@ -270,6 +287,7 @@ async function main(): Promise<void> {
   const env = { REDIS_URL: redisUrl, JANKEN_TRUST_PROXY: "1", JANKEN_LEASE_MS: "3000", JANKEN_LOG_LEVEL: "info" };
   const ports = await Promise.all([0, 1, 2].map(() => freePort()));
   const nodes: (NodeProcess | undefined)[] = started.nodes;
+  const retired: NodeProcess[] = [];
   nodes.push(...(await Promise.all(ports.map((port) => startNode({ ...env, PORT: String(port) })))));
 
   const dir = mkdtempSync(join(tmpdir(), "janken-chaos-"));
@@ -318,6 +336,7 @@ async function main(): Promise<void> {
       const node = nodes[i];
       if (!node) return;
       nodes[i] = undefined;
+      retired.push(node);
       await stopNode(node, "SIGKILL");
       await sleep(between(2000, 5000));
       nodes[i] = await startNode({ ...env, PORT: String(ports[i]) }).catch(() => undefined);
@@ -349,7 +368,7 @@ async function main(): Promise<void> {
   let failedOver = false;
   const faultLoop = (async () => {
     while (Date.now() - begun < SECONDS * 1000) {
-      await sleep(between(FAULT_EVERY_MS / 2, (FAULT_EVERY_MS * 3) / 2));
+      await sleep(Math.min(between(FAULT_EVERY_MS / 2, (FAULT_EVERY_MS * 3) / 2), Math.max(0, SECONDS * 1000 - (Date.now() - begun))));
       if (Date.now() - begun >= SECONDS * 1000) break;
       if (!failedOver && Date.now() - begun > SECONDS * 600) {
         failedOver = true;
@@ -379,6 +398,9 @@ async function main(): Promise<void> {
     const seen = new Set(sides.values());
     if (sides.size === 2 && seen.size > 1) anomaly("two sides saw different results", `${room}: ${[...seen].join(" / ")}`);
   }
+  const notable = ["node.take_over", "node.lease_lost", "public.run_lost", "room.lost", "redis.unresponsive", "redis.readonly", "redis.down"];
+  const seenEvents = new Map<string, number>();
+  for (const n of [...nodes, ...retired]) for (const l of n?.logs ?? []) if (notable.includes(l.event as string)) seenEvents.set(l.event as string, (seenEvents.get(l.event as string) ?? 0) + 1);
   const nodeFaults = nodes.flatMap((n) => n?.logs.filter((l) => l.event === "process.uncaught" || l.event === "handler.error") ?? []);
   if (nodeFaults.length > 0) anomaly("server faults logged", `${nodeFaults.length}: ${JSON.stringify(nodeFaults[0]).slice(0, 300)}`);
 
@@ -400,6 +422,7 @@ async function main(): Promise<void> {
       `${counts.tournaments} tournaments; ${counts.reconnects} reconnections (${counts.recovered} recovered), ${counts.sessionsLost} sessions lost, ` +
       `${counts.connectErrors} refused connects, ${unfinished} players could not finish\n`,
   );
+  process.stdout.write(`nodes logged: ${[...seenEvents].map(([k, v]) => `${v} ${k}`).join(", ") || "nothing notable"}\n`);
   process.stdout.write(`anomalies: ${total}\n`);
   for (const [kind, list] of anomalies) process.stdout.write(`  ${list.length} ${kind}: ${list.slice(0, 3).join(" | ")}\n`);
   process.exit(total === 0 ? 0 : 1);

@@ -260,6 +260,9 @@ export class ClusterNode {
   private async scanForDeadNodes(): Promise<void> {
     try {
       const dead = await this.shared.nodesWithoutLease();
+      // Right after an outage or a pause of Redis every lease may have run out meanwhile: the
+      // other nodes get a lease's time to renew theirs before any of them counts as dead.
+      if (this.clock.now() - this.shared.usableSince < this.leaseMs) return;
       for (const node of dead) await this.resume(node, await this.shared.takeOver(node));
     } catch (error) {
       this.log.warn("node.scan_failed", { error });

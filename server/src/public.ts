@@ -390,6 +390,9 @@ export class PublicArena {
         const take = (record: RunRecord): PublicPlayer => {
           const local = this.players.get(record.id);
           if (local) {
+            // The run as Redis has it is the one that counts: a copy held here may be older (the
+            // run went through another node since, and word of it was lost).
+            if (local.state === "waiting") Object.assign(local, { ...record, waitingSince: local.waitingSince });
             local.queued = false;
             return local;
           }
@@ -477,10 +480,10 @@ export class PublicArena {
           if (this.players.get(player.id) !== player || player.state !== "waiting" || player.away) return;
           if (taken) {
             this.openWithCpu(player);
-          } else if (player.cpuTimer) {
-            // Another node paired the run: it is that node's now.
-            clearTimeout(player.cpuTimer);
-            player.cpuTimer = undefined;
+          } else {
+            // Another node paired the run: it is that node's now (whether or not its word of it
+            // reached this node), so this node's copy goes.
+            this.release(player.id);
           }
         }),
         (error: unknown) => this.log.warn("public.cpu_wait_failed", { error }),

@@ -315,6 +315,7 @@ export class SharedState {
   private readonly listeners: ((up: boolean) => void)[] = [];
   private readonly fenceListeners: (() => void)[] = [];
   private currentEpoch = "";
+  private upSince = 0;
   private hungSince: number | undefined;
   private readOnly = false;
   private probeTimer: NodeJS.Timeout | undefined;
@@ -333,7 +334,9 @@ export class SharedState {
       // again (through Sentinel, or a balancer that checks the role, to the new master) and
       // sends the refused command once more there.
       reconnectOnError: (error: Error) => {
-        if (!error.message.startsWith("READONLY")) return false;
+        // NOREPLICAS: a master set to refuse writes without an up-to-date replica, as an old
+        // master is in the moment of a failover.
+        if (!error.message.startsWith("READONLY") && !error.message.startsWith("NOREPLICAS")) return false;
         this.setReadOnly(true);
         return 2;
       },
@@ -480,10 +483,19 @@ export class SharedState {
     });
   }
 
+  /**
+   * When Redis last became usable again (or first did). Leases that ran out while Redis was away
+   * or stopped say nothing of their nodes until every node has had a lease's time to renew.
+   */
+  get usableSince(): number {
+    return this.upSince;
+  }
+
   private setUp(up: boolean, reason = "connection closed"): void {
     if (this.up === up) return;
     this.up = up;
     if (up) {
+      this.upSince = Date.now();
       this.downLogged = false;
       this.log.info("redis.up", { redis: this.address });
     } else {

@@ -70,7 +70,10 @@ describe("a cluster under faults", () => {
       assert.deepEqual(await owner!.next("FINISH", 10_000), { winner: owner!.id });
 
       // The stalled node closed its players' connections; each resumed its session.
-      await Promise.all(resumed);
+      await Promise.race([
+        Promise.all(resumed),
+        new Promise((_, reject) => setTimeout(() => reject(new Error("the stalled node's players did not resume")), 20_000).unref()),
+      ]);
       assert.ok(players.every((c) => c.socket.recovered));
       // Nothing the stalled node decided after it was taken over reached anyone.
       for (const c of [a!, b!]) assert.deepEqual(c.received.filter((r) => r.event === "RESULTS").map((r) => (r.payload as Results).winner), [a!.id, a!.id]);
