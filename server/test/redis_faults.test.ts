@@ -22,7 +22,7 @@ async function health(node: NodeProcess): Promise<{ status: number; redis?: stri
 /** Asks /health until it answers `status` (and `redis`, if given), bounded; returns the last answer. */
 async function healthBecomes(node: NodeProcess, status: number, redis?: string): Promise<{ status: number; redis?: string }> {
   let last = await health(node);
-  for (let i = 0; i < 150 && (last.status !== status || (redis !== undefined && last.redis !== redis)); i++) {
+  for (let i = 0; i < 300 && (last.status !== status || (redis !== undefined && last.redis !== redis)); i++) {
     await sleep(100);
     last = await health(node);
   }
@@ -60,7 +60,7 @@ describe("a node's Redis fails", () => {
       await untilLogged(node, "redis.down");
       // The replica is promoted; the node reaches it through Sentinel, and the run goes on there.
       await playOneGame(a, b, 30_000);
-      assert.equal((await healthBecomes(node, 200)).status, 200);
+      assert.deepEqual(await healthBecomes(node, 200), { status: 200, redis: "up" });
       const promoted = new Redis(replica.url);
       const run = JSON.parse((await promoted.hget(`janken:run:${a.id}`, "data")) as string) as { victories: number };
       promoted.disconnect();
