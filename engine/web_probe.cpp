@@ -11,6 +11,7 @@
 #include "engine/render/input.h"
 #include "engine/render/renderer.h"
 #include "engine/scene.h"
+#include "engine/time.h"
 
 namespace {
 std::string answer;  // lives until the next call; the page copies it at once
@@ -35,11 +36,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* janken_probe_tap_point(const char* n
   return answer.c_str();
 }
 
-/// {"scene": "…", "texts": […]}: the active scene and every visible text.
+/// {"scene": "…", "texts": […], "output": [w, h], "window": [w, h], "keyChips": n, "paused": b}:
+/// the active scene, every visible text, the size drawn at (pixels) and the window's (SDL's
+/// units), how many key chips show, and whether game time stands still.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* janken_probe_state() {
   nlohmann::json out;
   out["scene"] = engine::SceneManager::ActiveSceneName();
   out["texts"] = engine::Automation::VisibleTexts();
+  engine::Vec2 size = engine::Renderer::Get().ScreenSize();
+  engine::Vec2 k = engine::Renderer::Get().WindowToOutputScale();
+  out["output"] = {size.x, size.y};
+  out["window"] = {size.x / k.x, size.y / k.y};
+  int chips = 0;
+  for (auto& o : engine::World::Get().objects())
+    if (o->name == "KeyHint" && !o->IsDestroyed() && o->activeInHierarchy()) ++chips;
+  out["keyChips"] = chips;
+  out["paused"] = engine::Time::timeScale == 0;
   answer = out.dump();
   return answer.c_str();
 }

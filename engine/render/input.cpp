@@ -21,6 +21,7 @@ struct State {
   std::unordered_set<SDL_Keycode> down, held;
   bool back = false;
   bool backQueued = false;  // pressed between frames: counts for the next frame
+  bool hidden = false;      // the window was hidden this frame
   Vec2 pointer{0, 0};
   bool pointerHeld = false;
   Ref<GameObject> pressed;
@@ -30,6 +31,7 @@ State& S() {
   static State s;
   return s;
 }
+bool keyboardUsed = false;  // kept for the whole run, across Reset
 
 bool HasHandler(const GameObject* o) {
   for (auto& c : o->components())
@@ -117,6 +119,7 @@ void Release(GameObject* over) {
 
 void Input::BeginFrame() {
   S().down.clear();
+  S().hidden = false;
   S().back = S().backQueued;
   S().backQueued = false;
 }
@@ -141,6 +144,9 @@ bool Input::TakeKeyDown(SDL_Keycode key) { return S().down.erase(key) > 0; }
 bool Input::GetKeyDown(SDL_Keycode key) { return S().down.count(key) > 0; }
 bool Input::GetKey(SDL_Keycode key) { return S().held.count(key) > 0; }
 bool Input::BackPressed() { return S().back; }
+bool Input::WindowHidden() { return S().hidden; }
+bool Input::KeyboardUsed() { return keyboardUsed; }
+void Input::SetKeyboardUsed(bool used) { keyboardUsed = used; }
 void Input::PressBack() { S().backQueued = true; }
 Vec2 Input::pointerPosition() { return S().pointer; }
 bool Input::pointerHeld() { return S().pointerHeld; }
@@ -299,6 +305,7 @@ bool Input::HandleEvent(const SDL_Event& e) {
         s.down.insert(k);
         s.held.insert(k);
         if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) s.back = true;
+        if (k != SDLK_AC_BACK && !InputField::focused()) keyboardUsed = true;
       }
       if (InputField* f = InputField::focused()) {
         if (k == SDLK_BACKSPACE) f->Backspace();
@@ -326,6 +333,9 @@ bool Input::HandleEvent(const SDL_Event& e) {
       }
       return true;
     }
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_MINIMIZED) s.hidden = true;
+      return false;
     case SDL_TEXTINPUT:
       if (InputField* f = InputField::focused()) {
         f->InsertText(e.text.text);

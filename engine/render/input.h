@@ -76,6 +76,13 @@ class Input {
   static bool pointerHeld();
   /// The object the pointer went down on (while held), or null.
   static GameObject* pressedObject();
+  /// The window was hidden this frame (a hidden browser tab, a minimized window).
+  static bool WindowHidden();
+  /// A key was pressed on a keyboard in this run (typing into a field and the browser's Back
+  /// do not count): until then the game shows no key chips, as on a touch-only device.
+  static bool KeyboardUsed();
+  static void SetKeyboardUsed(bool used);  ///< tests
+
   /// Window event coordinates → screen points.
   static Vec2 WindowToScreen(int x, int y);
 
