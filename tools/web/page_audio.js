@@ -13,7 +13,8 @@
 
   function resume() {
     var ctx = context();
-    if (!ctx || ctx.state === "running" || document.hidden) return;
+    // Hidden, or covered because another tab plays: silent.
+    if (!ctx || ctx.state === "running" || document.hidden || window.jankenSaveOwner === false) return;
     ctx.resume().catch(function () {}); // refused: the next gesture asks again
   }
   ["touchend", "pointerup", "click", "keydown"].forEach(function (name) {
