@@ -160,6 +160,17 @@ class GamePage {
       Module.ccall("janken_probe_tap_point", "number", ["string"], [n]))).why === undefined, name, timeout, `${name} tappable`);
   }
 
+  /** Where an element of the page shows ({x, y, width, height}), or null. Read without a gesture
+   * (playwright's own element handles count as one). */
+  async box(selector) {
+    return this.evaluate((s) => {
+      const e = document.querySelector(s);
+      if (!e) return null;
+      const r = e.getBoundingClientRect();
+      return { x: r.x, y: r.y, width: r.width, height: r.height };
+    }, selector);
+  }
+
   /** A tap at a point of the page: the touchscreen's on a touch device, else the mouse's click. */
   async tapAt(x, y) {
     if (this.touch) await this.page.touchscreen.tap(x, y);
@@ -172,7 +183,7 @@ class GamePage {
     for (;;) {
       const p = await this.tapPoint(name);
       if (p) {
-        const box = await (await this.page.$("#canvas")).boundingBox();
+        const box = await this.box("#canvas");
         await this.tapAt(box.x + p.x, box.y + p.y);
         return;
       }
@@ -230,7 +241,7 @@ class GamePage {
   async tapIfShown(name) {
     const p = await this.tapPoint(name);
     if (!p) return false;
-    const box = await (await this.page.$("#canvas")).boundingBox();
+    const box = await this.box("#canvas");
     await this.tapAt(box.x + p.x, box.y + p.y);
     return true;
   }

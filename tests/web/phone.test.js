@@ -115,7 +115,7 @@ for (const profile of PROFILES) {
 
     it("enters fullscreen from its button and follows the page in and out of it", { skip: profile.touch }, async () => {
       if ((await game.state()).scene !== "Menu") await game.backToScene("Menu");
-      const box = await (await game.page.$("#fullscreen")).boundingBox();
+      const box = await game.box("#fullscreen");
       await game.page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
       await game.waitFor(() => Boolean(document.fullscreenElement), undefined, 10_000, "fullscreen");
       await expectFollows(game, "in fullscreen");

@@ -50,7 +50,7 @@ describe("private rooms in a browser", () => {
         assert.ok(tries < 20, "the link was never copied");
       }
     }
-    link = await host.page.evaluate(() => navigator.clipboard.readText());
+    link = await host.evaluate(() => navigator.clipboard.readText());
     const match = /^(.*)\/\?room=([A-Z0-9]+)$/.exec(link);
     assert.ok(match, `copied: ${link}`);
     assert.equal(match[1], server.url, "the link leads to the page's own server");

@@ -42,7 +42,7 @@ const coverShows = (game) => game.evaluate(() => {
 
 /** Taps a page element where it shows, as the player's mouse. */
 async function tapElement(game, selector) {
-  const box = await (await game.page.waitForSelector(selector, { timeout: 30_000 })).boundingBox();
+  const box = await game.waitFor((s) => document.querySelector(s) !== null, selector, 30_000, selector) && (await game.box(selector));
   await game.page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
 }
 
@@ -141,7 +141,7 @@ describe("two tabs of the game", () => {
     // The older tab's player moves the music volume: the notice over it takes the tap, and
     // nothing of the older tab is written.
     await older.page.bringToFront();
-    const box = await (await older.page.$("#canvas")).boundingBox();
+    const box = await older.box("#canvas");
     await older.page.mouse.click(box.x + slider.x - 150, box.y + slider.y);
     await older.page.waitForTimeout(2000);
     assert.equal(await storedFile(newer, "zndk.save"), await memoryFile(newer, "zndk.save"), "the newer tab's progress stays");
