@@ -67,6 +67,10 @@ class Input {
   static void PointerUp(Vec2 screenPoint);
   static void PointerMove(Vec2 screenPoint);
 
+  /// The smallest area a UI control takes taps on, in window units (CSS pixels in a page): a tap
+  /// that meets nothing else within that square around a smaller control's centre reaches it.
+  static float minTouchSize;
+
   /// The object whose handlers a tap at `screenPoint` reaches, or null. `blocked` (optional)
   /// tells whether a UI element without handlers stopped it.
   static GameObject* HitTest(Vec2 screenPoint, bool* blocked = nullptr);

@@ -1,7 +1,8 @@
 // The browser build as a phone plays it (touch, pixel ratio 3, 844×390 and 390×844) and as a
 // desktop window: the canvas follows the viewport through resizes, fullscreen and rotation; the
 // sound starts on the first touch with no autoplay allowance; key chips stay away from a
-// touch-only player; the browser's Back in a level opens the pause menu.
+// touch-only player; every control takes taps on at least 44 CSS px on an 844×390 phone; the
+// browser's Back in a level opens the pause menu.
 "use strict";
 const assert = require("node:assert/strict");
 const { after, before, describe, it } = require("node:test");
@@ -13,6 +14,24 @@ const PROFILES = [
   { name: "phone held upright", options: { ...PHONE, viewport: { width: 390, height: 844 } }, touch: true },
   { name: "desktop window", options: { viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 }, touch: false },
 ];
+
+/** Controls of the screen shown whose tap area is smaller than 44×44 CSS px around their centre. */
+async function smallTargets(game) {
+  return game.evaluate(() => {
+    const controls = JSON.parse(Module.UTF8ToString(Module._janken_probe_tappables()));
+    const r = Module.canvas.getBoundingClientRect();
+    const hit = (x, y) => Module.UTF8ToString(Module.ccall("janken_probe_hit", "number", ["number", "number"], [x, y]));
+    const small = [];
+    for (const c of controls) {
+      const reach = 21.5; // a 44 px square, minus rounding
+      const points = [[0, 0], [reach, 0], [-reach, 0], [0, reach], [0, -reach]]
+        .map(([dx, dy]) => [c.x + dx, c.y + dy]).filter(([x, y]) => x >= 0 && y >= 0 && x < r.width && y < r.height);
+      const missed = points.filter(([x, y]) => hit(x, y) !== c.name);
+      if (missed.length) small.push(`${c.name} (${Math.round(c.w)}×${Math.round(c.h)}) misses ${JSON.stringify(missed.map((p) => p.map(Math.round)))}`);
+    }
+    return small;
+  });
+}
 
 /** The canvas against the visible area, and the size the game draws at. */
 async function layout(game) {
@@ -154,6 +173,33 @@ for (const profile of PROFILES) {
       await game.waitFor(() => history.state && history.state.janken === 2, undefined, 10_000, "the history entry back");
       await game.backToScene("SingleModeSelection");
       assert.deepEqual(game.problems, []);
+    });
+
+    it("gives every control at least 44 CSS px to tap", { skip: profile.options.viewport.width !== 844 }, async () => {
+      const seen = {};
+      // Each screen once its doors have opened and its controls have come in.
+      const settle = () => game.page.waitForTimeout(1500);
+      await game.waitTappable("CanPlay");
+      await settle();
+      seen.selection = await smallTargets(game);
+      await game.tapToScene("CanPlay", "SingleMode");
+      await game.waitTappable("Pause");
+      await settle();
+      seen.level = await smallTargets(game);
+      await game.tap("Pause");
+      await game.waitTappable("Resume");
+      seen.pause = await smallTargets(game);
+      await game.tap("Back");
+      await game.waitScene("SingleModeSelection");
+      await game.backToScene("Menu");
+      await game.waitTappable("SingleModeSelection");
+      await settle();
+      seen.menu = await smallTargets(game);
+      await game.tapToScene("OptionsFromMenu", "Options");
+      await game.waitTappable("SelectRightControl");
+      await settle();
+      seen.options = await smallTargets(game);
+      assert.deepEqual(seen, { selection: [], level: [], pause: [], menu: [], options: [] });
     });
   });
 }
