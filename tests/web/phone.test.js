@@ -144,6 +144,15 @@ for (const profile of PROFILES) {
       await expectFollows(game, "after fullscreen");
     });
 
+    it("takes the arrows and Enter on the menu", { skip: profile.touch }, async () => {
+      if ((await game.state()).scene !== "Menu") await game.backToScene("Menu");
+      await game.waitTappable("OptionsFromMenu");
+      await game.page.waitForTimeout(1000); // the doors open before the screen takes input
+      for (const key of ["ArrowDown", "ArrowDown", "Enter"]) await game.page.keyboard.press(key);
+      await game.waitScene("Options", 10_000);
+      await game.backToScene("Menu");
+    });
+
     it("shows key chips only once a key has been pressed", async () => {
       const { width, height } = profile.options.viewport;
       if (profile.touch && height > width) await game.page.setViewportSize({ width: height, height: width });
