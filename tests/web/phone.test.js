@@ -112,6 +112,10 @@ for (const profile of PROFILES) {
         await game.tap("OptionsFromMenu");
       }
       await game.waitFor(() => Module.SDL2.audioContext.state === "running", undefined, 10_000, "the sound running");
+      if (!(profile.touch && height > width)) {
+        await game.waitScene("Options");
+        await game.backToScene("Menu");
+      }
     });
 
     it("shows the turn-your-phone cover alone where landscape cannot be locked", { skip: !profile.touch }, async () => {
@@ -142,15 +146,6 @@ for (const profile of PROFILES) {
       await game.page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
       await game.waitFor(() => !document.fullscreenElement, undefined, 10_000, "fullscreen left");
       await expectFollows(game, "after fullscreen");
-    });
-
-    it("takes the arrows and Enter on the menu", { skip: profile.touch }, async () => {
-      if ((await game.state()).scene !== "Menu") await game.backToScene("Menu");
-      await game.waitTappable("OptionsFromMenu");
-      await game.page.waitForTimeout(1000); // the doors open before the screen takes input
-      for (const key of ["ArrowDown", "ArrowDown", "Enter"]) await game.page.keyboard.press(key);
-      await game.waitScene("Options", 10_000);
-      await game.backToScene("Menu");
     });
 
     it("shows key chips only once a key has been pressed", async () => {
@@ -209,6 +204,15 @@ for (const profile of PROFILES) {
       await settle();
       seen.options = await smallTargets(game);
       assert.deepEqual(seen, { selection: [], level: [], pause: [], menu: [], options: [] });
+    });
+
+    it("takes the arrows and Enter on the menu", { skip: profile.touch }, async () => {
+      if ((await game.state()).scene !== "Menu") await game.backToScene("Menu");
+      await game.waitTappable("OptionsFromMenu");
+      await game.page.waitForTimeout(1000); // the doors open before the screen takes input
+      for (const key of ["ArrowDown", "ArrowDown", "Enter"]) await game.page.keyboard.press(key);
+      await game.waitScene("Options", 10_000);
+      await game.backToScene("Menu");
     });
   });
 }
