@@ -12,6 +12,7 @@ import type { Account, Entry, FinishOutcome, GameStore, Period, Score } from "./
 const P = "janken:gs:";
 const K = {
   player: (id: string) => `${P}player:${id}`,
+  names: `${P}names`,
   token: (hash: string) => `${P}token:${hash}`,
   code: (hash: string) => `${P}code:${hash}`,
   achievements: (id: string) => `${P}ach:${id}`,
@@ -63,9 +64,31 @@ book(1, 1)
 return 1
 `;
 
+// One page of a board in one round trip: KEYS board set, members hash, names hash; ARGV limit,
+// and a player for a page around that player. Returns the first rank, then member, name pairs.
+const PAGE = `
+local limit = tonumber(ARGV[1])
+local start = 0
+if ARGV[2] then
+  local own = redis.call('HGET', KEYS[2], ARGV[2])
+  if not own then return {0} end
+  local rank = redis.call('ZRANK', KEYS[1], own)
+  if not rank then return {0} end
+  start = math.max(0, rank - math.floor((limit - 1) / 2))
+end
+local members = redis.call('ZRANGE', KEYS[1], start, start + limit - 1)
+local out = {start + 1}
+for _, m in ipairs(members) do
+  out[#out + 1] = m
+  out[#out + 1] = redis.call('HGET', KEYS[3], string.sub(m, 21)) or ''
+end
+return out
+`;
+
 type Scripted = Redis & {
   gsFinish(numKeys: number, ...args: (string | number)[]): Promise<string>;
   gsSubmit(numKeys: number, ...args: (string | number)[]): Promise<number>;
+  gsPage(set: string, members: string, names: string, limit: number, ...player: string[]): Promise<(string | number)[]>;
 };
 
 function hex(value: number, digits: number): string {
@@ -84,10 +107,11 @@ function scoreOf(board: Board, member: string): number {
 }
 
 export function openRedisStore(url: string): GameStore {
-  const redis = new Redis(url, { maxRetriesPerRequest: null, enableOfflineQueue: true, lazyConnect: false }) as Scripted;
+  const redis = new Redis(url, { maxRetriesPerRequest: null, enableOfflineQueue: true, enableAutoPipelining: true }) as Scripted;
   redis.on("error", () => undefined); // reconnects by itself; the caller sees slow answers, not a crash
   redis.defineCommand("gsFinish", { lua: FINISH });
   redis.defineCommand("gsSubmit", { lua: SUBMIT });
+  redis.defineCommand("gsPage", { numberOfKeys: 3, lua: PAGE });
 
   const bookArgs = (playerId: string, scores: readonly Score[], periods: readonly Period[], now: number) => {
     const keys: string[] = [];
@@ -101,17 +125,23 @@ export function openRedisStore(url: string): GameStore {
     return { keys, args };
   };
 
-  const entries = async (board: Board, members: string[], firstRank: number): Promise<Entry[]> => {
-    if (members.length === 0) return [];
-    const ids = members.map((m) => m.slice(20));
-    const names = await Promise.all(ids.map((id) => redis.hget(K.player(id), "name")));
-    return members.map((m, i) => ({ rank: firstRank + i, playerId: ids[i]!, name: names[i] ?? "", score: scoreOf(board, m) }));
+  const page = async (board: Board, period: Period, limit: number, playerId?: string): Promise<Entry[]> => {
+    const extra = playerId === undefined ? [] : [playerId];
+    const reply = await redis.gsPage(K.board(board.id, period), K.members(board.id, period), K.names, limit, ...extra);
+    const first = Number(reply[0]);
+    const entries: Entry[] = [];
+    for (let i = 1; i + 1 < reply.length; i += 2) {
+      const m = String(reply[i]);
+      entries.push({ rank: first + entries.length, playerId: m.slice(20), name: String(reply[i + 1]), score: scoreOf(board, m) });
+    }
+    return entries;
   };
 
   return {
     kind: "redis",
     async createPlayer(playerId, name, tokenHash, now) {
-      await redis.multi().hset(K.player(playerId), "name", name, "created", now).set(K.token(tokenHash), playerId).exec();
+      await redis.multi().hset(K.player(playerId), "name", name, "created", now).hset(K.names, playerId, name)
+        .set(K.token(tokenHash), playerId).exec();
     },
     async playerByToken(tokenHash) {
       const playerId = await redis.get(K.token(tokenHash));
@@ -123,7 +153,7 @@ export function openRedisStore(url: string): GameStore {
       await redis.set(K.token(tokenHash), playerId);
     },
     async rename(playerId, name) {
-      await redis.hset(K.player(playerId), "name", name);
+      await redis.multi().hset(K.player(playerId), "name", name).hset(K.names, playerId, name).exec();
     },
     async putTransferCode(codeHash, playerId, expiresAt) {
       // Redis drops it after its lifetime; the expiry it carries is what counts.
@@ -167,15 +197,10 @@ export function openRedisStore(url: string): GameStore {
       if (keys.length > 0) await redis.gsSubmit(keys.length, ...keys, ...args);
     },
     async top(board, period, limit) {
-      return entries(board, await redis.zrange(K.board(board.id, period), 0, limit - 1), 1);
+      return page(board, period, limit);
     },
     async around(board, period, playerId, limit) {
-      const own = await redis.hget(K.members(board.id, period), playerId);
-      if (!own) return [];
-      const rank = await redis.zrank(K.board(board.id, period), own);
-      if (rank === null) return [];
-      const start = Math.max(0, rank - Math.floor((limit - 1) / 2));
-      return entries(board, await redis.zrange(K.board(board.id, period), start, start + limit - 1), start + 1);
+      return page(board, period, limit, playerId);
     },
     async close() {
       await redis.quit().catch(() => redis.disconnect());

@@ -1,6 +1,8 @@
 // The game service's store for one process: one SQLite file (better-sqlite3, WAL journal) in the
-// data folder, created and migrated at start. Every write is one transaction, synced to disk
-// before its promise resolves, so a killed process loses nothing it answered for.
+// data folder, created and migrated at start. Every write is one transaction, in the WAL before
+// its promise resolves, so a killed process loses nothing it answered for. Each score row keeps
+// its rank key (the score, negated on boards where higher is better), so that one ascending
+// index serves the top of a board and the count of the players ahead.
 
 import Database from "better-sqlite3";
 import { mkdirSync } from "node:fs";
@@ -18,8 +20,8 @@ const MIGRATIONS: readonly string[] = [
    CREATE TABLE climbs (id TEXT PRIMARY KEY, player_id TEXT NOT NULL REFERENCES players(id), opened_at INTEGER NOT NULL,
      finished_at INTEGER);
    CREATE TABLE scores (board TEXT NOT NULL, period TEXT NOT NULL, player_id TEXT NOT NULL REFERENCES players(id),
-     score INTEGER NOT NULL, at INTEGER NOT NULL, PRIMARY KEY (board, period, player_id));
-   CREATE INDEX scores_rank ON scores (board, period, score, at, player_id);`,
+     score INTEGER NOT NULL, at INTEGER NOT NULL, rank_key INTEGER NOT NULL, PRIMARY KEY (board, period, player_id));
+   CREATE INDEX scores_rank ON scores (board, period, rank_key, at, player_id);`,
 ];
 
 export const SQLITE_FILE = "janken.sqlite";
@@ -28,7 +30,9 @@ export function openSqliteStore(dataDir: string): GameStore {
   mkdirSync(dataDir, { recursive: true, mode: 0o700 });
   const db = new Database(join(dataDir, SQLITE_FILE));
   db.pragma("journal_mode = WAL");
-  db.pragma("synchronous = FULL");
+  // NORMAL: a commit is in the WAL file when it returns, which survives the process being killed;
+  // only a power cut or an OS crash may lose the last commits (FULL syncs each one, at a heavy cost).
+  db.pragma("synchronous = NORMAL");
   db.pragma("foreign_keys = ON");
   db.pragma("busy_timeout = 5000");
   migrate(db);
@@ -48,40 +52,26 @@ export function openSqliteStore(dataDir: string): GameStore {
     finishClimb: db.prepare("UPDATE climbs SET finished_at = ? WHERE id = ? AND player_id = ? AND finished_at IS NULL"),
     score: db.prepare("SELECT score FROM scores WHERE board = ? AND period = ? AND player_id = ?"),
     putScore: db.prepare(
-      "INSERT INTO scores (board, period, player_id, score, at) VALUES (?, ?, ?, ?, ?) " +
-        "ON CONFLICT (board, period, player_id) DO UPDATE SET score = excluded.score, at = excluded.at",
+      "INSERT INTO scores (board, period, player_id, score, at, rank_key) VALUES (?, ?, ?, ?, ?, ?) " +
+        "ON CONFLICT (board, period, player_id) DO UPDATE SET score = excluded.score, at = excluded.at, rank_key = excluded.rank_key",
     ),
-    entry: db.prepare("SELECT score, at FROM scores WHERE board = ? AND period = ? AND player_id = ?"),
+    entry: db.prepare("SELECT rank_key AS rankKey, at FROM scores WHERE board = ? AND period = ? AND player_id = ?"),
+    page: db.prepare(
+      "SELECT s.player_id AS playerId, p.name AS name, s.score AS score FROM scores s JOIN players p ON p.id = s.player_id " +
+        "WHERE s.board = ? AND s.period = ? ORDER BY s.rank_key, s.at, s.player_id LIMIT ? OFFSET ?",
+    ),
+    ahead: db.prepare(
+      "SELECT COUNT(*) AS n FROM scores WHERE board = ? AND period = ? AND " +
+        "(rank_key < ? OR (rank_key = ? AND (at < ? OR (at = ? AND player_id < ?))))",
+    ),
   };
-  const ranked = {
-    high: {
-      page: db.prepare(
-        "SELECT s.player_id AS playerId, p.name AS name, s.score AS score FROM scores s JOIN players p ON p.id = s.player_id " +
-          "WHERE s.board = ? AND s.period = ? ORDER BY s.score DESC, s.at, s.player_id LIMIT ? OFFSET ?",
-      ),
-      ahead: db.prepare(
-        "SELECT COUNT(*) AS n FROM scores WHERE board = ? AND period = ? AND " +
-          "(score > ? OR (score = ? AND (at < ? OR (at = ? AND player_id < ?))))",
-      ),
-    },
-    low: {
-      page: db.prepare(
-        "SELECT s.player_id AS playerId, p.name AS name, s.score AS score FROM scores s JOIN players p ON p.id = s.player_id " +
-          "WHERE s.board = ? AND s.period = ? ORDER BY s.score ASC, s.at, s.player_id LIMIT ? OFFSET ?",
-      ),
-      ahead: db.prepare(
-        "SELECT COUNT(*) AS n FROM scores WHERE board = ? AND period = ? AND " +
-          "(score < ? OR (score = ? AND (at < ? OR (at = ? AND player_id < ?))))",
-      ),
-    },
-  };
-
   const better = (board: Board, a: number, b: number): boolean => (board.order === "high" ? a > b : a < b);
+  const rankKey = (board: Board, score: number): number => (board.order === "high" ? -score : score);
   const bookScores = (playerId: string, scores: readonly Score[], periods: readonly Period[], now: number): void => {
     for (const { board, value } of scores) {
       for (const period of periods) {
         const held = q.score.get(board.id, period, playerId) as { score: number } | undefined;
-        if (!held || better(board, value, held.score)) q.putScore.run(board.id, period, playerId, value, now);
+        if (!held || better(board, value, held.score)) q.putScore.run(board.id, period, playerId, value, now, rankKey(board, value));
       }
     }
   };
@@ -100,7 +90,7 @@ export function openSqliteStore(dataDir: string): GameStore {
     for (const id of ids) q.addAchievement.run(playerId, id, now);
   });
   const page = (board: Board, period: Period, limit: number, offset: number): Entry[] =>
-    (ranked[board.order].page.all(board.id, period, limit, offset) as Omit<Entry, "rank">[]).map((row, i) => ({
+    (q.page.all(board.id, period, limit, offset) as Omit<Entry, "rank">[]).map((row, i) => ({
       rank: offset + i + 1,
       ...row,
     }));
@@ -154,9 +144,9 @@ export function openSqliteStore(dataDir: string): GameStore {
       return page(board, period, limit, 0);
     },
     async around(board, period, playerId, limit) {
-      const own = q.entry.get(board.id, period, playerId) as { score: number; at: number } | undefined;
+      const own = q.entry.get(board.id, period, playerId) as { rankKey: number; at: number } | undefined;
       if (!own) return [];
-      const { n } = ranked[board.order].ahead.get(board.id, period, own.score, own.score, own.at, own.at, playerId) as { n: number };
+      const { n } = q.ahead.get(board.id, period, own.rankKey, own.rankKey, own.at, own.at, playerId) as { n: number };
       return page(board, period, limit, Math.max(0, n - Math.floor((limit - 1) / 2)));
     },
     async close() {
