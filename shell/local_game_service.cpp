@@ -187,6 +187,39 @@ void LocalGameService::ReportScore(long long score, const std::string& leaderboa
   if (done) done(true);
 }
 
+std::vector<std::string> LocalGameService::UnlockedNotUploaded() {
+  json s = ReadStore();
+  std::vector<std::string> out;
+  if (!s.contains("achievements") || !s["achievements"].is_object()) return out;
+  for (auto& [id, a] : s["achievements"].items())
+    if (a.is_object() && a.contains("unlockedAt") && !a.value("uploaded", false)) out.push_back(id);
+  return out;
+}
+
+void LocalGameService::MarkUploaded(const std::string& id) {
+  json s = ReadStore();
+  json& a = s["achievements"][id];
+  if (!a.is_object()) return;
+  a["uploaded"] = true;
+  WriteStore(s);
+}
+
+void LocalGameService::MergeUnlocked(const std::vector<std::string>& ids) {
+  json s = ReadStore();
+  bool changed = false;
+  for (const auto& id : ids) {
+    if (!Find(AchievementCatalog(), id)) continue;
+    json& a = s["achievements"][id];
+    if (!a.is_object()) a = json::object();
+    if (a.value("progress", 0.0) >= 100 && a.value("uploaded", false)) continue;
+    a["progress"] = 100.0;
+    if (!a.contains("unlockedAt")) a["unlockedAt"] = engine::Platform::WallClockMillis();
+    a["uploaded"] = true;
+    changed = true;
+  }
+  if (changed) WriteStore(s);
+}
+
 double LocalGameService::AchievementProgress(const std::string& id) {
   json s = ReadStore();
   return s.value(json::json_pointer("/achievements/" + id + "/progress"), 0.0);

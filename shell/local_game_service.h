@@ -50,6 +50,12 @@ class LocalGameService {
   /// Keeps the best score of each leaderboard; dropped (false) unless signed in.
   static void ReportScore(long long score, const std::string& leaderboard, std::function<void(bool)> done);
 
+  /// Unlocked achievements our server has not acknowledged yet (the offline queue).
+  static std::vector<std::string> UnlockedNotUploaded();
+  static void MarkUploaded(const std::string& id);
+  /// What the player's account holds elsewhere: unlocked here too (a won achievement is never lost).
+  static void MergeUnlocked(const std::vector<std::string>& ids);
+
   /// What the store holds, for the screens and tests.
   static double AchievementProgress(const std::string& id);
   static bool HasScore(const std::string& leaderboard);

@@ -20,13 +20,19 @@ struct HttpResult {
   std::string body;
 };
 
+/// What a request says beyond its method and target; the defaults are Engine.IO's long-polling.
+struct HttpRequestOptions {
+  std::string contentType = "text/plain;charset=UTF-8";
+  std::string authorization;  ///< the whole header value ("Bearer ..."), empty for none
+};
+
 /// One kept-alive HTTP connection: requests go one after another; a connection the server dropped
 /// while idle is replaced transparently.
 class HttpConnection {
  public:
   virtual ~HttpConnection() = default;
   virtual asio::awaitable<HttpResult> Request(boost::beast::http::verb verb, std::string target,
-                                              std::string body) = 0;
+                                              std::string body, HttpRequestOptions options = {}) = 0;
   /// Cancels what is pending (it fails with operation_aborted); later requests fail at once.
   virtual void Close() = 0;
 };

@@ -61,8 +61,7 @@ export function openSqliteStore(dataDir: string): GameStore {
         "WHERE s.board = ? AND s.period = ? ORDER BY s.rank_key, s.at, s.player_id LIMIT ? OFFSET ?",
     ),
     ahead: db.prepare(
-      "SELECT COUNT(*) AS n FROM scores WHERE board = ? AND period = ? AND " +
-        "(rank_key < ? OR (rank_key = ? AND (at < ? OR (at = ? AND player_id < ?))))",
+      "SELECT COUNT(*) AS n FROM scores WHERE board = ? AND period = ? AND (rank_key, at, player_id) < (?, ?, ?)",
     ),
   };
   const better = (board: Board, a: number, b: number): boolean => (board.order === "high" ? a > b : a < b);
@@ -146,7 +145,7 @@ export function openSqliteStore(dataDir: string): GameStore {
     async around(board, period, playerId, limit) {
       const own = q.entry.get(board.id, period, playerId) as { rankKey: number; at: number } | undefined;
       if (!own) return [];
-      const { n } = q.ahead.get(board.id, period, own.rankKey, own.rankKey, own.at, own.at, playerId) as { n: number };
+      const { n } = q.ahead.get(board.id, period, own.rankKey, own.at, playerId) as { n: number };
       return page(board, period, limit, Math.max(0, n - Math.floor((limit - 1) / 2)));
     },
     async close() {
