@@ -133,6 +133,15 @@ void LocalGameService::AuthenticateLocalUser(std::function<void(bool)> done) {
 void LocalGameService::SetGravityForPopups(const std::string& where) { R().gravity = where; }
 const std::string& LocalGameService::PopupGravity() { return R().gravity; }
 
+void LocalGameService::MarkSignedIn() {
+  R().authenticated = true;
+  json s = ReadStore();
+  if (!s["profile"].is_object()) s["profile"] = json::object();
+  s["profile"]["signedIn"] = true;
+  if (!s["profile"].contains("name")) s["profile"]["name"] = engine::Settings::Get("gameServicePlayerName", "Player");
+  WriteStore(s);
+}
+
 void LocalGameService::SignOut() {
   R().authenticated = false;
   json s = ReadStore();

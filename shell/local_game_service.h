@@ -41,6 +41,8 @@ class LocalGameService {
   static void SetGravityForPopups(const std::string& where);
   static const std::string& PopupGravity();
   static void SignOut();
+  /// The player took over an account from another device: that is agreeing to sign in here.
+  static void MarkSignedIn();
 
   static void ShowAchievementsUI();
   static void ShowLeaderboardUI();
