@@ -106,7 +106,7 @@ struct HttpClient::Shared {
         io::HttpRequestOptions options;
         options.contentType = "application/json";
         if (!r.bearer.empty()) options.authorization = "Bearer " + r.bearer;
-        auto result = co_await connection->Request(r.verb, r.target, std::move(r.body), std::move(options));
+        auto result = co_await connection->Request(r.verb, r.target, std::move(r.body), &options);
         watch->finished = true;
         response.status = static_cast<int>(result.status);
         response.body = std::move(result.body);

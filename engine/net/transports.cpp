@@ -74,7 +74,9 @@ class HttpConnectionImpl final : public HttpConnection {
       : io_(io), tls_(tls), url_(std::move(url)), resolver_(io) {}
 
   asio::awaitable<HttpResult> Request(http::verb verb, std::string target, std::string body,
-                                      HttpRequestOptions options) override {
+                                      const HttpRequestOptions* given) override {
+    static const HttpRequestOptions kDefaults;
+    const HttpRequestOptions& options = given ? *given : kDefaults;
     if (open_ && std::chrono::steady_clock::now() - lastUse_ > kMaxIdleReuse) Drop();
     bool reused = open_;
     for (int attempt = 0;; ++attempt) {

@@ -83,7 +83,7 @@ class FetchConnection final : public HttpConnection {
   FetchConnection(asio::io_context& io, wire::Url url) : io_(io), origin_(Origin(url, false)) {}
 
   asio::awaitable<HttpResult> Request(boost::beast::http::verb verb, std::string target, std::string body,
-                                      HttpRequestOptions options) override {
+                                      const HttpRequestOptions* given) override {
     if (closed_) throw system_error(asio::error::operation_aborted);
     auto exchange = std::make_shared<Exchange>(io_);
     exchange->body = std::move(body);
@@ -96,7 +96,7 @@ class FetchConnection final : public HttpConnection {
     std::snprintf(attr.requestMethod, sizeof attr.requestMethod, "%.*s", static_cast<int>(method.size()), method.data());
     attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_REPLACE;
     // The header texts live in the exchange, which outlives the fetch.
-    exchange->options = std::move(options);
+    if (given) exchange->options = *given;
     auto& headers = exchange->headers;
     if (withBody) headers.insert(headers.end(), {"Content-Type", exchange->options.contentType.c_str()});
     if (!exchange->options.authorization.empty())
