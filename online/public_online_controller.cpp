@@ -280,7 +280,10 @@ void PublicOnlineController::OnConnect() {
   setup["character"] = character;
   setup["connectionType"] = ConnectionType::PUBLIC;
   // A signed-in player's run ends on its account's online leaderboards.
-  if (OnlineGameService::HasAccount()) setup[SetupFields::TOKEN] = OnlineGameService::Token();
+  if (OnlineGameService::HasAccount()) {
+    setup[SetupFields::TOKEN] = OnlineGameService::Token();
+    if (session) OnlineGameService::Rename(session->playerName);
+  }
   manager->Emit(Events::General::SETUP, setup);
 }
 

@@ -31,6 +31,8 @@ void GooglePlayGamesController::Awake() {
     // another, and an empty one keeps the service local.
     OnlineGameService::Configure(
         engine::Settings::Get("gameServiceUrl", engine::Settings::Get("serverUrl", "http://127.0.0.1:7355")));
+    // What waited since the last run goes up, and the trophy wall shows what the account holds.
+    OnlineGameService::Sync();
     activated = true;
   }
   GameServiceReports::SetReporter(

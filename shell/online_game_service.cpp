@@ -213,6 +213,7 @@ void OnlineGameService::EnsureAccount(const std::string& name, std::function<voi
       json& a = Account();
       a["playerId"] = body.value("playerId", "");
       a["token"] = body.value("token", "");
+      a["name"] = body.value("name", "");
       SaveAccount();
       engine::LogInfo("Game service: signed in as a new player");
       Sync();
@@ -237,6 +238,15 @@ void OnlineGameService::Sync(std::function<void()> done) {
         if (done) done();
       });
     });
+  });
+}
+
+void OnlineGameService::Rename(const std::string& name) {
+  if (!HasAccount() || !Enabled() || name.empty() || Account().value("name", "") == name) return;
+  Call("PATCH", "/api/v1/players/me", json{{"name", name}}, true, [name](int status, const json&) {
+    if (status != 200) return;  // tried again with the next run
+    Account()["name"] = name;
+    SaveAccount();
   });
 }
 
@@ -311,6 +321,7 @@ void OnlineGameService::ClaimTransferCode(const std::string& code, std::function
     json& a = Account();
     a["playerId"] = body.value("playerId", "");
     a["token"] = body.value("token", "");
+    a["name"] = body.value("name", "");
     SaveAccount();
     // What this device won offline goes up too, then the trophy wall shows the account's.
     OnlineGameService::Sync([done] {

@@ -35,6 +35,8 @@ class OnlineGameService {
   /// Sends what waited (achievements, finished climbs) and takes in what the account holds.
   static void Sync(std::function<void()> done = {});
 
+  /// The player's online name changed: the boards show the new one.
+  static void Rename(const std::string& name);
   /// An achievement the game just unlocked: sent now, or kept for the next sync.
   static void AchievementUnlocked(const std::string& id);
   /// A single-mode climb starts: the server opens it, so that its result can be checked.

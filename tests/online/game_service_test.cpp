@@ -87,6 +87,10 @@ TEST_F(GameServiceTest, AccountKeepsItsTokenOwnerOnlyAndAClimbReachesTheGlobalBo
   EXPECT_EQ(around[0].name, "Climber");
   EXPECT_EQ(around[0].score, 1);
   EXPECT_EQ(Board(Leaderboards::MAXSCORE, false).at(0).score, 50);
+  // A new online name shows on the boards.
+  OnlineGameService::Rename("Climber Two");
+  ASSERT_TRUE(Settled());
+  EXPECT_EQ(Board(Leaderboards::FLOORMASTER, true).at(0).name, "Climber Two");
 
   // A result the rules cannot produce is refused, and not sent again and again.
   OnlineGameService::ClimbStarted();

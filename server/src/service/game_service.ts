@@ -32,11 +32,11 @@ export class GameService {
     private readonly now: () => number = Date.now,
   ) {}
 
-  async createPlayer(name: string): Promise<{ playerId: string; token: string }> {
+  async createPlayer(name: string): Promise<{ playerId: string; token: string; name: string }> {
     const playerId = randomUUID();
     const token = randomBytes(32).toString("base64url");
     await this.store.createPlayer(playerId, name, hashSecret(token), this.now());
-    return { playerId, token };
+    return { playerId, token, name };
   }
 
   /** The account of a bearer token, or undefined for anything else. */
