@@ -31,9 +31,11 @@ struct State {
   std::vector<std::function<void(bool)>> waitingForAccount;
   bool syncing = false;
 };
+// Kept until the process ends and never destroyed: the HTTP client's network thread and its frame
+// hook must not be torn down among the other statics at exit.
 State& S() {
-  static State s;
-  return s;
+  static State* s = new State;
+  return *s;
 }
 
 bool IsKnockoutAchievement(const std::string& id) {
