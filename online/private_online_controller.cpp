@@ -158,7 +158,7 @@ void PrivateOnlineController::OnConnect() {
     }
     // The same seat: the server kept the room and sends what was missed.
     if (offlinePanel) offlinePanel->Hide();
-    if (attackOptions) attackOptions->SetActive(attackOptionsShown_ && !attackSelected);
+    if (attackOptions) attackOptions->SetActive(attackOptionsShown_ && !attackSelected && !inGameRoutine);
     if (spectatorOptions) spectatorOptions->SetActive(spectatorOptionsShown_);
     return;
   }

@@ -226,8 +226,13 @@ void PrivateOnlineController::ActivateStackAttack(int index, AttackStack* stack)
 
 // --- hands ------------------------------------------------------------------------------------
 
+bool PrivateOnlineController::CanTakePicks() const {
+  return !offline_ && !leaving_ && !attackSelected && !inGameRoutine && session && session->GetCode() &&
+         currentTurn < turns;
+}
+
 void PrivateOnlineController::EmitAttack(Attacks attack) {
-  if (offline_ || leaving_ || attackSelected || !session || !session->GetCode() || currentTurn >= turns) return;
+  if (!CanTakePicks()) return;
   if (audioSource && attackSelection) audioSource->PlayOneShot(attackSelection);
   auto* stack = playerPosition != 0 ? playerTwoStack.get() : playerOneStack.get();
   if (stack) stack->ChangeAttack(currentTurn, attack);
@@ -264,6 +269,9 @@ Sequence PrivateOnlineController::PlayMatch(Json args) {
   std::optional<std::string> winner;
   std::string message;
   inGameRoutine = true;
+  // A verdict can come before the player's hands are all in (the server's hand clock ran out):
+  // nothing more is taken for this match, and a replayed tie starts its hands afresh.
+  Show(attackOptions, false);
   std::array<std::array<int, 2>, 3> turnsAttacks{};
   bool serverStrongPunch = false;
   try {

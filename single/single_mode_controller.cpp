@@ -177,6 +177,8 @@ void SingleModeController::SelectOption(int attack) {
   StopAllSequences();
   changeAttackCoroutine = {};
   if (referee) referee->HideAnnouncement();
+  // A pick cuts the announcement short: it is over, and a pause may show the CPU's hand again.
+  refereeFirstShoutReady = true;
   playerAttack = hand;
   Note("pick " + std::to_string(attack));
   StackAttacks(attack);
@@ -278,6 +280,10 @@ engine::Sequence SingleModeController::AttackSequence() {
     if (partial == InGameStates::Win) ActivateStackAttack(i, PlayerStack());
     else if (partial == InGameStates::Lose) ActivateStackAttack(i, CpuStack());
   }
+
+  // The last life is gone and every turn judged: the climb is over, and what it earned is
+  // booked now, so that nothing is lost if the player leaves before the results.
+  if (session && session->GetLives() <= 0) session->BookClimb();
 
   if (firstTimeLesson && !tutorialComplete) {
     ResetStackAttacks();

@@ -86,6 +86,48 @@ TEST_F(ClimbEnd, WithoutWaitingCharactersTheResultsFollowAndKeepTheCoins) {
   EXPECT_EQ(session->GetCoins(), GameController::Load().coins);
 }
 
+TEST_F(ClimbEnd, AClimbLeftBeforeItsResultsKeepsItsCoinsAndScoreRecord) {
+  enum class Way { BackDuringTheGameOverBeat, BackInALevel, GameClosedInALevel };
+  struct Case {
+    const char* name;
+    Way way;
+  };
+  for (Case k : {Case{"pause, Back during the game-over beat", Way::BackDuringTheGameOverBeat},
+                 Case{"pause, Back in the next level", Way::BackInALevel},
+                 Case{"the game closed in the next level", Way::GameClosedInALevel}}) {
+    SCOPED_TRACE(k.name);
+    StartClimb({.floor = 1, .coins = 10, .lives = 1});
+    SceneLoaderManager::EnteredFirstScene("SingleMode", "SingleModeSelection");  // as the selection leaves it
+    ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks() && smc->refereeFirstShoutReady; }, 15));
+    smc->SelectOption(Beating(smc->cpuAttack));
+    ASSERT_TRUE(RunUntil([this] { return session->GetLevel() == 2; }, 15));
+    if (k.way == Way::BackDuringTheGameOverBeat) {
+      LoseLevel();
+      ASSERT_TRUE(RunUntil([] { return Automation::AnyVisibleTextContains("Game over!"); }, 15));
+    } else {
+      ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks() && smc->refereeFirstShoutReady; }, 15));
+    }
+    const int coins = session->GetCoins(), score = session->GetScore();
+    ASSERT_GT(coins, 10) << "the won level brought coins";
+    ASSERT_GT(score, 0);
+    if (k.way == Way::GameClosedInALevel) {
+      // What the game's shutdown does with the objects of a run.
+      SequenceScheduler::Get().Clear();
+      Tween::Clear();
+      World::Get().Clear();
+    } else {
+      ASSERT_EQ(Automation::Tap("Pause"), "");
+      ASSERT_EQ(Automation::Tap("Back"), "");
+      ASSERT_TRUE(RunUntil([] { return SceneManager::ActiveSceneName() == "SingleModeSelection"; }, 10))
+          << SceneManager::ActiveSceneName();
+    }
+    EXPECT_EQ(GameController::Load().coins, coins);
+    EXPECT_EQ(GameController::Load().scoreRecord, score);
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(ClimbEnd, HomeEndsTheClimbForGood) {
   StartClimb({.floor = 1, .lives = 1, .goingUp = true});
   LoseLevel();
