@@ -78,8 +78,12 @@ void SingleModeController::Note(const std::string& what) const {
 void SingleModeController::ShowCPUHand(Attacks hand) {
   cpuAttack = hand;
   if (cpuController) cpuController->ChangeCurrentAttack(hand);
+  NoteCPUHand();
+}
+
+void SingleModeController::NoteCPUHand() const {
   static const char* names[] = {"Rock", "Paper", "Scissors", "MagicWand", "Zandoka"};
-  Note(std::string("cpu ") + names[static_cast<int>(hand)]);
+  Note(std::string("cpu ") + names[static_cast<int>(cpuAttack)]);
 }
 
 void SingleModeController::OpenPicks() {
@@ -90,6 +94,8 @@ void SingleModeController::OpenPicks() {
        " lesson=" + std::to_string(IsShowingTuto() ? 1 : 0) +
        " lives=" + std::to_string(singleModeSession ? singleModeSession->GetLives() : 0) +
        " wands=" + std::to_string(singleModeSession ? singleModeSession->GetMagicWand() : 0));
+  // The hand a pick meets from now on (a new CPU's own until the countdown draws one).
+  NoteCPUHand();
 }
 
 engine::Sequence SingleModeController::StartMatch() {
