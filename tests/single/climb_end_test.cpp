@@ -3,14 +3,30 @@
 #include "engine/automation.h"
 #include "engine/render/button.h"
 #include "engine/render/input.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/render/text.h"
 #include "fixture.h"
 #include "shell/master_audio_player.h"
+#include "single/unlocked_character_controller.h"
+#include "staging/character_in_game_controller.h"
 #include "staging/roster/character_configuration.h"
 #include "staging/roster/fighter_rig.h"
 
 namespace sm {
 namespace {
+
+/// Nothing of a hand shows on a figure outside a fight: no copy of a hand drifting from its
+/// fist, no hand picture in it.
+void ExpectHoldsNoHand(GameObject* figure) {
+  ASSERT_NE(figure, nullptr);
+  for (auto* child : figure->transform.children())
+    EXPECT_FALSE(child->gameObject()->name == "AttackCopy" && child->gameObject()->activeSelf()) << "a hand drifts off";
+  for (const char* hand : {"HandRock", "HandPaper", "HandScissors"}) {
+    auto* t = figure->transform.Find(std::string("Torso/ArmFront/") + hand);
+    ASSERT_NE(t, nullptr) << hand;
+    EXPECT_EQ(t->gameObject()->GetComponent<SpriteRenderer>()->color.a, 0.f) << hand << " shows in the fist";
+  }
+}
 
 class ClimbEnd : public SingleSceneTest {
  protected:
@@ -37,6 +53,15 @@ TEST_F(ClimbEnd, TheLastLifeLostWithCharactersWaitingGoesThroughTheUnlockScene) 
   EXPECT_EQ(music->audioSourceA->clip, music->menuMusic);
   EXPECT_FALSE(music->audioSourceB->isPlaying());
   RunSeconds(1.2f);
+  // The presented fighter cheers with nothing in its fist.
+  auto* presentation = FindObjectOfType<UnlockedCharacterController>();
+  ASSERT_TRUE(presentation);
+  ASSERT_TRUE(RunUntil([&] {
+    auto* f = presentation->characterInGameController.get();
+    return f && f->GetState() == InGameStates::Win;
+  }, 10));
+  RunSeconds(0.4f);
+  ExpectHoldsNoHand(presentation->characterInGameController->gameObject());
   // For review: the presentation, written under the build folder's shots/.
   auto shots = std::filesystem::path(JANKEN_BINARY_DIR) / "shots";
   std::filesystem::create_directories(shots);
@@ -63,11 +88,15 @@ TEST_F(ClimbEnd, WithoutWaitingCharactersTheResultsFollowAndKeepTheCoins) {
   EXPECT_TRUE(Automation::AnyVisibleTextContains("Game over!"));
   ASSERT_EQ(Automation::Tap("Resume"), "");
   ASSERT_TRUE(RunUntil([] { return SceneManager::ActiveSceneName() == "SingleModeResults"; }, 30));
-  RunSeconds(1.5f);
-  // The board's title and the climb's fighter beside it.
-  EXPECT_TRUE(Automation::AnyVisibleTextContains("Results"));
+  RunSeconds(0.5f);
+  // The climb's fighter beside the board cheers the new score record with nothing in its fist.
   auto* shown = World::Get().Find("ResultsFighter");
   ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetComponent<CharacterInGameController>()->GetState(), InGameStates::Win);
+  ExpectHoldsNoHand(shown);
+  RunSeconds(1.f);
+  // The board's title and the climb's fighter beside it.
+  EXPECT_TRUE(Automation::AnyVisibleTextContains("Results"));
   EXPECT_EQ(shown->GetComponent<CharacterConfiguration>()->GetIdentifier(),
             session->GetPlayer()->GetComponent<CharacterConfiguration>()->GetIdentifier());
   int won = session->GetSessionCoins();
