@@ -64,6 +64,8 @@ Sequence PrivateOnlineController::OnMatchCoroutine(Json data) {
   Show(configLayer, false);
   Show(resultsLayer, false);
   Show(gameLayer, true);
+  // The lobby's status ("The tournament will start soon") goes with the lobby.
+  if (gameMessage) gameMessage->text.clear();
   if (arena) arena->Config();
   if (online_payload::Has(data, "matches")) {
     Show(Ref<engine::GameObject>(phasesLayer ? phasesLayer->gameObject() : nullptr), true);

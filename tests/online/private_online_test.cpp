@@ -123,3 +123,29 @@ TEST_F(PrivateOnlineTest, NothingIsTakenWhileAVerdictAfterTheHandClockIsStaged) 
   for (const auto& r : results)
     for (const auto& p : r.value("players", Json::array())) EXPECT_EQ(p.value("attack", Json()), Json::array({-1})) << r.dump();
 }
+
+// The lobby's "The tournament will start soon" is the lobby's: in either kind of room it is shown
+// once the room is full and gone from the screen when the first match starts.
+TEST_F(PrivateOnlineTest, TheLobbysStatusGoesWhenTheFirstMatchStarts) {
+  for (bool allVsAll : {false, true}) {
+    SCOPED_TRACE(allVsAll ? "all-vs-all" : "tournament");
+    GameServer server;
+    EnterFromQuestion(server.BaseUrl(), "");
+    ASSERT_TRUE(RunUntil([] { return Proc()->DoorsEverOpened() && Proc()->owner; }));
+    if (allVsAll) {
+      ASSERT_TRUE(Tap("RequestNextType"));
+      ASSERT_TRUE(RunUntil([] { return Proc()->typeIndex == 1; }, 5));
+    }
+    RoomGuest guest(server.BaseUrl(), *Session()->GetCode(), "Guest");
+    ASSERT_TRUE(RunUntil([] { return TextOf("GameMessage") == "The tournament will start soon"; }, 10))
+        << TextOf("GameMessage");
+    ASSERT_TRUE(Tap("RequestStartMatches"));
+    ASSERT_TRUE(RunUntil([] { return !Proc()->waitingForMatch && Proc()->attackOptions->activeInHierarchy(); }));
+    for (int i = 0; i < 50; ++i) {  // and stays gone through the match's first second
+      ASSERT_EQ(TextOf("GameMessage").find("start soon"), std::string::npos) << TextOf("GameMessage");
+      Frame();
+    }
+    TearDown();
+    SetUp();
+  }
+}
