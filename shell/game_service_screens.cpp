@@ -1,6 +1,7 @@
 #include "shell/game_service_screens.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -180,7 +181,9 @@ void GameServiceScreens::ShowAchievements() {
   // until the player taps another) says below the shelves how it is won. The cups come in pages
   // turned by the arrows beside the close button, so that their names can be large enough to read in
   // small windows (the longest Japanese name is one word of ten letters).
-  auto* panel = MakeLayer("GameServiceAchievements", {1840, 1040}, nullptr);
+  // Nearly the whole frame: the dimmed menu's corner button must not peek out beside it.
+  const Vec2 wallSize{1900, 1064};
+  auto* panel = MakeLayer("GameServiceAchievements", wallSize, nullptr);
   engine::GameObject* root = panel->transform()->parent()->gameObject();
   panel->GetComponent<engine::Image>()->color = kWallColor;
   const auto& list = LocalGameService::AchievementCatalog();
@@ -199,7 +202,7 @@ void GameServiceScreens::ShowAchievements() {
 
   constexpr int perRow = 5, rowsPerPage = 3, perPage = perRow * rowsPerPage;
   const int pages = (static_cast<int>(list.size()) + perPage - 1) / perPage;
-  const float tileW = 340, tileH = 240, left = 70, top = -112;
+  const float tileW = 340, tileH = 240, left = (wallSize.x - tileW * perRow) / 2, top = -112;
   const float cupH = 108, shelfH = 14, titleH = 98;
   auto* highlight =
       ui::Box(panel->transform(), "Picked", Color(1, 1, 1, 0.14f), {0, 1}, {0, 0}, {tileW - 8, tileH - 4});
@@ -212,10 +215,11 @@ void GameServiceScreens::ShowAchievements() {
     shelf->raycastTarget = false;
   }
 
-  // What a page turn changes: which tiles show, whether the picked cup's highlight does, which
-  // arrows lead somewhere.
+  // What a page turn changes: which tiles show, which cup is picked (the page's first, unless
+  // the picked one is on it), which arrows lead somewhere.
   struct Wall {
     std::vector<engine::Ref<engine::GameObject>> tiles;
+    std::vector<std::function<void()>> picks;
     engine::Ref<engine::GameObject> highlight, previous, next;
     engine::Ref<engine::Text> detail;
     int page = 0, picked = 0;
@@ -227,7 +231,8 @@ void GameServiceScreens::ShowAchievements() {
     wall->page = std::clamp(page, 0, pages - 1);
     for (size_t i = 0; i < wall->tiles.size(); ++i)
       if (wall->tiles[i]) wall->tiles[i]->SetActive(static_cast<int>(i) / perPage == wall->page);
-    if (wall->highlight) wall->highlight->SetActive(wall->picked / perPage == wall->page);
+    size_t first = static_cast<size_t>(wall->page * perPage);
+    if (wall->picked / perPage != wall->page && first < wall->picks.size()) wall->picks[first]();
     if (wall->previous) wall->previous->SetActive(wall->page > 0);
     if (wall->next) wall->next->SetActive(wall->page < pages - 1);
   };
@@ -258,6 +263,7 @@ void GameServiceScreens::ShowAchievements() {
     title->minSize = title->fontSize;
     title->lineSpacing = 0.9f;
     wall->tiles.emplace_back(tile->gameObject());
+    wall->picks.push_back(pick);
     if (i == 0) pick();
   }
 
