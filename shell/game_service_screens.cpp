@@ -1,6 +1,7 @@
 #include "shell/game_service_screens.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -183,7 +184,9 @@ void GameServiceScreens::ShowAchievements() {
   // until the player taps another) says below the shelves how it is won. The cups come in pages
   // turned by the arrows beside the close button, so that their names can be large enough to read in
   // small windows (the longest Japanese name is one word of ten letters).
-  auto* panel = MakeLayer("GameServiceAchievements", {1840, 1040}, nullptr);
+  // Nearly the whole frame: the dimmed menu's corner button must not peek out beside it.
+  const Vec2 wallSize{1900, 1064};
+  auto* panel = MakeLayer("GameServiceAchievements", wallSize, nullptr);
   engine::GameObject* root = panel->transform()->parent()->gameObject();
   panel->GetComponent<engine::Image>()->color = kWallColor;
   const auto& list = LocalGameService::AchievementCatalog();
@@ -200,9 +203,9 @@ void GameServiceScreens::ShowAchievements() {
   auto* detailText = Plain(detail->transform(), "Description", "", {0.5f, 0.5f}, {0, 0}, {1600, 66}, 32, ui::kMint,
                            engine::TextAnchor::MiddleCenter);
 
-  const int perRow = 5, rowsPerPage = 3, perPage = perRow * rowsPerPage;
+  constexpr int perRow = 5, rowsPerPage = 3, perPage = perRow * rowsPerPage;
   const int pages = (static_cast<int>(list.size()) + perPage - 1) / perPage;
-  const float tileW = 340, tileH = 240, left = 70, top = -112;
+  const float tileW = 340, tileH = 240, left = (wallSize.x - tileW * perRow) / 2, top = -112;
   const float cupH = 108, shelfH = 14, titleH = 98;
   auto* highlight =
       ui::Box(panel->transform(), "Picked", Color(1, 1, 1, 0.14f), {0, 1}, {0, 0}, {tileW - 8, tileH - 4});
@@ -215,10 +218,11 @@ void GameServiceScreens::ShowAchievements() {
     shelf->raycastTarget = false;
   }
 
-  // What a page turn changes: which tiles show, whether the picked cup's highlight does, which
-  // arrows lead somewhere.
+  // What a page turn changes: which tiles show, which cup is picked (the page's first, unless
+  // the picked one is on it), which arrows lead somewhere.
   struct Wall {
     std::vector<engine::Ref<engine::GameObject>> tiles;
+    std::vector<std::function<void()>> picks;
     engine::Ref<engine::GameObject> highlight, previous, next;
     engine::Ref<engine::Text> detail;
     int page = 0, picked = 0;
@@ -226,11 +230,12 @@ void GameServiceScreens::ShowAchievements() {
   auto wall = std::make_shared<Wall>();
   wall->highlight = engine::Ref<engine::GameObject>(highlight->gameObject());
   wall->detail = engine::Ref<engine::Text>(detailText);
-  auto show = [wall, perPage, pages](int page) {
+  auto show = [wall, pages](int page) {
     wall->page = std::clamp(page, 0, pages - 1);
     for (size_t i = 0; i < wall->tiles.size(); ++i)
       if (wall->tiles[i]) wall->tiles[i]->SetActive(static_cast<int>(i) / perPage == wall->page);
-    if (wall->highlight) wall->highlight->SetActive(wall->picked / perPage == wall->page);
+    size_t first = static_cast<size_t>(wall->page * perPage);
+    if (wall->picked / perPage != wall->page && first < wall->picks.size()) wall->picks[first]();
     if (wall->previous) wall->previous->SetActive(wall->page > 0);
     if (wall->next) wall->next->SetActive(wall->page < pages - 1);
   };
@@ -241,7 +246,7 @@ void GameServiceScreens::ShowAchievements() {
     bool done = LocalGameService::AchievementProgress(list[i].id) >= 100;
     Vec2 at{left + tileW * static_cast<float>(column) + tileW / 2, top - tileH * static_cast<float>(row) - tileH / 2};
     std::string description = T(list[i].gameId + ".description");
-    auto pick = [wall, highlightRef, description, at, index, perPage] {
+    auto pick = [wall, highlightRef, description, at, index] {
       wall->picked = index;
       if (wall->detail) wall->detail->text = description;
       if (highlightRef) highlightRef->SetAnchoredPosition(at);
@@ -261,6 +266,7 @@ void GameServiceScreens::ShowAchievements() {
     title->minSize = title->fontSize;
     title->lineSpacing = 0.9f;
     wall->tiles.emplace_back(tile->gameObject());
+    wall->picks.push_back(pick);
     if (i == 0) pick();
   }
 

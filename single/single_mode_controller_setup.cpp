@@ -64,6 +64,9 @@ void SingleModeController::ConfigLevel() {
   ConfigDifficulty();
   if (singleModeSession) singleModeSession->CheckForLives();
   ReplaceActors();
+  // Picks open with the buttons, before an announcement and before the CPU's first hand is
+  // drawn: until then the CPU plays the hand its new fighter shows, not the last floor's.
+  cpuAttack = cpuController ? cpuController->GetCurrentAttack() : Attacks::Rock;
   if (referee) referee->ChangeState(InGameStates::Stand);
   ResetStackAttacks();
   if (!arena) arena = engine::FindObjectOfType<ArenaController>();

@@ -3,7 +3,6 @@
 #include "engine/render/image.h"
 #include "engine/render/text.h"
 #include "engine/tween.h"
-#include "rules/game_controller.h"
 #include "rules/game_service_ids.h"
 #include "rules/game_service_reports.h"
 #include "rules/single_mode_session.h"
@@ -20,7 +19,6 @@ void SingleModeResults::Start() {
   FillFigures();
   ShowFighter(newRecord_);
   if (auto* s = singleModeSession.get()) {
-    GameController::Save(static_cast<int>(s->GetCoins()));
     GameServiceReports::ReportScore(s->GetLevel(), Leaderboards::FLOORMASTER);
     GameServiceReports::ReportScore(s->GetScore(), Leaderboards::MAXSCORE);
     GameServiceReports::ReportScore(s->GetLevel(), Leaderboards::INTRATERRESTIAL);
@@ -49,7 +47,9 @@ void SingleModeResults::FillFigures() {
   set(coinsValue, won > 0 ? "+" + std::to_string(won) : std::to_string(won));
   set(scoreValue, std::to_string(s->GetScore()));
   set(maxComboValue, std::to_string(s->GetMaxCombo()));
-  newRecord_ = s->IsNewScoreRecord();
+  // The climb was booked when it ended; booking again only makes sure of it.
+  s->BookClimb();
+  newRecord_ = s->BeatScoreRecord();
   if (newRecord_) BlinkRecord();
 }
 

@@ -114,7 +114,7 @@ function percentile(sorted: number[], p: number): number {
 
 /** Runs `count` jobs with at most `width` at once. */
 async function pool<T>(count: number, width: number, job: (i: number) => Promise<T>): Promise<T[]> {
-  const out: T[] = new Array(count);
+  const out = new Array<T>(count);
   let next = 0;
   await Promise.all(Array.from({ length: width }, async () => {
     while (next < count) {
@@ -194,7 +194,7 @@ async function runSetup(setup: string): Promise<void> {
     schedule(finishesPerSecond, "finish", async (i) => {
       const p = (i * 7919) % players;
       const opened = await expect(portFor(i), "POST", "/api/v1/climbs", 201, tokens[p]);
-      await expect(portFor(i), "POST", `/api/v1/climbs/${opened.body.climbId}/finish`, 200, tokens[p], { floor: 1, score: (i * 13) % 150, combo: 1, levels: 1 });
+      await expect(portFor(i), "POST", `/api/v1/climbs/${String(opened.body.climbId)}/finish`, 200, tokens[p], { floor: 1, score: (i * 13) % 150, combo: 1, levels: 1 });
     });
     schedule(readsPerSecond, "top100", async (i) => {
       const period = i % 2 === 0 ? "all" : "week";

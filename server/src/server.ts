@@ -315,7 +315,7 @@ export function createJankenServer(
     if (!pid) return;
     const persist = (): void => {
       if (!socket.connected) return;
-      adapter.persistSession({ sid: socket.id, pid, rooms: [...socket.rooms], data: socket.data });
+      adapter.persistSession({ sid: socket.id, pid, rooms: [...socket.rooms], data: socket.data as unknown });
     };
     persist();
     const timer = setInterval(persist, Math.max(1000, Math.floor(config.graceMs / 2)));
@@ -411,7 +411,7 @@ export function createJankenServer(
         publicArena.dispose();
         privateRooms.dispose();
         void api?.close().catch((error: unknown) => log.warn("service.close_failed", { error }));
-        io.close(() => {
+        void io.close(() => {
           log.info("server.closed", {});
           resolve();
         });

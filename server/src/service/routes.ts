@@ -154,7 +154,7 @@ export function createServiceApi(service: GameService, options: ApiOptions): Ser
         },
         (error: unknown) => {
           clearTimeout(timer);
-          reject(error);
+          reject(error instanceof Error ? error : new Error(String(error)));
         },
       );
     });
