@@ -409,7 +409,7 @@ async function main(): Promise<void> {
   const done = exited(haproxy);
   haproxy.kill("SIGTERM");
   await done;
-  await Promise.all(nodes.map((n) => (n ? stopNode(n) : undefined)));
+  await Promise.all(nodes.map((n) => (n ? stopNode(n) : Promise.resolve())));
   await sentinel.remove();
   await Promise.all(redises.map((r) => r.remove()));
   rmSync(dir, { recursive: true, force: true });

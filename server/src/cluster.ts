@@ -72,7 +72,7 @@ export class ClusterNode {
     private readonly guard: Guard,
   ) {
     io.on(CHANNEL, (message: Forwarded) => this.whenLeaseKnown(() => this.guard(`node.${message.kind}`, () => this.receive(message))));
-    shared.onFenced(() => this.checkLease("write refused"));
+    shared.onFenced(() => void this.checkLease("write refused"));
     this.inbox = new Inbox<Forwarded>(shared.redis, shared.redis.duplicate(), shared.nodeId, shared.inboxKeys(), log, (message) =>
       this.whenLeaseKnown(() => this.guard(`node.${message.kind}`, () => this.receive(message, true))),
     );
@@ -95,7 +95,7 @@ export class ClusterNode {
     this.watchTimer.unref();
     const scan = (): void => {
       if (this.stopped) return;
-      this.scanForDeadNodes().finally(() => {
+      void this.scanForDeadNodes().finally(() => {
         if (!this.stopped) this.scanTimer = this.clock.setTimeout(scan, Math.max(100, Math.floor(this.leaseMs / 2)));
       });
     };

@@ -93,9 +93,9 @@ export class Inbox<M> {
     while (!this.stopped) {
       let batch: [string, string[]][] = [];
       try {
-        const answer = (await this.reader.xread("COUNT", 500, "BLOCK", BLOCK_MS, "STREAMS", this.key, last)) as [string, [string, string[]][]][] | null;
+        const answer = await this.reader.xread("COUNT", 500, "BLOCK", BLOCK_MS, "STREAMS", this.key, last);
         batch = answer?.[0]?.[1] ?? [];
-      } catch (error) {
+      } catch {
         if (this.stopped) return;
         // Redis away: the connection tries again by itself; so does this loop, a little later.
         await new Promise((resolve) => setTimeout(resolve, 200).unref());

@@ -148,6 +148,8 @@ export async function startNode(env: Record<string, string>, script = MAIN, open
       JANKEN_MAX_CONNECTIONS_PER_ADDRESS: "10000", JANKEN_ROOMS_PER_ADDRESS_BURST: "10000", JANKEN_MAX_HANDSHAKES_PER_ADDRESS: "10000",
       JANKEN_MAX_SOCKETS_PER_ADDRESS: "100000",
       JANKEN_JOINS_PER_ADDRESS_BURST: "100000",
+      // A node without Redis keeps its game service in a SQLite file: one of its own.
+      JANKEN_DATA_DIR: mkdtempSync(join(tmpdir(), "janken-data-")),
       ...env,
     },
     stdio: ["ignore", "pipe", "pipe"],
