@@ -96,7 +96,9 @@ class PublicPlayer {
     const socket = io(this.url, { agent: this.agent as never, forceNew: true });
     this.socket = socket;
     let connectedOnce = false;
-    if (process.env.CHAOS_TRACE) socket.onAny((event: string, payload: unknown) => this.trace.push(`${event}:${JSON.stringify(payload).slice(0, 60)}`));
+    if (process.env.CHAOS_TRACE) {
+      socket.onAny((event: string, ...args: unknown[]) => this.trace.push(`${event}@${String(args[args.length - 1])}:${JSON.stringify(args[0]).slice(0, 40)}`));
+    }
     socket.on("connect", () => {
       if (!connectedOnce) {
         connectedOnce = true;
