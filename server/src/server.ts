@@ -17,6 +17,7 @@ import { createJournalAdapter, type Journal } from "./journal_adapter";
 import { JOURNAL_KEY_PREFIX, SESSION_KEY_PREFIX, type SharedState } from "./shared";
 import { createRecoveryAdapter } from "./recovery_adapter";
 import { parseSetup, type Setup } from "./validate";
+import { batchWrites } from "./write_batching";
 import { createWebApp, webSettingsFromEnv, type WebSettings } from "./web_app";
 
 /**
@@ -104,6 +105,7 @@ export function createJankenServer(
     // In a cluster the handshake names its session in a cookie, for balancers that stick on it.
     ...(shared ? { cookie: { name: "io", path: "/", httpOnly: true, sameSite: "lax" as const } } : {}),
   });
+  batchWrites(io);
   /** Connections closed because their player came back on a newer one: no leave, nothing forgotten. */
   const displacedSockets = new WeakSet<Socket>();
   const displace = (id: string): void => {
