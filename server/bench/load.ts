@@ -1,6 +1,6 @@
 // Load bench, loopback only, stops by itself (long: a few minutes per stage).
 //
-// Keeps N public players playing game after game (a short "think" before each hand, a new run after
+// Keeps N public players (bench/wire_client.ts) playing game after game (a short "think" before each hand, a new run after
 // a knockout) against a server that is started afresh for every stage, so no stage carries the heap
 // of the one before. Each stage holds its load for BENCH_HOLD_MS (3 minutes: long enough for the
 // major collections a growing heap brings) after a warm-up, and reports over that whole window the
@@ -27,7 +27,7 @@
 //   BENCH_RUNS=1                       whole series; with more, the held players' min-max
 //   BENCH_THINK_MS=1000                a player's think time before a hand: uniform in [0, this)
 //   BENCH_NODE_CORES=1                 cores of each server process
-//   BENCH_WORKERS                      client processes (default: two per client core)
+//   BENCH_WORKERS                      client processes (default: one per client core, at least 2)
 //   BENCH_SERVER=path/to/main.js       another build of the game server (to compare with)
 //   BENCH_PROF=/tmp/prof               CPU profiles of the server processes into that folder
 //   BENCH_NODE_FLAGS="--flag ..."      Node.js flags of the server processes
@@ -40,7 +40,7 @@ import { cpus, loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
 import { performance } from "node:perf_hooks";
 import { createInterface } from "node:readline";
-import { io as connect, type Socket } from "socket.io-client";
+import { WireSocket } from "./wire_client";
 
 const now = (): number => performance.timeOrigin + performance.now();
 const sleep = (ms: number): Promise<void> => new Promise((resolve) => setTimeout(resolve, ms));
@@ -69,25 +69,20 @@ type FromWorker = { msg: "connected" } | { msg: "samples"; samples: Sample[] } |
 
 // --- client processes ------------------------------------------------------------------------
 
-async function connectAll(urls: string, count: number): Promise<{ sockets: Socket[]; failures: number }> {
+async function connectAll(urls: string, count: number): Promise<{ sockets: WireSocket[]; failures: number }> {
   const targets = urls.split(",");
-  const sockets: Socket[] = [];
+  const sockets: WireSocket[] = [];
   let failures = 0;
   const batch = 50;
   for (let i = 0; i < count; i += batch) {
-    const group = Array.from({ length: Math.min(batch, count - i) }, (_, k) =>
-      connect(targets[(i + k) % targets.length] as string, { path: "/socket.io/", transports: ["websocket"], reconnection: false, forceNew: true }),
-    );
-    const results = await Promise.all(
-      group.map(
-        (s) =>
-          new Promise<boolean>((resolve) => {
-            s.once("connect", () => resolve(true));
-            s.once("connect_error", () => resolve(false));
-          }),
-      ),
-    );
-    results.forEach((ok, k) => (ok ? sockets.push(group[k] as Socket) : (failures += 1, group[k]?.close())));
+    const group = Array.from({ length: Math.min(batch, count - i) }, (_, k) => {
+      let settle: (ok: boolean) => void = () => undefined;
+      const done = new Promise<boolean>((resolve) => (settle = resolve));
+      const socket = new WireSocket(targets[(i + k) % targets.length] as string, () => settle(true), () => settle(false));
+      return { socket, done };
+    });
+    const results = await Promise.all(group.map((g) => g.done));
+    results.forEach((ok, k) => (ok ? sockets.push((group[k] as { socket: WireSocket }).socket) : (failures += 1, group[k]?.socket.close())));
   }
   return { sockets, failures };
 }
@@ -118,7 +113,8 @@ async function gameWorker(url: string, count: number): Promise<void> {
         if (inWindow(sentAt)) sent += turns;
       }, Math.random() * thinkMs);
     };
-    socket.onAny((event: string, payload: Record<string, unknown>) => {
+    socket.onAny((event: string, ...args: unknown[]) => {
+      const payload = (args[0] ?? {}) as Record<string, unknown>;
       const at = now();
       if (inWindow(at)) received += 1;
       if (event === "OPEN") {
@@ -140,7 +136,7 @@ async function gameWorker(url: string, count: number): Promise<void> {
         if (inWindow(at)) sent += 1;
       }
     });
-    socket.on("disconnect", () => {
+    socket.onDisconnect(() => {
       if (inWindow(now())) drops += 1;
     });
     setup();
@@ -601,7 +597,7 @@ async function conductor(): Promise<void> {
         console.log(`  ${setup}: skipped, ${cores.length} cores do not hold its servers, Redis and at least one client core`);
         continue;
       }
-      const clientWorkers = Number(process.env.BENCH_WORKERS ?? 0) || Math.max(2, 2 * placed.clients.length);
+      const clientWorkers = Number(process.env.BENCH_WORKERS ?? 0) || Math.max(2, placed.clients.length);
       held[setup] = await runSetup(setup, stages, step, { run, layout: placed, workers: clientWorkers, warmupMs, holdMs }, rows);
     }
     const ratio = (a?: number, b?: number): number | undefined => (a !== undefined && b ? Math.round((a / b) * 100) / 100 : undefined);
