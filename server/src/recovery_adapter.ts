@@ -22,19 +22,30 @@ interface Packet {
   id?: number;
 }
 
+/**
+ * An event as kept: the packet's own encoding ("2[...]", made for sending anyway), one flat string
+ * the collector never has to trace through; its arguments (a binary one) where it has none.
+ */
+type Kept = string | unknown[];
+
 /** The last events sent to one socket, in a ring; event n (from 1) sits at (n - 1) % length. */
 class SocketJournal {
-  readonly events: unknown[][] = [];
+  readonly events: Kept[] = [];
   /** Events recorded so far; the newest one's offset. */
   count = 0;
   /** While the socket is away: the timer that forgets its session and this journal. */
   expiry: NodeJS.Timeout | undefined;
 
-  record(data: unknown[], length: number): void {
+  /** Gives the next event its offset, as its last argument. */
+  stamp(data: unknown[]): void {
     this.count += 1;
     data.push(this.count.toString(36));
-    if (this.events.length < length) this.events.push(data);
-    else this.events[(this.count - 1) % length] = data;
+  }
+
+  /** Keeps the event just stamped. */
+  keep(event: Kept, length: number): void {
+    if (this.events.length < length) this.events.push(event);
+    else this.events[(this.count - 1) % length] = event;
   }
 
   /** The events after `offset`, oldest first; undefined when some of them are not kept any more. */
@@ -43,7 +54,10 @@ class SocketJournal {
     const seen = parseInt(offset, 36);
     if (seen.toString(36) !== offset || seen < 1 || seen > this.count || seen < this.count - length) return undefined;
     const missed: unknown[][] = [];
-    for (let n = seen + 1; n <= this.count; n++) missed.push(this.events[(n - 1) % length] as unknown[]);
+    for (let n = seen + 1; n <= this.count; n++) {
+      const event = this.events[(n - 1) % length] as Kept;
+      missed.push(typeof event === "string" ? (JSON.parse(event.slice(1)) as unknown[]) : event);
+    }
     return missed;
   }
 }
@@ -96,10 +110,43 @@ export function createRecoveryAdapter(settings: RecoverySettings): typeof Adapte
       if (!this.journals.get(id)?.expiry) this.journals.delete(id);
     }
 
+    /** The journal of the packet being broadcast, for _encode to keep its encoding in. */
+    private recording: SocketJournal | undefined;
+
     override broadcast(packet: Packet, opts: BroadcastOptions): void {
       const journal = this.journalFor(packet, opts);
-      if (journal) journal.record(packet.data, length);
-      super.broadcast(packet, opts);
+      if (!journal) {
+        super.broadcast(packet, opts);
+        return;
+      }
+      journal.stamp(packet.data);
+      this.recording = journal;
+      try {
+        super.broadcast(packet, opts);
+      } finally {
+        // Not encoded (no such path today): kept as it is.
+        if (this.recording) journal.keep(packet.data, length);
+        this.recording = undefined;
+      }
+    }
+
+    constructor(nsp: ConstructorParameters<typeof Adapter>[0]) {
+      super(nsp);
+      // The encoding every broadcast makes for its sockets is what the journal keeps.
+      const self = this as unknown as { _encode(packet: Packet, packetOpts: unknown): unknown[] };
+      const encode = self._encode.bind(this);
+      self._encode = (packet, packetOpts) => {
+        const encoded = encode(packet, packetOpts);
+        const journal = this.recording;
+        if (journal) {
+          this.recording = undefined;
+          // A plain event of the default namespace without an acknowledgement: "2" then its JSON.
+          const [text] = encoded;
+          const plain = encoded.length === 1 && typeof text === "string" && text.startsWith("2[");
+          journal.keep(plain ? text : packet.data, length);
+        }
+        return encoded;
+      };
     }
 
     /** Plain events without an acknowledgement, to one socket, are journaled. */
