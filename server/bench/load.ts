@@ -549,8 +549,9 @@ async function runSetup(setup: string, stages: number[], step: number, settings:
     const row = await runStage(setup, players, settings);
     rows.push(row);
     printRow(row);
-    if (row.pass) held = Math.max(held, row.players);
-    else failed = Math.min(failed, row.players);
+    // Counted as asked (the players are spread evenly over the client processes, a few more).
+    if (row.pass) held = Math.max(held, players);
+    else failed = Math.min(failed, players);
     return row.pass;
   };
   for (const players of stages) if (!(await stage(players))) break;
