@@ -96,7 +96,10 @@ function hand(player: Player, payload: unknown): void {
   results[b.socket.id] = b.hands;
   for (const p of game.seats) p.socket.emit("RESULTS", results);
   if (!winner || !loser) {
-    for (const p of game.seats) (p.ties += 1, (p.hands = []));
+    for (const p of game.seats) {
+      p.ties += 1;
+      p.hands = [];
+    }
     return;
   }
   winner.victories += 1;
@@ -121,7 +124,9 @@ io.on("connection", (socket) => {
       if (player) return;
       const setup = (payload ?? {}) as { name?: unknown; character?: unknown };
       const fresh: Player = {
-        socket, name: String(setup.name ?? ""), character: String(setup.character ?? ""),
+        socket,
+        name: typeof setup.name === "string" ? setup.name : "",
+        character: typeof setup.character === "string" ? setup.character : "",
         lives: 3, streak: 0, victories: 0, defeats: 0, ties: 0, game: undefined, hands: [],
       };
       players.set(socket.id, fresh);
@@ -148,4 +153,4 @@ setInterval(() => {
 http.listen(Number(process.env.PORT ?? 0), process.env.HOST ?? "127.0.0.1", () => {
   process.stdout.write(JSON.stringify({ event: "server.listening", port: (http.address() as AddressInfo).port }) + "\n");
 });
-process.on("SIGTERM", () => io.close(() => process.exit(0)));
+process.on("SIGTERM", () => void io.close(() => process.exit(0)));

@@ -148,7 +148,7 @@ async function gameWorker(url: string, count: number): Promise<void> {
   };
   const passing = setInterval(passOn, 2000);
   process.send?.({ msg: "connected" } satisfies FromWorker);
-  process.on("message", async (message: ToWorker) => {
+  process.on("message", (message: ToWorker) => void (async () => {
     if (message.cmd !== "measure") return;
     window = message.window;
     await sleep(Math.max(0, window.from - now()));
@@ -163,7 +163,7 @@ async function gameWorker(url: string, count: number): Promise<void> {
       for (const s of sockets) s.close();
       process.exit(0);
     });
-  });
+  })());
 }
 
 // --- the conductor ---------------------------------------------------------------------------
@@ -302,6 +302,8 @@ const SERVER_ENV: NodeJS.ProcessEnv = {
   JANKEN_ADDRESS_RATE_PER_SEC: "1000000",
   JANKEN_ADDRESS_RATE_BURST: "1000000",
   JANKEN_ROOMS_PER_ADDRESS_BURST: "1000000",
+  // The one process keeps its game service in a SQLite file of its own.
+  JANKEN_DATA_DIR: mkdtempSync(join(tmpdir(), "janken-bench-data-")),
 };
 
 interface Row {

@@ -95,7 +95,7 @@ export function createRecoveryAdapter(settings: RecoverySettings): typeof Adapte
     }
 
     override addAll(id: string, rooms: Set<Room>): void {
-      super.addAll(id, rooms);
+      void super.addAll(id, rooms);
       const journal = this.journals.get(id);
       if (journal?.expiry) {
         clearTimeout(journal.expiry);
@@ -153,21 +153,25 @@ export function createRecoveryAdapter(settings: RecoverySettings): typeof Adapte
     private journalFor(packet: Packet, opts: BroadcastOptions): SocketJournal | undefined {
       if (packet.type !== 2 || packet.id !== undefined || opts.flags?.volatile) return undefined;
       if (opts.rooms.size !== 1 || (opts.except?.size ?? 0) > 0) return undefined;
-      const [sid] = opts.rooms as Set<string>;
+      const [sid] = opts.rooms;
       if (sid === undefined) return undefined;
       let journal = this.journals.get(sid);
-      if (!journal && this.nsp.sockets.has(sid)) {
+      if (!journal && this.connected(sid)) {
         journal = new SocketJournal();
         this.journals.set(sid, journal);
       }
       return journal;
     }
 
+    private connected(sid: string): boolean {
+      return (this.nsp as { sockets: Map<string, unknown> }).sockets.has(sid);
+    }
+
     private drop(sid: string, pid: string): void {
       const journal = this.journals.get(sid);
       if (journal?.expiry) clearTimeout(journal.expiry);
       // A socket recovered and connected again keeps its journal.
-      if (journal && !this.nsp.sockets.has(sid) && !this.sids.has(sid)) this.journals.delete(sid);
+      if (journal && !this.connected(sid) && !this.sids.has(sid)) this.journals.delete(sid);
       if (this.sessions.get(pid)?.sid === sid) this.sessions.delete(pid);
     }
   }
