@@ -17,7 +17,9 @@ import { Rng } from "./random";
 import { ConnectionType, ErrorCodes, Events } from "./rules";
 import { createJournalAdapter, type Journal } from "./journal_adapter";
 import { JOURNAL_KEY_PREFIX, SESSION_KEY_PREFIX, type SharedState } from "./shared";
+import { createRecoveryAdapter } from "./recovery_adapter";
 import { parseSetup, type Setup } from "./validate";
+import { batchWrites } from "./write_batching";
 import { createWebApp, webSettingsFromEnv, type WebSettings } from "./web_app";
 import type { ServiceApi } from "./service/routes";
 
@@ -126,9 +128,12 @@ export function createJankenServer(
     // client's next request.
     connectTimeout: config.connectTimeoutMs + 1000,
     allowRequest: (req, callback) => callback(null, handshakes.allow(req)),
+    // One process keeps a short journal per socket (a cluster node's adapter is set below).
+    ...(shared ? {} : { adapter: createRecoveryAdapter({ journalLength: config.journalLength, graceMs: config.graceMs }) }),
     // In a cluster the handshake names its session in a cookie, for balancers that stick on it.
     ...(shared ? { cookie: { name: "io", path: "/", httpOnly: true, sameSite: "lax" as const } } : {}),
   });
+  batchWrites(io);
   const badPackets = new ThrottledWarning(log, "socket.bad_packet", config.limitWarningMs, clock);
   const connectFlood = new ThrottledWarning(log, "address.limited", config.limitWarningMs, clock);
   io.engine.on("connection", (engineSocket: Parameters<HandshakeGate["opened"]>[0] & EngineConnection) => {
