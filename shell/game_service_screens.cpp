@@ -200,7 +200,7 @@ void GameServiceScreens::ShowAchievements() {
   auto* detailText = Plain(detail->transform(), "Description", "", {0.5f, 0.5f}, {0, 0}, {1600, 66}, 32, ui::kMint,
                            engine::TextAnchor::MiddleCenter);
 
-  const int perRow = 5, rowsPerPage = 3, perPage = perRow * rowsPerPage;
+  constexpr int perRow = 5, rowsPerPage = 3, perPage = perRow * rowsPerPage;
   const int pages = (static_cast<int>(list.size()) + perPage - 1) / perPage;
   const float tileW = 340, tileH = 240, left = (wallSize.x - tileW * perRow) / 2, top = -112;
   const float cupH = 108, shelfH = 14, titleH = 98;
@@ -227,7 +227,7 @@ void GameServiceScreens::ShowAchievements() {
   auto wall = std::make_shared<Wall>();
   wall->highlight = engine::Ref<engine::GameObject>(highlight->gameObject());
   wall->detail = engine::Ref<engine::Text>(detailText);
-  auto show = [wall, perPage, pages](int page) {
+  auto show = [wall, pages](int page) {
     wall->page = std::clamp(page, 0, pages - 1);
     for (size_t i = 0; i < wall->tiles.size(); ++i)
       if (wall->tiles[i]) wall->tiles[i]->SetActive(static_cast<int>(i) / perPage == wall->page);
@@ -243,7 +243,7 @@ void GameServiceScreens::ShowAchievements() {
     bool done = LocalGameService::AchievementProgress(list[i].id) >= 100;
     Vec2 at{left + tileW * static_cast<float>(column) + tileW / 2, top - tileH * static_cast<float>(row) - tileH / 2};
     std::string description = T(list[i].gameId + ".description");
-    auto pick = [wall, highlightRef, description, at, index, perPage] {
+    auto pick = [wall, highlightRef, description, at, index] {
       wall->picked = index;
       if (wall->detail) wall->detail->text = description;
       if (highlightRef) highlightRef->SetAnchoredPosition(at);

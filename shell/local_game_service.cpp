@@ -52,8 +52,14 @@ std::string LocalGameService::ServiceId(const std::string& gameId) {
 }
 
 namespace {
-std::vector<LocalGameService::Entry> WithServiceIds(std::vector<LocalGameService::Entry> list) {
-  for (auto& e : list) e.id = LocalGameService::ServiceId(e.gameId);
+// A catalog as the game names it; the service's identifiers are added from the settings.
+struct CatalogName {
+  std::string gameId;
+  bool lowerIsBetter = false;
+};
+std::vector<LocalGameService::Entry> WithServiceIds(const std::vector<CatalogName>& names) {
+  std::vector<LocalGameService::Entry> list;
+  for (const auto& n : names) list.push_back({n.gameId, n.lowerIsBetter, LocalGameService::ServiceId(n.gameId)});
   return list;
 }
 }  // namespace

@@ -283,7 +283,7 @@ export function createJankenServer(
     if (!pid) return;
     const persist = (): void => {
       if (!socket.connected) return;
-      adapter.persistSession({ sid: socket.id, pid, rooms: [...socket.rooms], data: socket.data });
+      adapter.persistSession({ sid: socket.id, pid, rooms: [...socket.rooms], data: socket.data as unknown });
     };
     persist();
     const timer = setInterval(persist, Math.max(1000, Math.floor(config.graceMs / 2)));
@@ -377,7 +377,7 @@ export function createJankenServer(
         journal?.close();
         publicArena.dispose();
         privateRooms.dispose();
-        io.close(() => {
+        void io.close(() => {
           log.info("server.closed", {});
           resolve();
         });

@@ -106,11 +106,13 @@ std::vector<std::string> GameServer::LogLines(const std::string& text) {
 
 void OnlineTest::SetUp() {
   engine::SetLogQuiet(true);
-  if (!engine::Renderer::Get().initialized()) ASSERT_TRUE(engine::Renderer::Get().Init(nullptr, 640, 360));
+  if (!engine::Renderer::Get().initialized()) {
+    ASSERT_TRUE(engine::Renderer::Get().Init(nullptr, 640, 360));
+  }
   engine::Audio::Init(false);
   static int counter = 0;
   dataDir_ = (std::filesystem::temp_directory_path() /
-              ("online-test-" + std::to_string(engine::Platform::WallClockMillis()) + "-" +
+              ("online-test-" + std::to_string(::getpid()) + "-" + std::to_string(engine::Platform::WallClockMillis()) + "-" +
                std::to_string(counter++)))
                  .string();
   std::filesystem::create_directories(dataDir_);

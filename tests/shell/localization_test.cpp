@@ -130,9 +130,10 @@ TEST_F(ShellTest, EveryLanguageHasTheEnglishEntriesTranslatedWithTheSamePlacehol
         EXPECT_FALSE(other->empty()) << locale << " " << table << "/" << key;
         EXPECT_EQ(Placeholders(*other), Placeholders(*en)) << locale << " " << table << "/" << key;
         bool combo = key.rfind("achievement_combo_x_", 0) == 0 && key.find(".title") != std::string::npos;
-        if (*other == *en && !combo)
+        if (*other == *en && !combo) {
           EXPECT_TRUE(sameInLanguage.count(std::string(locale) + "|" + table + "|" + key))
               << "untranslated: " << locale << " " << table << "/" << key << " = " << *other;
+        }
       }
     }
   }
