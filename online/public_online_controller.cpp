@@ -27,6 +27,7 @@
 #include "online/ranking_displayer.h"
 #include "rules/game_service_ids.h"
 #include "rules/players_preferences_controller.h"
+#include "shell/online_game_service.h"
 #include "shell/analytics.h"
 #include "shell/font_manager.h"
 #include "shell/google_play_games_controller.h"
@@ -279,6 +280,11 @@ void PublicOnlineController::OnConnect() {
   setup["name"] = session ? session->playerName : std::string();
   setup["character"] = character;
   setup["connectionType"] = ConnectionType::PUBLIC;
+  // A signed-in player's run ends on its account's online leaderboards.
+  if (OnlineGameService::HasAccount()) {
+    setup[SetupFields::TOKEN] = OnlineGameService::Token();
+    if (session) OnlineGameService::Rename(session->playerName);
+  }
   manager->Emit(Events::General::SETUP, setup);
 }
 

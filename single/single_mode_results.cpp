@@ -7,6 +7,7 @@
 #include "rules/game_service_reports.h"
 #include "rules/single_mode_session.h"
 #include "shell/analytics.h"
+#include "shell/online_game_service.h"
 #include "widgets/results_fighter.h"
 
 using engine::Color;
@@ -22,6 +23,9 @@ void SingleModeResults::Start() {
     GameServiceReports::ReportScore(s->GetScore(), Leaderboards::MAXSCORE);
     GameServiceReports::ReportScore(s->GetLevel(), Leaderboards::INTRATERRESTIAL);
     GameServiceReports::ReportScore(s->GetMaxCombo(), Leaderboards::MAXCOMBO);
+    // The global boards take the climb from the server, which checks it against the rules.
+    OnlineGameService::ClimbFinished(s->GetLevel(), s->GetScore(), s->GetMaxCombo(),
+                                     s->GetVictories() + s->GetDefeats() + s->GetTies());
   }
   UpdateCurrentFont();
   if (auto* s = singleModeSession.get())
