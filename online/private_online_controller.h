@@ -158,6 +158,7 @@ class PrivateOnlineController : public SceneController, public StagingMatchContr
   void PlayStrongHit() override;
   void PlayOneShot(Clip clip) override;
   MatchKind GetMatchKind() const override { return MatchKind::PrivateOnline; }
+  int PlayersActor() const override { return currentPlayerInMatch ? (playerPosition == 1 ? 1 : 0) : -1; }
 
   // Socket handlers.
   void OnConnect();

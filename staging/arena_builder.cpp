@@ -14,6 +14,7 @@
 #include "staging/arena_controller.h"
 #include "staging/arena_ornaments.h"
 #include "staging/character_in_game_controller.h"
+#include "staging/clash_readout.h"
 #include "staging/effect_templates.h"
 #include "staging/fighter_setup.h"
 #include "staging/impact_frame.h"
@@ -203,6 +204,16 @@ StageHandles BuildStage(const StageOptions& options) {
   impact->burstTemplate = Ref<GameObject>(MakeImpactBurstTemplate(&fx->transform));
   impact->flashTemplate = Ref<GameObject>(MakeImpactFlashTemplate(&fx->transform));
   impact->ringTemplate = Ref<GameObject>(MakeImpactRingTemplate(&fx->transform));
+  auto* readout = host->AddComponent<ClashReadout>();
+  const Vec2 pick{readout->pickSize, readout->pickSize};
+  readout->rockSpr = roster::FightPicture(roster::assets::kRock, pick);
+  readout->paperSpr = roster::FightPicture(roster::assets::kPaper, pick);
+  readout->scissorsSpr = roster::FightPicture(roster::assets::kScissors, pick);
+  readout->magicWandSpr = roster::FightPicture(roster::assets::kMagicWand, pick);
+  readout->zandokaSpr = roster::FightPicture(roster::assets::kZandokaPower, pick * 1.5f);
+  readout->crackSpr = roster::FightPicture("assets/art/particles/crack.svg", pick);
+  readout->shardsTemplate = Ref<GameObject>(MakeShardsTemplate(&fx->transform));
+  readout->stampTemplate = Ref<GameObject>(MakeStampTemplate(&fx->transform));
   // Our arena is about two thirds the size the default shakes were tuned for: scaled down so a
   // strong hit jolts the picture without throwing the ring out of view.
   h.sequence->explosionDustShakeMagnitude = 0.35f;

@@ -64,7 +64,7 @@ TEST_F(StagingTest, TheImpactFrameHoldsThePosesInsideTheClashAndLetsGoWhateverEn
   ASSERT_NE(sparks, engine::Color::White());
 
   // Cut short while the poses are held: the scene's controller stops everything at once.
-  impact->Strike({0, 1}, engine::Color::White(), true, {animators[0], animators[1]});
+  impact->Strike({0, 1}, engine::Color::White(), ImpactFrame::Weight::Strong, {animators[0], animators[1]});
   RunSeconds(impact->contactTime + 0.03f);
   ASSERT_EQ(animators[0]->speed, 0.f);
   impact->StopAllSequences();
