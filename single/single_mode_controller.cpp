@@ -176,7 +176,10 @@ void SingleModeController::SelectOption(int attack) {
   if (audioSource && attackSelection) audioSource->PlayOneShot(attackSelection);
   StopAllSequences();
   changeAttackCoroutine = {};
-  if (referee) referee->HideAnnouncement();
+  if (referee) {
+    referee->HideAnnouncement();
+    referee->HideCountdown();
+  }
   playerAttack = hand;
   Note("pick " + std::to_string(attack));
   StackAttacks(attack);
@@ -361,7 +364,10 @@ void SingleModeController::PerformZandoka() {
 
 engine::Sequence SingleModeController::CoroutineZandoka() {
   ToggleAttackUI(false);
-  if (referee) referee->HideAnnouncement();
+  if (referee) {
+    referee->HideAnnouncement();
+    referee->HideCountdown();
+  }
   if (cpuController) cpuController->ShowPreAttack(false);
   if (MasterAudioPlayer::_player) MasterAudioPlayer::_player->FadeAudioSource(false);
   SuperZandoka* zandoka = nullptr;

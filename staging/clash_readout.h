@@ -32,7 +32,7 @@ class ClashReadout : public engine::Component {
   float holdTime = 0.15f;       ///< the hands stand still this long at contact (the hit-stop)
   float showTime = 0.75f;       ///< seconds from the start until the hands leave
   float stampHeight = 1.25f;    ///< the stamp stands this far above the meeting point
-  float stampTime = 1.35f;      ///< seconds the stamp stays
+  float stampTime = 1.1f;       ///< seconds the stamp stays (gone before the next turn's hands are called)
   engine::Color winColour = engine::Color::Hex("#ffd23f");
   engine::Color loseColour = engine::Color::Hex("#6ec6ff");
   engine::Color drawColour = engine::Color::Hex("#fbfbff");

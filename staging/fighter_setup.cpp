@@ -135,9 +135,12 @@ Referee* BuildReferee(Transform* parent, Transform* stage) {
   r->dust = Ref<GameObject>(MakeDustTemplate(&templates->transform));
   r->dustHit = Ref<GameObject>(MakeExplosionDustTemplate(&templates->transform));
   r->backup = Ref<GameObject>(backup);
+  // The countdown's numbers land on the beat and rock only a little, on the spot.
+  r->timeToFadeIn = 0.08f;
+  r->rotationBase = 8.f;
 
-  // The countdown bubble's model, high above the referee's head (clear of every face); hidden,
-  // it is only copied.
+  // The countdown number's model, high above the referee's head (clear of every face) at the
+  // same place every second; hidden, it is only copied.
   auto* bubble = GameObject::Create("DialogBubble", stage);
   bubble->transform.localPosition = {0, 3.42f, 0};
   auto* bsr = bubble->AddComponent<SpriteRenderer>();
