@@ -26,12 +26,12 @@ class ClashReadout : public engine::Component {
   Ref<engine::GameObject> shardsTemplate;  ///< pieces of a beaten hand (GeneralParticle)
   Ref<engine::GameObject> stampTemplate;   ///< world text (MakeWorldText) for WIN / LOSE / DRAW
 
-  float pickSize = 1.3f;        ///< world units across a hand at rest (the view is 6.8 high)
-  float gap = 0.5f;             ///< centre to each hand's centre at contact
+  float pickSize = 1.f;         ///< world units across a hand at rest (a fifth of the fight's view)
+  float gap = 0.4f;             ///< centre to each hand's centre at contact
   float contactTime = 0.07f;    ///< seconds until the hands meet (the impact frame's contact)
   float holdTime = 0.15f;       ///< the hands stand still this long at contact (the hit-stop)
   float showTime = 0.75f;       ///< seconds from the start until the hands leave
-  float stampHeight = 1.25f;    ///< the stamp stands this far above the meeting point
+  float stampHeight = 1.05f;    ///< the stamp stands this far above the meeting point
   float stampTime = 1.1f;       ///< seconds the stamp stays (gone before the next turn's hands are called)
   engine::Color winColour = engine::Color::Hex("#ffd23f");
   engine::Color loseColour = engine::Color::Hex("#6ec6ff");

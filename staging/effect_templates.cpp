@@ -276,11 +276,11 @@ GameObject* MakeShardsTemplate(Transform* parent) {
 GameObject* MakeStampTemplate(Transform* parent) {
   auto* go = Shelf("ClashStamp", parent);
   // Over every effect; a heavy outline so it reads on the sky, the wall and a flash alike.
-  auto* text = MakeWorldText(&go->transform, "", 118, {560, 150}, "Effects", 40);
+  auto* text = MakeWorldText(&go->transform, "", 92, {440, 118}, "Effects", 40);
   if (auto* t = text->GetComponentInChildren<Text>(true)) {
-    t->outlineWidth = 118 * 0.12f;
+    t->outlineWidth = 92 * 0.12f;
     t->bestFit = true;
-    t->minSize = 60;
+    t->minSize = 46;
     t->wrap = false;
   }
   return go;

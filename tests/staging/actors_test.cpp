@@ -342,7 +342,7 @@ TEST_F(StagingTest, CrowdShuffleAndJump) {
         if (auto* sr = b->GetComponent<SpriteRenderer>()) highest = std::max(highest, sr->bounds().y + sr->bounds().h);
   }
   const float viewTop = h.camera->transform()->position().y + h.camera->orthographicSize;
-  EXPECT_LT(highest, viewTop - 1.2f);
+  EXPECT_LT(highest, viewTop - 0.18f * 2 * h.camera->orthographicSize);
   ArenaController empty;
   empty.ShuffleCrowd();  // nothing to do, nothing breaks
 }
