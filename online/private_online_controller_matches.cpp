@@ -69,6 +69,7 @@ Sequence PrivateOnlineController::OnMatchCoroutine(Json data) {
     Show(Ref<engine::GameObject>(phasesLayer ? phasesLayer->gameObject() : nullptr), true);
     Show(moveBackground, true);
     Show(gameLayer, false);
+    FrameTheFight(false);
     try {
       if (phasesLayer) phasesLayer->UpdateDisplayer(onlinePlayers, data["matches"]);
     } catch (const std::exception& e) {
@@ -90,6 +91,7 @@ Sequence PrivateOnlineController::OnMatchCoroutine(Json data) {
   Show(Ref<engine::GameObject>(phasesLayer ? phasesLayer->gameObject() : nullptr), false);
   Show(moveBackground, false);
   Show(gameLayer, true);
+  FrameTheFight(true);
   currentPlayerInMatch = false;
 
   // Who fights: the local player first when it is in the match.
@@ -407,6 +409,7 @@ Sequence PrivateOnlineController::OnFinishCoroutine(Json args) {
   Show(gameLayer, false);
   Show(resultsLayer, true);
   Show(moveBackground, true);
+  FrameTheFight(false);
   try {
     SetChampion(online_payload::String(args, "winner"));
   } catch (const std::exception& e) {
@@ -452,6 +455,7 @@ Sequence PrivateOnlineController::BackToConfig() {
   Show(moveBackground, true);
   Show(resultsLayer, false);
   Show(gameLayer, false);
+  FrameTheFight(false);
   gongPlayed = false;
   if (playersDeathmatchDisplayers) playersDeathmatchDisplayers->ResetDisplayer();
   ToogleGameMessagesPlease(true);

@@ -80,14 +80,17 @@ void ImpactFrame::PunchIn(float zoom) {
   if (!cam) return;
   Ref<Camera> target(cam);
   GameObject* go = cam->gameObject();
-  Tween::Float(go, Tween::Key("Punch{0}", go->GetInstanceID()), 1.f, zoom, 0.04f, Ease::OutQuad,
-               [target](float v) { if (auto* c = target.get()) c->zoom = v; })
-      .Then([target, zoom, this_hold = hitStopTime - 0.04f, out = punchOutTime] {
+  const std::string key = Tween::Key("Punch{0}", go->GetInstanceID());
+  // On top of whatever zoom the scene frames its fight with; a punch cut short by the next one
+  // comes back to the same rest.
+  if (!Tween::IsRunning(key)) restZoom_ = cam->zoom;
+  const float rest = restZoom_, peak = rest * zoom;
+  Tween::Float(go, key, cam->zoom, peak, 0.04f, Ease::OutQuad, [target](float v) { if (auto* c = target.get()) c->zoom = v; })
+      .Then([target, key, rest, peak, hold = hitStopTime - 0.04f, out = punchOutTime] {
         GameObject* o = target ? target->gameObject() : nullptr;
         if (!o) return TweenHandle();
-        return Tween::Float(o, Tween::Key("Punch{0}", o->GetInstanceID()), zoom, 1.f, out, Ease::InOutQuad,
-                            [target](float v) { if (auto* c = target.get()) c->zoom = v; })
-            .SetDelay(this_hold);
+        return Tween::Float(o, key, peak, rest, out, Ease::InOutQuad, [target](float v) { if (auto* c = target.get()) c->zoom = v; })
+            .SetDelay(hold);
       });
 }
 

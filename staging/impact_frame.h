@@ -43,5 +43,6 @@ class ImpactFrame : public engine::Component {
   engine::Sequence Run(engine::Vec2 at, engine::Color colour, Weight weight, std::vector<Ref<engine::Animator>> held,
                        Ref<engine::Animator> winner);
   void PunchIn(float zoom);
+  float restZoom_ = 1;
   void Flash(engine::GameObject* model, engine::Vec2 at, engine::Color colour, float size, float fromScale);
 };
