@@ -203,7 +203,7 @@ void ClashReadout::Stamp(Vec2 at, InGameStates result, Viewer viewer, bool super
   Ref<GameObject> self(stamp);
   // Lands at the contact, after a short wait in which it is not yet there.
   ScaleTo(stamp, 0.f);
-  Tween::Float(stamp, Tween::Key("StampIn{0}", stamp->GetInstanceID()), 2.2f * settle, settle, 0.14f, Ease::OutQuad,
+  Tween::Float(stamp, Tween::Key("StampIn{0}", stamp->GetInstanceID()), 1.7f * settle, settle, 0.12f, Ease::OutQuad,
                [self, base](float k) { if (auto* o = self.get()) o->transform.localScale = {base.x * k, base.y * k, 1}; })
       .SetDelay(contactTime);
   FadeAndGo(stamp, stampTime, 0.2f);

@@ -38,11 +38,15 @@ TEST(TextLayout, LinesBreakAtSpacesAndByTheJapaneseRules) {
       {"あいうえお。か", 50, "あいうえ|お。か"},
       {"あいうえ「か」", 50, "あいうえ|「か」"},
       // A katakana word stays whole: "コイン" is never split.
-      {"あなたのコインです", 40, "あなたの|コインで|す"},
+      {"あなたのコインです", 40, "あなたの|コイン|です"},
       {"はスーパーパワー", 70, "は|スーパーパワー"},
       {"ゲームオーバー", 200, "ゲームオーバー"},
-      // Latin inside Japanese keeps together; digits too.
-      {"レベル10です", 50, "レベル10|です"},
+      // Latin inside Japanese keeps together; digits too (and with a short tail after them).
+      {"レベル10です", 50, "レベル|10です"},
+      // A trailing phrase of two characters or fewer never stands alone on the last line.
+      {"あいうえおかだ。", 60, "あいうえお|かだ。"},
+      {"きみのかちだ。", 50, "きみのか|ちだ。"},
+      {"あいうえおかきくけ", 40, "あいうえ|おか|きくけ"},
   };
   for (const auto& c : cases) {
     auto laid = text_layout::LayOut(c.text, c.width, CodePoints);
