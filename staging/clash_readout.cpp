@@ -96,7 +96,8 @@ void ClashReadout::Show(Vec2 at, Attacks left, Attacks right, InGameStates resul
 
 void ClashReadout::ShowSuper(Vec2 at, InGameStates result, Viewer viewer) {
   StartSequence(RunSuper(at, result));
-  Stamp(at, result, viewer, true);
+  // The stamp leans in from the beaten fighter towards the middle, so it stays whole on screen.
+  Stamp({at.x * 0.4f, at.y}, result, viewer, true);
 }
 
 // The hands fly in from the fists, meet and stand still through the hit-stop; then the winner
@@ -199,7 +200,7 @@ void ClashReadout::Stamp(Vec2 at, InGameStates result, Viewer viewer, bool super
   const float tilt = result == InGameStates::Draw ? 0.f : -7.f;
   stamp->transform.localRotation = tilt;
   Vec3 base = stamp->transform.localScale;
-  const float settle = super ? 1.2f : 1.f;
+  const float settle = super ? 1.1f : 1.f;
   Ref<GameObject> self(stamp);
   // Lands at the contact, after a short wait in which it is not yet there.
   ScaleTo(stamp, 0.f);

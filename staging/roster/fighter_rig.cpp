@@ -1,5 +1,7 @@
 #include "staging/roster/fighter_rig.h"
 
+#include "staging/staging_hooks.h"
+
 #include <algorithm>
 #include <fstream>
 #include <map>
@@ -107,7 +109,11 @@ std::vector<std::string> CharacterIds() {
 
 std::string DisplayName(const std::string& identifier) {
   const json* c = Character(identifier);
-  return c ? c->value("name", std::string()) : std::string();
+  if (!c) return std::string();
+  // A title rather than a name is said in the player's language.
+  std::string entry = c->value("nameEntry", std::string());
+  if (!entry.empty()) return staging::Translate("InGame", entry);
+  return c->value("name", std::string());
 }
 
 engine::Color SignatureColor(const std::string& identifier) {
