@@ -20,6 +20,7 @@
 #include "online/exit_online_mode.h"
 #include "online/online_leave.h"
 #include "online/online_mode_session.h"
+#include "online/away_rival_notice.h"
 #include "online/offline_panel.h"
 #include "online/online_payload.h"
 #include "online/online_players_displayer.h"
@@ -143,6 +144,8 @@ void PrivateOnlineController::SocketsEvents() {
   manager->OnDisconnect([this](const std::string& reason) { OnDisconnect(reason); });
   manager->OnDropped([this](int count) { OnDropped(count); });
   manager->On(Events::General::SESSIONLOST, [this](const Json&) { LoseSession(); });
+  manager->On(Events::General::PLAYERAWAY, online_payload::Bounded(Events::General::PLAYERAWAY, [this](const Json& a) { if (awayNotice) awayNotice->Away(a); }));
+  manager->On(Events::General::PLAYERBACK, online_payload::Bounded(Events::General::PLAYERBACK, [this](const Json& a) { if (awayNotice) awayNotice->Back(a); }));
   manager->On(Events::Private::JOINED, online_payload::Bounded(Events::Private::JOINED, [this](const Json& a) { OnJoined(a); }));
   manager->On(Events::Private::UPDATE, online_payload::Bounded(Events::Private::UPDATE, [this](const Json& a) { OnUpdate(a); }));
   manager->On(Events::Private::MATCH, online_payload::Bounded(Events::Private::MATCH, [this](const Json& a) { OnMatch(a); }));
@@ -162,7 +165,7 @@ void PrivateOnlineController::OnConnect() {
     }
     // The same seat: the server kept the room and sends what was missed.
     if (offlinePanel) offlinePanel->Hide();
-    if (attackOptions) attackOptions->SetActive(attackOptionsShown_ && !attackSelected);
+    if (attackOptions) attackOptions->SetActive(attackOptionsShown_ && !attackSelected && !inGameRoutine);
     if (spectatorOptions) spectatorOptions->SetActive(spectatorOptionsShown_);
     return;
   }
@@ -177,6 +180,7 @@ void PrivateOnlineController::OnConnect() {
 }
 
 void PrivateOnlineController::OnDisconnect(const std::string& reason) {
+  if (awayNotice) awayNotice->Clear();  // offline, this player is the one away
   if (leaving_) return;  // our own goodbye
   offline_ = true;
   if (reason == "io server disconnect") {  // the server dropped us: no reconnection follows
@@ -275,9 +279,12 @@ void PrivateOnlineController::OnUpdate(const Json& args) {
     if (playerOneDisplayer) playerOneDisplayer->Config(!tournament);
     if (playerTwoDisplayer) playerTwoDisplayer->Config(!tournament);
     if (maxPlayersValue) maxPlayersValue->text = std::to_string(SizeList()[static_cast<size_t>(maxPlayersIndex)]);
-    LocalizationHelper::Translate(gameMessage.get(), kOnline,
-                                  maxPlayers == count ? Messages::Private::TOURNAMENT_READY
-                                                      : Messages::Private::WAITING_FOR_PLAYERS);
+    // The status line tells the lobby's state only in the lobby: a room updated during a match
+    // (a spectator who joins) keeps the match's line.
+    if (!configLayer || configLayer->activeSelf())
+      LocalizationHelper::Translate(gameMessage.get(), kOnline,
+                                    maxPlayers == count ? Messages::Private::TOURNAMENT_READY
+                                                        : Messages::Private::WAITING_FOR_PLAYERS);
     turns = online_payload::Int(args, "turns");
     turnsIndex = IndexOf(turnsValids, turns);
     if (turnsValue) turnsValue->text = std::to_string(turnsValids[static_cast<size_t>(turnsIndex)]);

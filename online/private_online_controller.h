@@ -33,6 +33,7 @@ class CharacterInGameController;
 class CharacterPool;
 class InGameSequence;
 class LevelDisplayer;
+class AwayRivalNotice;
 class OfflinePanel;
 class OnlineModeSession;
 class OnlinePlayersDisplayer;
@@ -89,6 +90,7 @@ class PrivateOnlineController : public SceneController, public StagingMatchContr
   Ref<engine::GameObject> confettiParticle, confettiSFX, confettiLeft, confettiRight;
   float confettiReset = 3.f;
   Ref<OfflinePanel> offlinePanel;              ///< shown while there is no connection
+  Ref<AwayRivalNotice> awayNotice;               ///< whom the server holds for a reconnection
   float sessionLostReturnSeconds = 6;          ///< a lost session's message, then the question screen
 
   // Run-time state.
@@ -205,6 +207,9 @@ class PrivateOnlineController : public SceneController, public StagingMatchContr
   bool DoorsEverOpened() const { return doorsEverOpened_; }
   /// No connection to the server right now (before the first one too).
   bool IsOffline() const { return offline_; }
+  /// The match takes a hand now: the player is in a match whose hands are not all in and no
+  /// verdict is being staged.
+  bool CanTakePicks() const;
   /// The server could not resume this player's seat; the scene is on its way out.
   bool SessionLost() const { return sessionLost_; }
 

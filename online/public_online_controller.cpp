@@ -20,6 +20,7 @@
 #include "online/online_leave.h"
 #include "online/online_mode_session.h"
 #include "online/matching_wait.h"
+#include "online/away_rival_notice.h"
 #include "online/offline_panel.h"
 #include "online/online_payload.h"
 #include "online/protocol/online_connection.h"
@@ -27,6 +28,7 @@
 #include "online/ranking_displayer.h"
 #include "rules/game_service_ids.h"
 #include "rules/players_preferences_controller.h"
+#include "shell/online_game_service.h"
 #include "shell/analytics.h"
 #include "shell/font_manager.h"
 #include "shell/google_play_games_controller.h"
@@ -98,6 +100,7 @@ void PublicOnlineController::Start() {
     attackOptions->performZandoka = [self] {
       if (self) self->EmitZandoka();
     };
+    attackOptions->canTakePicks = [self] { return self && self->CanTakePicks(); };
   }
   session = Ref<OnlineModeSession>(engine::FindObjectOfType<OnlineModeSession>());
   inGameSequence = Ref<InGameSequence>(GetComponent<InGameSequence>());
@@ -249,6 +252,8 @@ void PublicOnlineController::SocketsEvents() {
   manager->OnDisconnect([this](const std::string& reason) { OnDisconnect(reason); });
   manager->OnDropped([this](int count) { OnDropped(count); });
   manager->On(Events::General::SESSIONLOST, [this](const Json&) { LoseSession(); });
+  manager->On(Events::General::PLAYERAWAY, online_payload::Bounded(Events::General::PLAYERAWAY, [this](const Json& a) { if (awayNotice) awayNotice->Away(a); }));
+  manager->On(Events::General::PLAYERBACK, online_payload::Bounded(Events::General::PLAYERBACK, [this](const Json& a) { if (awayNotice) awayNotice->Back(a); }));
   manager->On(Events::Public::UPDATEPLAYERS, online_payload::Bounded(Events::Public::UPDATEPLAYERS, [this](const Json& a) { OnUpdatePlayers(a); }));
   manager->On(Events::Public::UPDATERANKING, online_payload::Bounded(Events::Public::UPDATERANKING, [this](const Json& a) { OnUpdateRanking(a); }));
   manager->On(Events::Public::MATCHING, online_payload::Bounded(Events::Public::MATCHING, [this](const Json& a) { OnMatching(a); }));
@@ -278,12 +283,18 @@ void PublicOnlineController::OnConnect() {
   setup["name"] = session ? session->playerName : std::string();
   setup["character"] = character;
   setup["connectionType"] = ConnectionType::PUBLIC;
+  // A signed-in player's run ends on its account's online leaderboards.
+  if (OnlineGameService::HasAccount()) {
+    setup[SetupFields::TOKEN] = OnlineGameService::Token();
+    if (session) OnlineGameService::Rename(session->playerName);
+  }
   manager->Emit(Events::General::SETUP, setup);
 }
 
 void PublicOnlineController::OnDisconnect(const std::string& reason) {
   if (leaving_) return;  // our own goodbye
   offline_ = true;
+  if (awayNotice) awayNotice->Clear();  // offline, this player is the one away
   if (reason == "io server disconnect") {  // the server dropped us: no reconnection follows
     LoseSession();
     return;
@@ -368,7 +379,10 @@ void PublicOnlineController::OnMatching(const Json& /*args*/) { StartSequence(Cl
 
 void PublicOnlineController::OnOpen(const Json& args) { StartSequence(OpenDoors(args)); }
 
-void PublicOnlineController::OnResults(const Json& args) { StartSequence(PlayGame(args)); }
+void PublicOnlineController::OnResults(const Json& args) {
+  if (awayNotice) awayNotice->Clear();  // the game is decided: nobody is waited for in it
+  StartSequence(PlayGame(args));
+}
 
 void PublicOnlineController::OnEndSession(const Json& args) { StartSequence(EndSession(args)); }
 
@@ -461,8 +475,12 @@ Sequence PublicOnlineController::OpenDoors(Json args) {
 
 // --- hands --------------------------------------------------------------------------------------
 
+bool PublicOnlineController::CanTakePicks() const {
+  return !offline_ && !leaving_ && !attackSelected && !inGameRoutine && room && currentTurn < turns;
+}
+
 void PublicOnlineController::EmitAttack(Attacks attack) {
-  if (offline_ || leaving_ || attackSelected || !room || currentTurn >= turns) return;
+  if (!CanTakePicks()) return;
   if (attack == Attacks::MagicWand && (!attackOptions || !attackOptions->MagicWand())) return;
   if (audioSource && attackSelection) audioSource->PlayOneShot(attackSelection);
   if (attack != Attacks::Zandoka) {
@@ -497,7 +515,10 @@ Sequence PublicOnlineController::PlayGame(Json args) {
   std::optional<std::string> winner;
   const std::string you = manager ? manager->Id() : std::string();
   int ko = 0;
+  // A verdict can come before the player's hands are all in (the server's hand clock ran out):
+  // nothing more is taken for this game, and a replayed tie starts its hands afresh.
   inGameRoutine = true;
+  ToggleAttackUI(false);
   std::array<std::array<int, 2>, 3> turnsAttacks{};
   bool isSuperZandoka = false;
   try {

@@ -34,6 +34,7 @@ class InGameSequence;
 class LevelDisplayer;
 class LivesDisplayer;
 class MatchingWait;
+class AwayRivalNotice;
 class OfflinePanel;
 class OnlineModeSession;
 class RankingDisplayer;
@@ -70,6 +71,7 @@ class PublicOnlineController : public SceneController, public StagingMatchContro
   float superZandokaTime = 1.f;
   Ref<engine::GameObject> exitTemplate;           ///< the exit dialog (ExitOnlineMode)
   Ref<OfflinePanel> offlinePanel;                 ///< shown while there is no connection
+  Ref<AwayRivalNotice> awayNotice;               ///< whom the server holds for a reconnection
   Ref<MatchingWait> matchingWait;                 ///< the search's time, tips and Cancel
   float sessionLostReturnSeconds = 6;             ///< a lost session's message, then the mode selection
 
@@ -147,6 +149,9 @@ class PublicOnlineController : public SceneController, public StagingMatchContro
   InGameStates CalcResult(int attackOne, int attackTwo) const;
   static Attacks IntToAttack(int attack) { return Duel::IntToAttack(attack); }
 
+  /// The game takes a hand now: a room is open, the game's hands are not all in and no verdict
+  /// is being staged (the hand and super-power buttons ask this before they act).
+  bool CanTakePicks() const;
   /// Whether the doors have opened on this scene at least once (tests and the leaving path).
   bool DoorsEverOpened() const { return doorsEverOpened_; }
   /// No connection to the server right now (before the first one too).

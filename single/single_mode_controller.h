@@ -149,6 +149,8 @@ class SingleModeController : public SceneController,
   void Start() override;
   /// Back while paused closes the pause menu, as Resume does; the climb goes on.
   void BackWhileTimeHeld() override;
+  void BackWhileRunning() override;
+  void WindowHidden() override;
   void RemapReferences(const std::function<engine::GameObject*(engine::GameObject*)>&) override {}
 
   /// Whether a pick (or the super attack) would be taken now: from a level's start to its last
@@ -165,6 +167,8 @@ class SingleModeController : public SceneController,
   static Attacks Beaten(Attacks a, bool playerWins);
   void ShakeBanner(engine::GameObject* target, float time);
   void ShowCPUHand(Attacks hand);
+  /// Logs the hand a pick meets now (seeded runs).
+  void NoteCPUHand() const;
   void OpenPicks();
   /// The level's picks end (its last pick, a super attack, the floor change): a lesson panel
   /// still waiting to hide itself goes now, so its countdown cannot start on a later floor.

@@ -9,6 +9,7 @@
 #include "engine/render/text.h"
 #include <cmath>
 
+#include "online/away_rival_notice.h"
 #include "online/exit_online_mode.h"
 #include "online/matching_wait.h"
 #include "online/offline_panel.h"
@@ -115,7 +116,22 @@ engine::GameObject* ExitDialogTemplate() {
   return dialog;
 }
 
-OfflinePanel* OfflineShade() {
+AwayRivalNotice* AwayRivalLine() {
+  auto* canvas = ui::Canvas("AwayCanvas", kAwayOrder);
+  auto* notice = canvas->gameObject()->AddComponent<AwayRivalNotice>();
+  auto* plate = ui::Box(&canvas->gameObject()->transform, "AwayPlate", Color{0.169f, 0.114f, 0.180f, 0.85f},
+                        {0.5f, 0.5f}, {0, 140}, {1200, 110});
+  plate->raycastTarget = false;
+  auto* line = ui::Label(&plate->gameObject()->transform, "AwayLine", "", 50, {0.5f, 0.5f}, {0, 0}, {1160, 96},
+                         Color::Hex("#ffe066"));
+  line->raycastTarget = false;
+  notice->panel = engine::Ref<engine::GameObject>(plate->gameObject());
+  notice->line = engine::Ref<engine::Text>(line);
+  plate->gameObject()->SetActive(false);
+  return notice;
+}
+
+OfflinePanel* OfflineShade(Vec2 backAnchor, Vec2 backPos) {
   auto* canvas = ui::Canvas("OfflineCanvas", kOfflineOrder);
   auto* root = &canvas->gameObject()->transform;
   auto* panel = canvas->gameObject()->AddComponent<OfflinePanel>();
@@ -125,7 +141,7 @@ OfflinePanel* OfflineShade() {
   auto* s = &shade->gameObject()->transform;
   // The back key on screen for the whole wait, not only once Retry and Back come up: it asks
   // before leaving, or leaves, as the key does at that moment.
-  ui::BackButton(s);
+  ui::BackButton(s, backAnchor, backPos, {120, 120});
   auto* plate = ui::Box(s, "Plate", Color{0.169f, 0.114f, 0.180f, 1}, {0.5f, 0.5f}, {0, 0}, {1160, 520});
   auto* p = &plate->gameObject()->transform;
   auto* spinner = ui::Rect(p, "Spinner", {0.5f, 0.5f}, {0, 175}, {140, 140});

@@ -16,6 +16,7 @@
 #include "engine/render/image.h"
 #include "engine/render/rect_transform.h"
 #include "engine/render/text.h"
+#include "online/away_rival_notice.h"
 #include "online/offline_panel.h"
 #include "online/online_player_displayer.h"
 #include "online/online_players_displayer.h"
@@ -429,7 +430,8 @@ void BuildPrivateOnlineModeScene() {
 
   // Leaving: always at hand.
   auto* top = &ui::Canvas("ExitButtonCanvas", online_parts::kHudOrder + 5)->gameObject()->transform;
-  ui::BackButton(top, {0, 0}, {90, 90}, {120, 120}, "ShowExitDialog");
+  const Vec2 exitAnchor{0, 0}, exitPos{90, 90};
+  ui::BackButton(top, exitAnchor, exitPos, {120, 120}, "ShowExitDialog");
 
   // The status line keeps below the lobby's list, between the exit and the start buttons, and
   // shrinks to fit there; during a match it moves up into the sky, between the players' names,
@@ -446,6 +448,7 @@ void BuildPrivateOnlineModeScene() {
     placement->lobbyPosition = lobbyStatus;
     placement->matchPosition = {0, 540 - 24 - 64 * 1.45f / 2};
   }
-  proc->offlinePanel = Ref<OfflinePanel>(online_parts::OfflineShade());
+  proc->offlinePanel = Ref<OfflinePanel>(online_parts::OfflineShade(exitAnchor, exitPos));
+  proc->awayNotice = Ref<AwayRivalNotice>(online_parts::AwayRivalLine());
   proc->exitTemplate = Ref<engine::GameObject>(online_parts::ExitDialogTemplate());
 }

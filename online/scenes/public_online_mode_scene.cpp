@@ -9,6 +9,7 @@
 #include "engine/render/rect_transform.h"
 #include "engine/render/text.h"
 #include "online/matching_wait.h"
+#include "online/away_rival_notice.h"
 #include "online/offline_panel.h"
 #include "online/online_scenes.h"
 #include "online/public_online_controller.h"
@@ -136,10 +137,12 @@ void BuildPublicOnlineModeScene() {
   puoc->attackOptions = Ref<AttackOptions>(options);
 
   // The back key on screen: the exit question, or leaving at once once the run is over.
-  ui::BackButton(hud, {0.5f, 1}, {-330, -80}, {120, 120}, "ShowExitDialog");
+  const Vec2 exitAnchor{0.5f, 1}, exitPos{-330, -80};
+  ui::BackButton(hud, exitAnchor, exitPos, {120, 120}, "ShowExitDialog");
 
   online_parts::StatusLines(puoc->gameMessage, puoc->playersOnlineMessage);
   puoc->matchingWait = Ref<MatchingWait>(online_parts::MatchingWaitPanel());
-  puoc->offlinePanel = Ref<OfflinePanel>(online_parts::OfflineShade());
+  puoc->offlinePanel = Ref<OfflinePanel>(online_parts::OfflineShade(exitAnchor, exitPos));
+  puoc->awayNotice = Ref<AwayRivalNotice>(online_parts::AwayRivalLine());
   puoc->exitTemplate = Ref<engine::GameObject>(online_parts::ExitDialogTemplate());
 }
