@@ -60,6 +60,12 @@ bool TakesClicks(const GameObject* o) {
 
 void SetHooks(Hooks h) { hooks = std::move(h); }
 
+namespace {
+std::function<bool()> screenChanging;
+}
+bool ScreenChanging() { return screenChanging && screenChanging(); }
+void SetChanging(std::function<bool()> changing) { screenChanging = std::move(changing); }
+
 GameObject* FindClickable(const std::string& name, std::string* why, bool throughCovers) {
   GameObject* hiddenMatch = nullptr;
   GameObject* inactiveMatch = nullptr;

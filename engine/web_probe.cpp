@@ -35,10 +35,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* janken_probe_tap_point(const char* n
   return answer.c_str();
 }
 
-/// {"scene": "…", "texts": […]}: the active scene and every visible text.
+/// {"scene": "…", "changing": bool, "texts": […]}: the active scene, whether the screen is
+/// changing (its doors moving: a tap that asks for another screen is not taken), every visible text.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* janken_probe_state() {
   nlohmann::json out;
   out["scene"] = engine::SceneManager::ActiveSceneName();
+  out["changing"] = engine::Automation::ScreenChanging();
   out["texts"] = engine::Automation::VisibleTexts();
   answer = out.dump();
   return answer.c_str();
