@@ -307,6 +307,8 @@ const SERVER_ENV: NodeJS.ProcessEnv = {
   JANKEN_ADDRESS_RATE_PER_SEC: "1000000",
   JANKEN_ADDRESS_RATE_BURST: "1000000",
   JANKEN_ROOMS_PER_ADDRESS_BURST: "1000000",
+  // The one process keeps its game service in a SQLite file of its own.
+  JANKEN_DATA_DIR: mkdtempSync(join(tmpdir(), "janken-bench-data-")),
 };
 
 interface Row {

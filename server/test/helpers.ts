@@ -5,6 +5,9 @@ import { io as connect, type Socket } from "socket.io-client";
 import { readConfig } from "../src/config";
 import { createLogger } from "../src/log";
 import { createJankenServer, type JankenServer } from "../src/server";
+import type { ServiceApi } from "../src/service/routes";
+import type { Config } from "../src/config";
+import type { Logger } from "../src/log";
 
 export interface Running {
   server: JankenServer;
@@ -30,11 +33,12 @@ const TEST_ENV: Record<string, string> = {
   JANKEN_EMPTY_ROOM_TTL_MS: "0",
 };
 
-export async function startServer(env: Record<string, string> = {}): Promise<Running> {
+/** A server on a free port; `api` adds the game service (the store is the caller's). */
+export async function startServer(env: Record<string, string> = {}, api?: (config: Config, log: Logger) => ServiceApi): Promise<Running> {
   const config = readConfig({ ...TEST_ENV, ...env });
   const logs: Record<string, unknown>[] = [];
   const log = createLogger(config.logLevel, (line) => logs.push(JSON.parse(line) as Record<string, unknown>));
-  const server = createJankenServer(config, log);
+  const server = createJankenServer(config, log, undefined, undefined, undefined, api?.(config, log));
   // The tests' round trip (see settled): answered on the connection it came on, after what came before it.
   server.io.on("connection", (socket) => {
     socket.on(BARRIER, (answer: unknown) => {

@@ -71,7 +71,10 @@ std::vector<std::pair<std::string, std::string>> RequiredKeys() {
   }
   add(Tables::GameServices::tableName, {"SignInTitle", "SignInMessage", "Profile", "Sign in", "Not now",
                                         "Achievements", "Leaderboards", "AchievementsSummary", "Close",
-                                        "No score yet"});
+                                        "No score yet", "AllTime", "ThisWeek", "Top", "AroundMe", "Loading",
+                                        "OfflineBoard", "You", "AnotherDevice", "TransferTitle", "TransferExplain",
+                                        "GetCode", "YourCode", "EnterCode", "UseCode", "TransferDone",
+                                        "TransferCodeUnknown", "TransferOffline"});
   for (auto* list : {&LocalGameService::AchievementCatalog(), &LocalGameService::LeaderboardCatalog()})
     for (auto& e : *list) add(Tables::GameServices::tableName, {e.gameId + ".title", e.gameId + ".description"});
   add(Tables::Invitations::tableName,
