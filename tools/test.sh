@@ -53,9 +53,9 @@ web_tests() { cd "$here/tests/web" && npm test; }
 asan_build() {
   JANKEN_BUILD_DIR="$here/build-asan" "$here/tools/build.sh" -DJANKEN_SANITIZE=ON -DJANKEN_WERROR=ON
 }
-clang_build() {
-  JANKEN_BUILD_DIR="$here/build-clang" "$here/tools/build.sh" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DJANKEN_WERROR=ON
+clang_build() {  # unoptimized and without debug information: it is there for clang's errors and warnings
+  JANKEN_BUILD_DIR="$here/build-clang" JANKEN_BUILD_TYPE=None "$here/tools/build.sh" -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_CXX_COMPILER=clang++ -DJANKEN_WERROR=ON
 }
 asan_suite() {
   # Leaks are checked too; the suppressions name only what the system libraries keep for good
