@@ -55,6 +55,9 @@ dist="$web/dist"
 mkdir -p "$dist"
 cp "$web/game/janken.js" "$web/game/janken.wasm" "$web/game/janken.data" \
    "$here/tools/web/index.html" "$here/tools/web/web.js" "$dist/"
+# The page's own mechanisms, one file each.
+cp "$here/tools/web/viewport.js" "$here/tools/web/page_audio.js" "$here/tools/web/hidden_tab.js" \
+   "$here/tools/web/save_owner.js" "$dist/"
 # The full fonts in one file, and where each lies in it, for the page to fetch after its first frame.
 node -e '
   const fs = require("fs"), [out, ...paths] = process.argv.slice(1);

@@ -15,7 +15,9 @@ import { Rng } from "./random";
 import { ConnectionType, ErrorCodes, Events } from "./rules";
 import { createJournalAdapter, type Journal } from "./journal_adapter";
 import { JOURNAL_KEY_PREFIX, SESSION_KEY_PREFIX, type SharedState } from "./shared";
+import { createRecoveryAdapter } from "./recovery_adapter";
 import { parseSetup, type Setup } from "./validate";
+import { batchWrites } from "./write_batching";
 import { createWebApp, webSettingsFromEnv, type WebSettings } from "./web_app";
 import type { ServiceApi } from "./service/routes";
 
@@ -103,9 +105,12 @@ export function createJankenServer(
     // A dropped client that reconnects within the grace period gets its socket id, its rooms and
     // the events it missed back; the game state is keyed by that id and waits for it.
     connectionStateRecovery: { maxDisconnectionDuration: config.graceMs, skipMiddlewares: false },
+    // One process keeps a short journal per socket (a cluster node's adapter is set below).
+    ...(shared ? {} : { adapter: createRecoveryAdapter({ journalLength: config.journalLength, graceMs: config.graceMs }) }),
     // In a cluster the handshake names its session in a cookie, for balancers that stick on it.
     ...(shared ? { cookie: { name: "io", path: "/", httpOnly: true, sameSite: "lax" as const } } : {}),
   });
+  batchWrites(io);
   /** Connections closed because their player came back on a newer one: no leave, nothing forgotten. */
   const displacedSockets = new WeakSet<Socket>();
   const displace = (id: string): void => {

@@ -44,10 +44,13 @@ describe("a dropped connection resumes its session", () => {
       back = b.reconnected();
       proxy.cut();
       await logged(srv, "public.away", { player: id, state: "playing" });
+      // The rival hears that B is away, and for how long the server holds it.
+      assert.deepEqual(await a.next("PLAYERAWAY"), { id, name: "B", seconds: 20 });
       // Longer than the hand clock: had it run on, B would have lost this game by timing out.
       await sleep(HAND_TIMEOUT_MS + 300);
       proxy.restore();
       await back;
+      assert.deepEqual(await a.next("PLAYERBACK"), { id });
       assert.equal(b.socket.recovered, true);
       assert.deepEqual(a.pending("RESULTS"), []);
       b.emit(oa.room, { attack: 1 });
@@ -123,6 +126,7 @@ describe("a dropped connection resumes its session", () => {
       let back = b.reconnected();
       proxy.cut();
       await logged(srv, "room.away", { player: id });
+      assert.deepEqual(await owner.next("PLAYERAWAY"), { id, name: "B", seconds: 20 });
       late.setupPrivate("Late", code);
       assert.deepEqual(await late.next("JKERROR"), { code: "ROOM_FULL" });
       b.skip("UPDATE");
@@ -132,6 +136,7 @@ describe("a dropped connection resumes its session", () => {
       await owner.next("UPDATE");
       proxy.restore();
       await back;
+      assert.deepEqual(await owner.next("PLAYERBACK"), { id });
       assert.equal(b.socket.recovered, true);
       assert.equal(b.id, id);
       assert.deepEqual(
@@ -160,6 +165,48 @@ describe("a dropped connection resumes its session", () => {
       owner.close();
       b.close();
       late.close();
+      proxy.close();
+      await srv.close();
+    }
+  });
+  it("one process keeps the last JANKEN_JOURNAL_LENGTH events of a dropped player, no more", async () => {
+    const length = 8;
+    const srv = await startServer({ JANKEN_GRACE_MS: "20000", JANKEN_JOURNAL_LENGTH: String(length) });
+    const proxy = await FaultProxy.start(srv.port);
+    const cases = [
+      { missed: 3, recovered: true },
+      { missed: length, recovered: true },
+      { missed: length + 1, recovered: false },
+    ];
+    const clients = await Promise.all(cases.map((_, i) => TestClient.resumable(proxy.url, `P${i}`)));
+    try {
+      for (const client of clients) {
+        client.setupPrivate();
+        await client.next("UPDATE");
+      }
+      const ids = clients.map((c) => c.id);
+      const back = clients.map((c) => c.reconnected());
+      proxy.cut();
+      for (const id of ids) await logged(srv, "room.away", { player: id });
+      cases.forEach(({ missed }, i) => {
+        for (let n = 1; n <= missed; n++) srv.server.io.to(ids[i] as string).emit("UPDATE", { n });
+      });
+      proxy.restore();
+      await Promise.all(back);
+      cases.forEach(({ missed, recovered }, i) => {
+        const client = clients[i] as TestClient;
+        assert.equal(client.socket.recovered, recovered, `missed ${missed}`);
+        if (recovered) {
+          assert.equal(client.id, ids[i]);
+          assert.deepEqual(client.pending("UPDATE"), Array.from({ length: missed }, (_, k) => ({ n: k + 1 })));
+        } else {
+          assert.notEqual(client.id, ids[i]);
+          assert.deepEqual(client.pending("UPDATE"), []);
+        }
+      });
+      assert.deepEqual(await (clients[2] as TestClient).next("SESSIONLOST"), { code: "SESSION_LOST" });
+    } finally {
+      for (const client of clients) client.close();
       proxy.close();
       await srv.close();
     }
