@@ -60,6 +60,12 @@ bool TakesClicks(const GameObject* o) {
 
 void SetHooks(Hooks h) { hooks = std::move(h); }
 
+namespace {
+std::function<bool()> screenChanging;
+}
+bool ScreenChanging() { return screenChanging && screenChanging(); }
+void SetChanging(std::function<bool()> changing) { screenChanging = std::move(changing); }
+
 bool IsShown(const std::string& name) {
   for (auto& o : World::Get().objects()) {
     if (o->name != name || o->IsDestroyed() || !o->activeInHierarchy()) continue;

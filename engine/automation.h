@@ -50,6 +50,10 @@ std::string TapRaw(const std::string& name);
 bool IsShown(const std::string& name);
 /// True when some active, visible text contains `text`.
 bool AnyVisibleTextContains(const std::string& text);
+/// Whether the screen is changing now (doors moving between scenes), when a tap that asks for
+/// another screen is not taken. The layer that runs the screens says how to tell (SetChanging).
+bool ScreenChanging();
+void SetChanging(std::function<bool()> changing);
 /// Every visible text now on screen (for error messages and tests).
 std::vector<std::string> VisibleTexts();
 

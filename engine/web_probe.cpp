@@ -79,12 +79,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* janken_probe_hit(double x, double y)
   return answer.c_str();
 }
 
-/// {"scene": "…", "texts": […], "output": [w, h], "window": [w, h], "keyChips": n, "paused": b}:
-/// the active scene, every visible text, the size drawn at (pixels) and the window's (SDL's
-/// units), how many key chips show, and whether game time stands still.
+/// {"scene": "…", "changing": b, "texts": […], "output": [w, h], "window": [w, h], "keyChips": n,
+/// "paused": b}: the active scene, whether the screen is changing (its doors moving: a tap that
+/// asks for another screen is not taken), every visible text, the size drawn at (pixels) and the
+/// window's (SDL's units), how many key chips show, and whether game time stands still.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* janken_probe_state() {
   nlohmann::json out;
   out["scene"] = engine::SceneManager::ActiveSceneName();
+  out["changing"] = engine::Automation::ScreenChanging();
   out["texts"] = engine::Automation::VisibleTexts();
   engine::Vec2 size = engine::Renderer::Get().ScreenSize();
   engine::Vec2 k = engine::Renderer::Get().WindowToOutputScale();

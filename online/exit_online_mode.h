@@ -28,6 +28,7 @@ class ExitOnlineMode : public engine::Component {
   engine::Ref<engine::Image> panel;                 ///< the dialog's own background
   engine::Ref<engine::Text> yesText, noText;
   bool isClosing = false;
+  /// The scene's match controller, public (puoc) or private (proc): the one that leaves on Confirm.
   engine::Ref<PublicOnlineController> puoc;
   engine::Ref<PrivateOnlineController> proc;
 

@@ -51,7 +51,8 @@ class JankenSession : public engine::Component {
   const std::vector<int32_t>& GetResultsSequence() const { return resultsSequence; }
   void AddParcialResultsSequence(int32_t result) { parcialResultsSequence.push_back(result); }
   const std::vector<Attacks>& GetAttackSequence() const { return attackSequence; }
-  const std::vector<int32_t>& GetParcialResultsSequence() const { return parcialResultsSequence; }
+  /// +1 won, 0 tied, -1 lost per judged turn of the session, oldest first.
+  const std::vector<int32_t>& TurnResults() const { return parcialResultsSequence; }
 
   int32_t GetTimeMaster() const { return timeMaster; }
   int32_t GetMagicWand() const { return magicWand; }

@@ -1,6 +1,7 @@
 #include "shell/kept_objects.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/automation.h"
 #include "engine/render/button.h"
 #include "engine/render/canvas.h"
 #include "engine/render/image.h"
@@ -12,6 +13,7 @@
 #include "shell/localization_settings.h"
 #include "shell/master_audio_player.h"
 #include "shell/master_sfx_player.h"
+#include "shell/scene_loader_manager.h"
 #include "shell/transition_doors.h"
 #include "shell/ui_kit.h"
 #include "staging/audio_source_sfx.h"
@@ -90,6 +92,8 @@ void EnsureKeptObjects() {
     engine::Renderer::Get().letterboxColor = ui::kInk;
     engine::Renderer::Get().barPicture = engine::Sprite::Load("assets/art/ui/turn_device.svg");
   }
+  // The browser's tests ask the automation layer whether a screen change is under way.
+  engine::Automation::SetChanging([] { return SceneLoaderManager::TransitionRunning(); });
   // The referee's announcements and the fighters' notices come from our string tables, however
   // the localization came to be initialized.
   staging::SetTranslator([](const std::string& table, const std::string& key) {

@@ -90,7 +90,8 @@ class SceneLoaderManager : public engine::Component {
   static void ResetForTests();
 
  private:
-  /// Steps 1 to 3 of a request: refused during a transition or without doors; sets the flag.
+  /// The start of every request: refused while a transition runs (see AcceptsRequest) or without
+  /// doors; otherwise marks the transition as running.
   bool BeginRequest(const std::string& target);
   void Navigate(const std::string& target, const std::string& back);
   /// Navigate with the screen's usual back target.

@@ -55,11 +55,11 @@ engine::Button* Button(engine::Transform* parent, const std::string& name, const
 engine::Button* WideButton(engine::Transform* parent, const std::string& name, const std::string& caption,
                            engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size, std::function<void()> onClick,
                            engine::Text** label = nullptr);
+/// What a back button does when tapped: the click, and the back key pressed for the next frame.
+void PressBackKey();
 /// The on-screen back key: the round arrow button (a script taps it by `name`). It presses the
 /// back key, so it does exactly what the key does on its screen: closes a pop-up, asks before
 /// leaving a match, is refused while the doors move.
-/// What a back button does when tapped: the click, and the back key pressed for the next frame.
-void PressBackKey();
 engine::Button* BackButton(engine::Transform* parent, engine::Vec2 anchor = {0, 1}, engine::Vec2 pos = {110, -110},
                            engine::Vec2 size = {140, 140}, const std::string& name = "Back");
 /// A caption child "Text" over a button (or any element), filling it with a margin.

@@ -44,8 +44,8 @@ const Color kHeartOff = widgets::kHeartLost;
 const Color kUp = Color::Hex("#ffe066");
 const Color kDown = Color::Hex("#8ecdf5");
 
-engine::Button* HandButton(engine::Transform* parent, int attack, const char* art, float y, SingleModeController* smc) {
-  Ref<SingleModeController> c(smc);
+engine::Button* HandButton(engine::Transform* parent, int attack, const char* art, float y, SingleModeController* singleController) {
+  Ref<SingleModeController> c(singleController);
   auto* plate = ui::Button(parent, "SelectOption:" + std::to_string(attack), "assets/art/ui/button_round.svg", {0.5f, 0.5f},
                            {0, y}, {210, 210}, [c, attack] {
                              if (c) c->SelectOption(attack);
@@ -95,7 +95,7 @@ void BuildSingleModeScene() {
   source->playOnAwake = false;
   controllerGo->AddComponent<AudioSourceSFX>();
   controllerGo->AddComponent<SingleModeDifficulty>();
-  auto* smc = controllerGo->AddComponent<SingleModeController>();
+  auto* singleController = controllerGo->AddComponent<SingleModeController>();
 
   // The arena with the referee; the fighters come per floor into the two places.
   staging::StageOptions stage;
@@ -113,21 +113,21 @@ void BuildSingleModeScene() {
   auto* cpuPlace = engine::GameObject::Create("CPUPlace", &handles.root->transform);
   cpuPlace->transform.localPosition = {staging::kFighterX, 0, 0};
   engine::GameObject::Create("SceneLoaderManager")->AddComponent<SceneLoaderManager>();
-  Ref<SingleModeController> c(smc);
+  Ref<SingleModeController> c(singleController);
 
-  smc->referee = referee;
-  smc->player = playerPlace;
-  smc->cpu = cpuPlace;
-  smc->characterPool = pool;
-  smc->attackSelection = Sfx("attack_selected");
-  smc->illuminatiSFX = Sfx("illuminati");
-  smc->spendCoinsSuccess = Sfx("coins_spent");
-  smc->spendCoinsFail = Sfx("coins_refused");
-  smc->destinyLevelSFX = Sfx("destiny_hit");
-  smc->strongPunchSFX = Sfx("strong_punch");
-  smc->harderSFX = Sfx("harder");
-  smc->easierSFX = Sfx("easier");
-  smc->zandokaTemplate = handles.zandokaTemplate;
+  singleController->referee = referee;
+  singleController->player = playerPlace;
+  singleController->cpu = cpuPlace;
+  singleController->characterPool = pool;
+  singleController->attackSelection = Sfx("attack_selected");
+  singleController->illuminatiSFX = Sfx("illuminati");
+  singleController->spendCoinsSuccess = Sfx("coins_spent");
+  singleController->spendCoinsFail = Sfx("coins_refused");
+  singleController->destinyLevelSFX = Sfx("destiny_hit");
+  singleController->strongPunchSFX = Sfx("strong_punch");
+  singleController->harderSFX = Sfx("harder");
+  singleController->easierSFX = Sfx("easier");
+  singleController->zandokaTemplate = handles.zandokaTemplate;
 
   // The head-up display.
   auto* hudCanvas = ui::Canvas("HUD", 10);
@@ -167,7 +167,7 @@ void BuildSingleModeScene() {
     lives->dotInactiveColor = {0.45f, 0.4f, 0.5f, 0.7f};
     lives->dotActiveColor = kUp;
   }
-  smc->livesDisplayer = lives;
+  singleController->livesDisplayer = lives;
 
   // The floor panel slides down from the top edge after each verdict.
   auto* level = widgets::MakeFloorPanel(hud, "LevelDisplayer");
@@ -180,7 +180,7 @@ void BuildSingleModeScene() {
     ui::Label(&badge->gameObject()->transform, "Text", "Record!", 40, {0.5f, 0.5f}, {0, 0}, {200, 60});
     badge->gameObject()->SetActive(false);
   }
-  smc->levelDisplayer = level;
+  singleController->levelDisplayer = level;
 
   // Coins and score, top right, on one plate.
   widgets::MakeHudPlate(hud, "CoinsAndScorePlate", {1, 1}, {-180, -62}, {380, 295});
@@ -190,7 +190,7 @@ void BuildSingleModeScene() {
       ->raycastTarget = false;
   auto* coinLabel = ui::Label(&coinsRect->gameObject()->transform, "Label", "0", 72, {0, 0.5f}, {190, 0}, {180, 90});
   coinLabel->alignment = engine::TextAnchor::MiddleLeft;
-  smc->coinsDisplayer = coins;
+  singleController->coinsDisplayer = coins;
 
   auto* scoreRect = ui::Rect(hud, "Score", {1, 1}, {-200, -205}, {340, 140});
   auto* score = scoreRect->gameObject()->AddComponent<ScoreDisplayer>();
@@ -198,7 +198,7 @@ void BuildSingleModeScene() {
                                 {320, 50}, JankenColors::white);
   score->scoreText = ui::Label(&scoreRect->gameObject()->transform, "ScoreText", "0", 72, {0.5f, 0}, {0, 0}, {320, 86},
                                JankenColors::white);
-  smc->scoreDisplayer = score;
+  singleController->scoreDisplayer = score;
 
   // The combo counter, left of the middle: between the hearts' plate and the referee's countdown,
   // clear of both, and above the hand icons.
@@ -221,11 +221,11 @@ void BuildSingleModeScene() {
     ui::Label(&badge->gameObject()->transform, "Text", "Record!", 28, {0.5f, 0.5f}, {0, 0}, {130, 40})->color = {1, 1, 1, 0};
   }
   comboRect->gameObject()->SetActive(false);
-  smc->comboDisplayer = combo;
+  singleController->comboDisplayer = combo;
 
   // The hand icons of each level's turns, above each fighter.
-  smc->leftStack = widgets::MakeAttackStack(hud, "LeftStack", {0.5f, 1}, {-560, -330});
-  smc->rightStack = widgets::MakeAttackStack(hud, "RightStack", {0.5f, 1}, {560, -330});
+  singleController->leftStack = widgets::MakeAttackStack(hud, "LeftStack", {0.5f, 1}, {-560, -330});
+  singleController->rightStack = widgets::MakeAttackStack(hud, "RightStack", {0.5f, 1}, {560, -330});
 
   // The hand buttons and the super powers.
   auto* optionsRect = ui::Full(hud, "AttackOptions");
@@ -234,7 +234,7 @@ void BuildSingleModeScene() {
   optionsSource->playOnAwake = false;
   optionsRect->gameObject()->AddComponent<AudioSourceSFX>();
   options->spendSuperPowerFail = Sfx("power_refused");
-  engine::Ref<SingleModeController> match(smc);
+  engine::Ref<SingleModeController> match(singleController);
   options->canTakePicks = [match] { return match && match->CanTakePicks(); };
   options->performZandoka = [match] {
     if (match) match->PerformZandoka();
@@ -243,9 +243,9 @@ void BuildSingleModeScene() {
   hands->pivot = {0, 0.5f};
   options->attacksContainer = hands;
   options->positions = {230, 0, -230};
-  HandButton(&hands->gameObject()->transform, 0, roster::assets::kRock, 230, smc);
-  HandButton(&hands->gameObject()->transform, 1, roster::assets::kPaper, 0, smc);
-  HandButton(&hands->gameObject()->transform, 2, roster::assets::kScissors, -230, smc);
+  HandButton(&hands->gameObject()->transform, 0, roster::assets::kRock, 230, singleController);
+  HandButton(&hands->gameObject()->transform, 1, roster::assets::kPaper, 0, singleController);
+  HandButton(&hands->gameObject()->transform, 2, roster::assets::kScissors, -230, singleController);
   // Laid out for the controls on the left (Start mirrors both containers): the powers stand
   // on the right edge, their container's near side 230 units in from it.
   auto* powers = ui::Rect(&optionsRect->gameObject()->transform, "SuperAttacks", {1, 0.5f}, {-230, -120}, {190, 600});
@@ -265,10 +265,10 @@ void BuildSingleModeScene() {
                                  [o] { if (o) o->Zandoka(); });
   options->zandokaLabel = counter;
   ui::KeyHint(options->zandoka.get(), "E", {SDLK_e});
-  smc->attackOptions = options;
+  singleController->attackOptions = options;
 
   // The lesson panels sit over the display but under the buttons they teach.
-  single_parts::BuildLessons(hud, smc, score, referee);
+  single_parts::BuildLessons(hud, singleController, score, referee);
   optionsRect->transform()->SetAsLastSibling();
 
   auto* pauseButton = ui::Button(hud, "Pause", "assets/art/ui/button_pause.svg", {0.5f, 1}, {330, -90}, {120, 120},
@@ -287,21 +287,21 @@ void BuildSingleModeScene() {
   auto* resume = ui::WideButton(&panel->gameObject()->transform, "Resume", "Resume", {0.5f, 0.5f}, {0, 180}, {520, 150},
                                 [c] { if (c) { c->UIButtonSFX(); c->Pause(); } }, &label);
   ui::KeyHint(resume, "P", {SDLK_p, SDLK_RETURN, SDLK_KP_ENTER, SDLK_SPACE});
-  smc->resumeLabel = label;
-  smc->pauseUIOptionsButton = ui::WideButton(&panel->gameObject()->transform, "OpenOptions", "Options", {0.5f, 0.5f},
+  singleController->resumeLabel = label;
+  singleController->pauseUIOptionsButton = ui::WideButton(&panel->gameObject()->transform, "OpenOptions", "Options", {0.5f, 0.5f},
                                              {0, 0}, {520, 150}, [c] { if (c) { c->UIButtonSFX(); c->OpenOptions(); } },
                                              &label);
-  smc->optionsLabel = label;
+  singleController->optionsLabel = label;
   ui::WideButton(&panel->gameObject()->transform, "Back", "Back", {0.5f, 0.5f}, {0, -180}, {520, 150},
                  [c] { if (c) { c->UIButtonSFX(); c->Back(); } }, &label);
-  smc->backLabel = label;
+  singleController->backLabel = label;
   pauseRect->gameObject()->SetActive(false);
-  smc->pauseUI = pauseRect->gameObject();
+  singleController->pauseUI = pauseRect->gameObject();
   // The banners show while the doors are shut between floors: above the doors' canvas.
   auto* bannerCanvas = ui::Canvas("BannerCanvas", 1100);
   auto* banners = &bannerCanvas->gameObject()->transform;
-  smc->harderUI = Banner(banners, "HarderUI", "HarderUnder", Color::Hex("#ffc24d"));
-  smc->easierUI = Banner(banners, "EasierUI", "EasierUnder", Color::Hex("#9be7a8"));
+  singleController->harderUI = Banner(banners, "HarderUI", "HarderUnder", Color::Hex("#ffc24d"));
+  singleController->easierUI = Banner(banners, "EasierUI", "EasierUnder", Color::Hex("#9be7a8"));
   // The beat after the last heart: the arena dims under a ribbon, over the HUD, under the pause
   // menu and the doors.
   auto* gameOverCanvas = ui::Canvas("GameOverCanvas", 800);
@@ -313,5 +313,5 @@ void BuildSingleModeScene() {
   // Low, on the ring's floor: the fighters' faces say the rest.
   ribbon->GetComponent<engine::RectTransform>()->SetAnchoredPosition({0, -300});
   gameOver->gameObject()->SetActive(false);
-  smc->gameOverUI = gameOver->gameObject();
+  singleController->gameOverUI = gameOver->gameObject();
 }

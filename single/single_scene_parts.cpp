@@ -66,7 +66,7 @@ struct Lesson {
 };
 }  // namespace
 
-void BuildLessons(engine::Transform* hud, SingleModeController* smc, ScoreDisplayer* score, Referee* referee) {
+void BuildLessons(engine::Transform* hud, SingleModeController* singleController, ScoreDisplayer* score, Referee* referee) {
   (void)referee;
   // The darkening covers the arena in the world, so the lifted fighters can stand above it.
   auto* overlay = engine::GameObject::Create("TutorialOverlay");
@@ -110,7 +110,7 @@ void BuildLessons(engine::Transform* hud, SingleModeController* smc, ScoreDispla
     box->gameObject()->SetActive(false);
   }
   root->gameObject()->SetActive(false);
-  smc->tutorial = root->gameObject();
+  singleController->tutorial = root->gameObject();
 }
 
 }  // namespace single_parts

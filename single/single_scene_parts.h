@@ -24,6 +24,6 @@ void Backdrop(bool keepReferee = false);
 /// The referee's speech bubble of the lessons, the child "Tutorial" with its "Text".
 void AddLessonBubble(engine::GameObject* referee);
 /// The tutorial root and its "Level_<floor>" panels under `hud`, wired to the controller.
-void BuildLessons(engine::Transform* hud, SingleModeController* smc, ScoreDisplayer* score, Referee* referee);
+void BuildLessons(engine::Transform* hud, SingleModeController* singleController, ScoreDisplayer* score, Referee* referee);
 
 }  // namespace single_parts

@@ -88,9 +88,9 @@ engine::Sequence Tutorial::HideSequence(bool timed) {
   originalSpriteIndex.clear();
   if (refereeTutorial) refereeTutorial->SetActive(false);
   // The root goes last: hiding it stops this sequence.
-  auto* smc = timed && hide ? engine::FindObjectOfType<SingleModeController>() : nullptr;
+  auto* singleController = timed && hide ? engine::FindObjectOfType<SingleModeController>() : nullptr;
   if (auto* root = transform()->parent()) root->gameObject()->SetActive(false);
-  if (smc) smc->LessonHidden();
+  if (singleController) singleController->LessonHidden();
 }
 
 void Tutorial::ToggleCameraOverlay(bool show) {

@@ -155,9 +155,9 @@ void CharacterInGameController::OnPointerClick() {
   if (!illuminati || state != InGameStates::Stand) return;
   for (auto& o : World::Get().objects()) {
     if (o->IsDestroyed() || !o->activeInHierarchy()) continue;
-    auto* smc = staging::FindInterface<StagingMatchController>(o.get());
-    if (smc && smc->GetMatchKind() == MatchKind::SingleMode) {
-      if (!smc->DestroyIlluminati()) return;
+    auto* matchController = staging::FindInterface<StagingMatchController>(o.get());
+    if (matchController && matchController->GetMatchKind() == MatchKind::SingleMode) {
+      if (!matchController->DestroyIlluminati()) return;
       break;
     }
   }

@@ -51,7 +51,9 @@ class InGameSequence : public engine::Component {
   // Run-time state.
   Ref<ArenaController> arena;
   float cameraSizeOriginal = 5.f;
-  StagingMatchController* smc = nullptr;   ///< at most one of the three is set
+  /// The scene's match controller by kind: single mode (smc), public online (puoc) or private
+  /// online (proc); at most one of the three is set.
+  StagingMatchController* smc = nullptr;
   StagingMatchController* puoc = nullptr;
   StagingMatchController* proc = nullptr;
   Ref<Referee> refereeComponent;

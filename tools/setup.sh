@@ -8,9 +8,9 @@ packages=(
   build-essential cmake pkg-config ninja-build
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   libbox2d-dev libvorbis-dev libzstd-dev nlohmann-json3-dev libboost-dev libssl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-mplus librsvg2-bin fonttools
-  clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev
+  fonts-mplus fonttools
+  clang libclang-rt-14-dev clang-format
   emscripten chromium
   nodejs npm curl ca-certificates
   redis-server redis-sentinel haproxy

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game for the browser into build/web/dist (index.html, janken.js, janken.wasm,
 # janken.data, web.js); the game server serves that folder at / when it is there.
-# The libraries are built from Debian's sources once per version (tools/web/build_deps.sh).
+# The libraries are built from Debian's sources once per version, into a cache folder outside the
+# clone that every clone on the machine shares (tools/web/build_deps.sh; JANKEN_WEB_LIBS_CACHE).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${JANKEN_BUILD_DIR:-$here/build}"
@@ -17,6 +18,7 @@ mkdir -p "$web"
 # does not look by itself.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 JANKEN_JOBS="$jobs" bash "$here/tools/web/build_deps.sh" "$web"
+prefix="$(readlink -f "$web/prefix")"
 
 # Header-only libraries are the desktop's own (same versions); only their folders are shared,
 # never /usr/include as a whole.
@@ -40,10 +42,13 @@ mkdir -p "$first" "$web/fonts-new"
 /usr/bin/python3 "$here/tools/web/subset_fonts.py" "$web/fonts-new" "${full[@]}" >/dev/null
 for f in "${fonts[@]}"; do cmp -s "$web/fonts-new/$f.otf" "$first/$f.otf" || cp "$web/fonts-new/$f.otf" "$first/$f.otf"; done
 
+# The configure keeps the libraries' paths it found: a new prefix configures afresh.
+if [ "$(cat "$web/game/.prefix" 2>/dev/null)" != "$prefix" ]; then rm -f "$web/game/CMakeCache.txt"; fi
 emcmake cmake -S "$here" -B "$web/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_PREFIX_PATH="$web/prefix" -DCMAKE_FIND_ROOT_PATH="$web/prefix" \
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
   -DJANKEN_WEB_HOST_INCLUDE="$host" -DJANKEN_WEB_FIRST_FONTS="$first" >"$web/game-configure.log" 2>&1 ||
   { tail -30 "$web/game-configure.log" >&2; exit 1; }
+echo "$prefix" > "$web/game/.prefix"
 cmake --build "$web/game" -j "$jobs" --target janken
 
 dist="$web/dist"

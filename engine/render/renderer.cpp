@@ -151,13 +151,14 @@ void Renderer::UpdateViewport() {
   Textures::SetRasterScale(UiScale());
 }
 
+// The most pixels a whole picture's copy for the software renderer may have, at the scale shown;
+// a bigger one is copied only where it shows.
+constexpr int64_t kMaxCopyPixels = 4 << 20;
+
 // Draws one quad (the AddQuad layout) as a rotated, possibly mirrored copy of a texture area.
 // SDL's software triangle filler shifts texels by up to several pixels on large triangles, so
 // pictures go through the exact copy path; only shapes that are not rectangles use triangles.
 // Returns false when the quad is skewed (then it is drawn as triangles).
-// Pixels a copy made for the software renderer may have (whole pictures at the scale shown).
-constexpr int64_t kMaxCopyPixels = 4 << 20;
-
 static bool CopyQuad(SDL_Renderer* r, Texture* tex, const DrawVertex* v, const Affine2& map, float grayscale,
                      BlendMode blend, const ClipRect& clip) {
   Vec2 c0 = map(v[0].position), c1 = map(v[1].position), c3 = map(v[3].position), c2 = map(v[2].position);

@@ -161,13 +161,13 @@ void BuildPrivateOnlineModeScene() {
   auto* controllerGo = engine::GameObject::Create("PrivateOnlineController");
   controllerGo->AddComponent<engine::AudioSource>()->playOnAwake = false;
   controllerGo->AddComponent<AudioSourceSFX>();
-  auto* proc = controllerGo->AddComponent<PrivateOnlineController>();
+  auto* privateController = controllerGo->AddComponent<PrivateOnlineController>();
   engine::GameObject::Create("SceneLoaderManager")->AddComponent<SceneLoaderManager>();
-  Ref<PrivateOnlineController> c(proc);
-  proc->characterPool = Ref<CharacterPool>(pool);
-  proc->attackSelection = Sfx("attack_selected");
-  proc->destinyLevelSFX = Sfx("destiny_hit");
-  proc->strongPunchSFX = Sfx("strong_punch");
+  Ref<PrivateOnlineController> c(privateController);
+  privateController->characterPool = Ref<CharacterPool>(pool);
+  privateController->attackSelection = Sfx("attack_selected");
+  privateController->destinyLevelSFX = Sfx("destiny_hit");
+  privateController->strongPunchSFX = Sfx("strong_punch");
 
   // The game layer holds the whole stage (the camera apart) and the match display, so the lobby,
   // bracket and champion show over the scrolling backdrop alone.
@@ -189,11 +189,11 @@ void BuildPrivateOnlineModeScene() {
       if (auto* t = handles.root->transform.Find(part)) t->SetParent(&arenaBackdrop->transform);
     handles.root->transform.SetParent(&gameLayer->transform);
   }
-  proc->gameLayer = Ref<engine::GameObject>(gameLayer);
-  proc->referee = Ref<Referee>(handles.referee);
-  proc->arena = Ref<ArenaController>(handles.arena);
-  if (handles.left) proc->playerOne = Ref<engine::GameObject>(handles.left->gameObject());
-  if (handles.right) proc->playerTwo = Ref<engine::GameObject>(handles.right->gameObject());
+  privateController->gameLayer = Ref<engine::GameObject>(gameLayer);
+  privateController->referee = Ref<Referee>(handles.referee);
+  privateController->arena = Ref<ArenaController>(handles.arena);
+  if (handles.left) privateController->playerOne = Ref<engine::GameObject>(handles.left->gameObject());
+  if (handles.right) privateController->playerTwo = Ref<engine::GameObject>(handles.right->gameObject());
 
   // Over the arena (not over the champion, who stands on the layer above it): a shade, and under
   // it slowly drifting clouds kept faint, so that the lobby and the bracket read well and no
@@ -216,7 +216,7 @@ void BuildPrivateOnlineModeScene() {
     shade->sortingLayerName = "Arena";
     shade->sortingOrder = 40;
   }
-  proc->moveBackground = Ref<engine::GameObject>(backdrop);
+  privateController->moveBackground = Ref<engine::GameObject>(backdrop);
 
   // The match display.
   auto* hud = &ui::Canvas("GameHUD", online_parts::kHudOrder)->gameObject()->transform;
@@ -234,17 +234,17 @@ void BuildPrivateOnlineModeScene() {
                                                                 {right ? 1.f : 0.f, 1}, {0, -90}, right));
     return d;
   };
-  proc->playerOneDisplayer = Ref<PlayerLivesDisplayer>(nameAndLives("PlayerOneDisplayer", {0, 1}, 40, false));
-  proc->playerTwoDisplayer = Ref<PlayerLivesDisplayer>(nameAndLives("PlayerTwoDisplayer", {1, 1}, -40, true));
-  proc->playerOneStack =
+  privateController->playerOneDisplayer = Ref<PlayerLivesDisplayer>(nameAndLives("PlayerOneDisplayer", {0, 1}, 40, false));
+  privateController->playerTwoDisplayer = Ref<PlayerLivesDisplayer>(nameAndLives("PlayerTwoDisplayer", {1, 1}, -40, true));
+  privateController->playerOneStack =
       Ref<AttackStack>(online_parts::Stack(hud, "PlayerOneStack", {0.5f, 1}, {-540, -420}));
-  proc->playerTwoStack = Ref<AttackStack>(online_parts::Stack(hud, "PlayerTwoStack", {0.5f, 1}, {540, -420}));
+  privateController->playerTwoStack = Ref<AttackStack>(online_parts::Stack(hud, "PlayerTwoStack", {0.5f, 1}, {540, -420}));
   // The round's name comes down over the bracket, before the match display is shown: it keeps a
   // canvas of its own, outside the match display's layer.
   auto* phaseCanvas = &ui::Canvas("PhaseCanvas", online_parts::kHudOrder + 2)->gameObject()->transform;
-  proc->phaseDisplayer = Ref<LevelDisplayer>(online_parts::FloorPanel(phaseCanvas, "PhaseDisplayer"));
-  proc->phaseDisplayer->GetDisplayer()->rectTransform()->sizeDelta = {340, 110};
-  proc->phaseDisplayer->GetDisplayer()->fontSize = 56;
+  privateController->phaseDisplayer = Ref<LevelDisplayer>(online_parts::FloorPanel(phaseCanvas, "PhaseDisplayer"));
+  privateController->phaseDisplayer->GetDisplayer()->rectTransform()->sizeDelta = {340, 110};
+  privateController->phaseDisplayer->GetDisplayer()->fontSize = 56;
 
   // Between the hearts' plate above and the exit button in the corner below, clear of both.
   auto* attacks = ui::Rect(hud, "AttackOptions", {0, 0.5f}, {40, -62}, {230, 530});
@@ -264,7 +264,7 @@ void BuildPrivateOnlineModeScene() {
                              });
   }
   attacks->gameObject()->SetActive(false);
-  proc->attackOptions = Ref<engine::GameObject>(attacks->gameObject());
+  privateController->attackOptions = Ref<engine::GameObject>(attacks->gameObject());
 
   auto* spectators = ui::Rect(hud, "SpectatorOptions", {0.5f, 0}, {0, 300}, {1400, 200});
   auto horn = [&](const char* name, float x, int left) {
@@ -275,10 +275,10 @@ void BuildPrivateOnlineModeScene() {
     if (left != 1) b->transform.localScale = {-1, 1, 1};
     return Ref<engine::Button>(b->GetComponent<engine::Button>());
   };
-  proc->spectatorHornLeft = horn("EmitHorn:1", -600, 1);
-  proc->spectatorHornRight = horn("EmitHorn:0", 600, 0);
+  privateController->spectatorHornLeft = horn("EmitHorn:1", -600, 1);
+  privateController->spectatorHornRight = horn("EmitHorn:0", 600, 0);
   spectators->gameObject()->SetActive(false);
-  proc->spectatorOptions = Ref<engine::GameObject>(spectators->gameObject());
+  privateController->spectatorOptions = Ref<engine::GameObject>(spectators->gameObject());
 
   // Above the players line; each avatar with its lives under it.
   auto* row = ui::Rect(hud, "PlayersDeathmatchDisplayers", {0.5f, 0}, {0, 100}, {1000, 150});
@@ -296,7 +296,7 @@ void BuildPrivateOnlineModeScene() {
     t->gameObject()->SetActive(false);
     deathmatch->playerDeathmatchDisplayerTemplate = Ref<engine::GameObject>(t->gameObject());
   }
-  proc->playersDeathmatchDisplayers = Ref<PlayersDeathmatchDisplayers>(deathmatch);
+  privateController->playersDeathmatchDisplayers = Ref<PlayersDeathmatchDisplayers>(deathmatch);
   gameLayer->SetActive(false);
 
   // Confetti for the horns and the champion, and the party horn that goes with them.
@@ -308,9 +308,9 @@ void BuildPrivateOnlineModeScene() {
     if (auto* p = t->GetComponent<GeneralParticle>()) p->SetColor(tint);
     return Ref<engine::GameObject>(t);
   };
-  proc->confettiLeft = confetti("ConfettiLeft", {-2.f, 1.5f, 0}, Color::Hex("#ffe066"));
-  proc->confettiRight = confetti("ConfettiRight", {2.f, 1.5f, 0}, Color::Hex("#8ecdf5"));
-  proc->confettiParticle = confetti("ConfettiChampion", {0, 2.2f, 0}, Color::Hex("#ff8a80"));
+  privateController->confettiLeft = confetti("ConfettiLeft", {-2.f, 1.5f, 0}, Color::Hex("#ffe066"));
+  privateController->confettiRight = confetti("ConfettiRight", {2.f, 1.5f, 0}, Color::Hex("#8ecdf5"));
+  privateController->confettiParticle = confetti("ConfettiChampion", {0, 2.2f, 0}, Color::Hex("#ff8a80"));
   {
     auto* sfx = engine::GameObject::Create("ConfettiSFX", &effects->transform);
     sfx->AddComponent<engine::AudioSource>()->playOnAwake = false;
@@ -318,20 +318,20 @@ void BuildPrivateOnlineModeScene() {
     auto* party = sfx->AddComponent<PartyHorn>();
     for (int i = 1; i <= 3; ++i) party->partyHorns.push_back(Sfx("party_horn_" + std::to_string(i)));
     sfx->SetActive(false);
-    proc->confettiSFX = Ref<engine::GameObject>(sfx);
+    privateController->confettiSFX = Ref<engine::GameObject>(sfx);
   }
 
   // The lobby.
   auto* configCanvas = ui::Canvas("ConfigLayer", online_parts::kHudOrder);
   auto* config = &configCanvas->gameObject()->transform;
-  proc->configLayer = Ref<engine::GameObject>(configCanvas->gameObject());
+  privateController->configLayer = Ref<engine::GameObject>(configCanvas->gameObject());
   // The code and the list share one column on the left, the settings another on the right.
   constexpr float kListX = -280;
   // The code and the button that shows or hides it stand above the string of lights along the top
   // of the wall, the invitation button just below it.
-  proc->roomCodeLabel = Ref<engine::Text>(
+  privateController->roomCodeLabel = Ref<engine::Text>(
       ui::Label(config, "RoomCodeLabel", "Code", 40, {0, 1}, {420, -12}, {520, 48}, JankenColors::white));
-  proc->roomCodeText =
+  privateController->roomCodeText =
       Ref<engine::Text>(ui::Label(config, "RoomCodeText", "", 72, {0, 1}, {420, -60}, {520, 76}));
   auto* toggle = Call(config, "ToggleCode", "assets/art/ui/button_round.svg", {0, 1}, {960, -63}, {70, 70},
                       c, &PrivateOnlineController::ToggleCode);
@@ -346,7 +346,7 @@ void BuildPrivateOnlineModeScene() {
   }, &inviteCaption);
   inviteCaption->bestFit = true;  // the longer languages shrink onto the button
   inviteCaption->minSize = 22;
-  proc->invitationLabel = Ref<engine::Text>(inviteCaption);
+  privateController->invitationLabel = Ref<engine::Text>(inviteCaption);
   auto* list = ui::Rect(config, "PlayersDisplayer", {0.5f, 0.5f}, {kListX, -30}, {960, 520});
   auto* players = list->gameObject()->AddComponent<OnlinePlayersDisplayer>();
   players->characterPool = Ref<CharacterPool>(pool);
@@ -355,25 +355,25 @@ void BuildPrivateOnlineModeScene() {
     players->playersDisplayers.emplace_back(
         Slot(&list->gameObject()->transform, "Slot" + std::to_string(i), at, 1));
   }
-  proc->playersDisplayer = Ref<OnlinePlayersDisplayer>(players);
+  privateController->playersDisplayer = Ref<OnlinePlayersDisplayer>(players);
   // The settings read on their own plate, not over the banners and the crowd behind them.
   widgets::MakeHudPlate(config, "SettingsPlate", {1, 0.5f}, {OnSettingsColumn(720), 60}, {720, 640});
-  Setting(config, "Players", 260, proc->playersLabel, proc->maxPlayersValue, proc->maxPlayersControls, c,
+  Setting(config, "Players", 260, privateController->playersLabel, privateController->maxPlayersValue, privateController->maxPlayersControls, c,
           &PrivateOnlineController::RequestLessPlayers, &PrivateOnlineController::RequestMorePlayers);
-  Setting(config, "Turns", 40, proc->turnsLabel, proc->turnsValue, proc->turnsControls, c,
+  Setting(config, "Turns", 40, privateController->turnsLabel, privateController->turnsValue, privateController->turnsControls, c,
           &PrivateOnlineController::RequestLessTurns, &PrivateOnlineController::RequestMoreTurns);
-  Setting(config, "Type", -180, proc->typeLabel, proc->typeValue, proc->typeControls, c,
+  Setting(config, "Type", -180, privateController->typeLabel, privateController->typeValue, privateController->typeControls, c,
           &PrivateOnlineController::RequestPrevType, &PrivateOnlineController::RequestNextType);
   engine::Text* startCaption = nullptr;
-  proc->startButton = Ref<engine::Button>(ui::WideButton(config, "RequestStartMatches", "Start", {1, 0},
+  privateController->startButton = Ref<engine::Button>(ui::WideButton(config, "RequestStartMatches", "Start", {1, 0},
                                                          {OnSettingsColumn(460), 120}, {460, 160}, [c] {
                                                            if (!c) return;
                                                            c->UIButtonSFX();
                                                            c->RequestStartMatches();
                                                          }, &startCaption));
-  proc->startLabel = Ref<engine::Text>(startCaption);
-  proc->startButton->gameObject()->SetActive(false);
-  for (auto* controls : {proc->maxPlayersControls.get(), proc->turnsControls.get(), proc->typeControls.get()})
+  privateController->startLabel = Ref<engine::Text>(startCaption);
+  privateController->startButton->gameObject()->SetActive(false);
+  for (auto* controls : {privateController->maxPlayersControls.get(), privateController->turnsControls.get(), privateController->typeControls.get()})
     controls->SetActive(false);
 
   // The bracket: four quarterfinal slots a side, two semifinal slots, one final slot, joined by
@@ -409,24 +409,24 @@ void BuildPrivateOnlineModeScene() {
   ui::Label(&phasesCanvas->gameObject()->transform, "Versus", "VS", 72, {0.5f, 0.5f}, {0, kBracketY + 20},
             {160, 100}, Color::Hex("#ffe066"));
   phasesCanvas->gameObject()->SetActive(false);
-  proc->phasesLayer = Ref<OnlineTournamentDisplayer>(phases);
+  privateController->phasesLayer = Ref<OnlineTournamentDisplayer>(phases);
 
   // The champion on a podium of light, with the name above.
   auto* resultsLayer = engine::GameObject::Create("ResultsLayer");
   auto* championPlace = engine::GameObject::Create("Champion", &resultsLayer->transform);
   championPlace->transform.localPosition = {0, 0.1f, 0};
   championPlace->transform.localScale = {1.3f, 1.3f, 1};
-  proc->champion = Ref<engine::GameObject>(championPlace);
+  privateController->champion = Ref<engine::GameObject>(championPlace);
   auto* resultsCanvas = ui::Canvas("ResultsCanvas", online_parts::kHudOrder);
   resultsCanvas->gameObject()->transform.SetParent(&resultsLayer->transform);
-  proc->championLabel =
+  privateController->championLabel =
       Ref<engine::Text>(ui::Label(&resultsCanvas->gameObject()->transform, "ChampionLabel", "The champion is",
                                   60, {0.5f, 1}, {0, -90}, {1200, 90}, JankenColors::white));
-  proc->championName =
+  privateController->championName =
       Ref<engine::Text>(ui::Label(&resultsCanvas->gameObject()->transform, "ChampionName", "", 110, {0.5f, 1},
                                   {0, -200}, {1400, 150}, Color::Hex("#ffe066")));
   resultsLayer->SetActive(false);
-  proc->resultsLayer = Ref<engine::GameObject>(resultsLayer);
+  privateController->resultsLayer = Ref<engine::GameObject>(resultsLayer);
 
   // Leaving: always at hand.
   auto* top = &ui::Canvas("ExitButtonCanvas", online_parts::kHudOrder + 5)->gameObject()->transform;
@@ -437,8 +437,8 @@ void BuildPrivateOnlineModeScene() {
   // shrinks to fit there; during a match it moves up into the sky, between the players' names,
   // clear of the all-vs-all players' row along the bottom.
   const Vec2 lobbyStatus{kListX + 40, -360};
-  online_parts::StatusLines(proc->gameMessage, proc->playersOnlineMessage, lobbyStatus, 64);
-  if (auto* status = proc->gameMessage.get()) {
+  online_parts::StatusLines(privateController->gameMessage, privateController->playersOnlineMessage, lobbyStatus, 64);
+  if (auto* status = privateController->gameMessage.get()) {
     status->wrap = false;
     status->bestFit = true;
     status->minSize = 32;
@@ -448,7 +448,7 @@ void BuildPrivateOnlineModeScene() {
     placement->lobbyPosition = lobbyStatus;
     placement->matchPosition = {0, 540 - 24 - 64 * 1.45f / 2};
   }
-  proc->offlinePanel = Ref<OfflinePanel>(online_parts::OfflineShade(exitAnchor, exitPos));
-  proc->awayNotice = Ref<AwayRivalNotice>(online_parts::AwayRivalLine());
-  proc->exitTemplate = Ref<engine::GameObject>(online_parts::ExitDialogTemplate());
+  privateController->offlinePanel = Ref<OfflinePanel>(online_parts::OfflineShade(exitAnchor, exitPos));
+  privateController->awayNotice = Ref<AwayRivalNotice>(online_parts::AwayRivalLine());
+  privateController->exitTemplate = Ref<engine::GameObject>(online_parts::ExitDialogTemplate());
 }

@@ -47,9 +47,9 @@ void BuildPublicOnlineModeScene() {
   auto* controllerGo = engine::GameObject::Create("PublicOnlineController");
   controllerGo->AddComponent<engine::AudioSource>()->playOnAwake = false;
   controllerGo->AddComponent<AudioSourceSFX>();
-  auto* puoc = controllerGo->AddComponent<PublicOnlineController>();
+  auto* publicController = controllerGo->AddComponent<PublicOnlineController>();
   engine::GameObject::Create("SceneLoaderManager")->AddComponent<SceneLoaderManager>();
-  Ref<PublicOnlineController> c(puoc);
+  Ref<PublicOnlineController> c(publicController);
 
   // The stage's two fighters stand in as the places until the real fighters arrive.
   staging::StageOptions stage;
@@ -57,15 +57,15 @@ void BuildPublicOnlineModeScene() {
   stage.rightFighter = "boylee";
   stage.sequenceHost = controllerGo;
   auto handles = staging::BuildStage(stage);
-  puoc->referee = Ref<Referee>(handles.referee);
-  puoc->arena = Ref<ArenaController>(handles.arena);
-  puoc->zandokaTemplate = Ref<engine::GameObject>(handles.zandokaTemplate);
-  if (handles.left) puoc->player = Ref<engine::GameObject>(handles.left->gameObject());
-  if (handles.right) puoc->opponent = Ref<engine::GameObject>(handles.right->gameObject());
-  puoc->characterPool = Ref<CharacterPool>(pool);
-  puoc->attackSelection = Sfx("attack_selected");
-  puoc->destinyLevelSFX = Sfx("destiny_hit");
-  puoc->strongPunchSFX = Sfx("strong_punch");
+  publicController->referee = Ref<Referee>(handles.referee);
+  publicController->arena = Ref<ArenaController>(handles.arena);
+  publicController->zandokaTemplate = Ref<engine::GameObject>(handles.zandokaTemplate);
+  if (handles.left) publicController->player = Ref<engine::GameObject>(handles.left->gameObject());
+  if (handles.right) publicController->opponent = Ref<engine::GameObject>(handles.right->gameObject());
+  publicController->characterPool = Ref<CharacterPool>(pool);
+  publicController->attackSelection = Sfx("attack_selected");
+  publicController->destinyLevelSFX = Sfx("destiny_hit");
+  publicController->strongPunchSFX = Sfx("strong_punch");
 
   auto* hudCanvas = ui::Canvas("HUD", online_parts::kHudOrder);
   auto* hud = &hudCanvas->gameObject()->transform;
@@ -75,15 +75,15 @@ void BuildPublicOnlineModeScene() {
   leftName->rectTransform()->pivot = {0.5f, 1};
   auto* rightName = ui::Label(hud, "OpponentName", "", 60, {1, 1}, {-260, -30}, {440, 80});
   rightName->rectTransform()->pivot = {0.5f, 1};
-  puoc->playerName = Ref<engine::Text>(leftName);
-  puoc->opponentName = Ref<engine::Text>(rightName);
-  puoc->playerLiveDisplayer = Ref<LivesDisplayer>(online_parts::Lives(hud, "PlayerLives", {0, 1}, {40, -120}, false));
-  puoc->opponentLiveDisplayer = Ref<LivesDisplayer>(online_parts::Lives(hud, "OpponentLives", {1, 1}, {-40, -120}, true));
+  publicController->playerName = Ref<engine::Text>(leftName);
+  publicController->opponentName = Ref<engine::Text>(rightName);
+  publicController->playerLiveDisplayer = Ref<LivesDisplayer>(online_parts::Lives(hud, "PlayerLives", {0, 1}, {40, -120}, false));
+  publicController->opponentLiveDisplayer = Ref<LivesDisplayer>(online_parts::Lives(hud, "OpponentLives", {1, 1}, {-40, -120}, true));
 
-  puoc->levelDisplayer = Ref<LevelDisplayer>(online_parts::FloorPanel(hud, "LevelDisplayer"));
-  puoc->rankingDisplayer = Ref<RankingDisplayer>(online_parts::Ranking(hud));
-  puoc->leftStack = Ref<AttackStack>(online_parts::Stack(hud, "LeftStack", {0.5f, 1}, {-540, -420}));
-  puoc->rightStack = Ref<AttackStack>(online_parts::Stack(hud, "RightStack", {0.5f, 1}, {540, -420}));
+  publicController->levelDisplayer = Ref<LevelDisplayer>(online_parts::FloorPanel(hud, "LevelDisplayer"));
+  publicController->rankingDisplayer = Ref<RankingDisplayer>(online_parts::Ranking(hud));
+  publicController->leftStack = Ref<AttackStack>(online_parts::Stack(hud, "LeftStack", {0.5f, 1}, {-540, -420}));
+  publicController->rightStack = Ref<AttackStack>(online_parts::Stack(hud, "RightStack", {0.5f, 1}, {540, -420}));
 
   // The hand buttons on the player's side, the super powers on the other.
   auto* optionsRect = ui::Full(hud, "AttackOptions");
@@ -134,15 +134,15 @@ void BuildPublicOnlineModeScene() {
                              options->magicWandLabel);
   options->zandoka = power("Zandoka", "E", roster::assets::kZandokaPower, -195, [o] { if (o) o->Zandoka(); },
                            options->zandokaLabel);
-  puoc->attackOptions = Ref<AttackOptions>(options);
+  publicController->attackOptions = Ref<AttackOptions>(options);
 
   // The back key on screen: the exit question, or leaving at once once the run is over.
   const Vec2 exitAnchor{0.5f, 1}, exitPos{-330, -80};
   ui::BackButton(hud, exitAnchor, exitPos, {120, 120}, "ShowExitDialog");
 
-  online_parts::StatusLines(puoc->gameMessage, puoc->playersOnlineMessage);
-  puoc->matchingWait = Ref<MatchingWait>(online_parts::MatchingWaitPanel());
-  puoc->offlinePanel = Ref<OfflinePanel>(online_parts::OfflineShade(exitAnchor, exitPos));
-  puoc->awayNotice = Ref<AwayRivalNotice>(online_parts::AwayRivalLine());
-  puoc->exitTemplate = Ref<engine::GameObject>(online_parts::ExitDialogTemplate());
+  online_parts::StatusLines(publicController->gameMessage, publicController->playersOnlineMessage);
+  publicController->matchingWait = Ref<MatchingWait>(online_parts::MatchingWaitPanel());
+  publicController->offlinePanel = Ref<OfflinePanel>(online_parts::OfflineShade(exitAnchor, exitPos));
+  publicController->awayNotice = Ref<AwayRivalNotice>(online_parts::AwayRivalLine());
+  publicController->exitTemplate = Ref<engine::GameObject>(online_parts::ExitDialogTemplate());
 }

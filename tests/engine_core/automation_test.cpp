@@ -158,7 +158,9 @@ TEST_F(AutomationTest, WaitShownWaitsForAMomentWhateverItsStart) {
   int frames = 0;
   for (; frames < 200 && !s->finished(); ++frames) {
     s->Step(0.02f);
-    if (!s->finished()) EXPECT_FALSE(flash->activeInHierarchy()) << "still waiting with the flash shown";
+    if (!s->finished()) {
+      EXPECT_FALSE(flash->activeInHierarchy()) << "still waiting with the flash shown";
+    }
     Frame();
   }
   EXPECT_FALSE(s->failed()) << s->error();

@@ -97,17 +97,17 @@ TEST_F(OnlineHudLayout, PrivateLobbyCodeStaysOffTheStringOfLights) {
 // code and buttons; in a match, the names, the hearts and the all-vs-all players' row.
 TEST_F(OnlineHudLayout, PrivateStatusLineStaysClearOfTheLobbyAndTheMatch) {
   Enter("PrivateOnlineMode");
-  auto* proc = engine::FindObjectOfType<PrivateOnlineController>();
-  ASSERT_NE(proc, nullptr);
-  ASSERT_TRUE(proc->gameMessage);
-  proc->gameMessage->gameObject()->SetActive(true);
-  proc->configLayer->SetActive(true);
-  proc->gameLayer->SetActive(false);
+  auto* privateController = engine::FindObjectOfType<PrivateOnlineController>();
+  ASSERT_NE(privateController, nullptr);
+  ASSERT_TRUE(privateController->gameMessage);
+  privateController->gameMessage->gameObject()->SetActive(true);
+  privateController->configLayer->SetActive(true);
+  privateController->gameLayer->SetActive(false);
   Frame();
   ExpectApart({"GameMessage", "PlayersDisplayer", "CopyInvitationLink", "RequestStartMatches", "ShowExitDialog",
                "PlayersOnlineMessage"});
-  proc->configLayer->SetActive(false);
-  proc->gameLayer->SetActive(true);
+  privateController->configLayer->SetActive(false);
+  privateController->gameLayer->SetActive(true);
   Frame();
   ExpectApart({"GameMessage", "PlayersDeathmatchDisplayers", "PlayerOneDisplayer/Name", "PlayerTwoDisplayer/Name",
                "PlayerOneDisplayer/Lives/Plate", "PlayerTwoDisplayer/Lives/Plate", "ShowExitDialog",

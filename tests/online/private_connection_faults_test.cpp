@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 const char* kHandButtons[] = {"SelectRock", "SelectPaper", "SelectScissors"};
 
 bool PicksOpen() {
-  auto* c = Proc();
+  auto* c = PrivateController();
   return c->currentPlayerInMatch && !c->attackSelected && !c->IsOffline() && c->attackOptions &&
          c->attackOptions->activeSelf() && TransitionDoors::_this->isOpen && !TransitionDoors::_this->isOpening();
 }
@@ -31,23 +31,23 @@ struct Phase {
 };
 
 const Phase kPhases[] = {
-    {"Lobby", false, 2, [] { return Proc()->owner && Proc()->configLayer->activeSelf() && Proc()->DoorsEverOpened(); }, true},
+    {"Lobby", false, 2, [] { return PrivateController()->owner && PrivateController()->configLayer->activeSelf() && PrivateController()->DoorsEverOpened(); }, true},
     {"Picks", false, 2, PicksOpen, false},
     // The guests hold their hands while the game watches them (see the test).
     {"Spectating", true, 3,
      [] {
-       auto* c = Proc();
+       auto* c = PrivateController();
        return !c->currentPlayerInMatch && !c->inGameRoutine && c->gameLayer->activeSelf() &&
               c->spectatorOptions->activeSelf() && TransitionDoors::_this->isOpen;
      },
      false},
-    {"Bracket", false, 4, [] { return Proc()->phasesLayer && Proc()->phasesLayer->gameObject()->activeSelf(); },
+    {"Bracket", false, 4, [] { return PrivateController()->phasesLayer && PrivateController()->phasesLayer->gameObject()->activeSelf(); },
      false},
-    {"Champion", false, 2, [] { return Proc()->isShowingChampion; }, true},
+    {"Champion", false, 2, [] { return PrivateController()->isShowingChampion; }, true},
 };
 
 bool InLobby() {
-  auto* c = Proc();
+  auto* c = PrivateController();
   return c->owner && !c->isShowingChampion && c->configLayer->activeSelf() && c->startButton->interactable &&
          !c->IsOffline() && TransitionDoors::_this->isOpen && !TransitionDoors::_this->isOpening();
 }
@@ -60,17 +60,17 @@ class PrivateConnectionFaults : public PrivateOnlineTest {
   void HostRoom(const Phase& phase, FaultProxy& proxy, GameServer& server,
                 std::vector<std::unique_ptr<RoomGuest>>& guests) {
     EnterFromQuestion(proxy.BaseUrl(), "");
-    ASSERT_TRUE(RunUntil([] { return Proc()->DoorsEverOpened() && Proc()->owner; }));
+    ASSERT_TRUE(RunUntil([] { return PrivateController()->DoorsEverOpened() && PrivateController()->owner; }));
     std::string code = Session()->GetCode().value_or("");
     ASSERT_FALSE(code.empty());
     if (phase.allVsAll) {
       ASSERT_TRUE(Tap("RequestNextType"));
-      ASSERT_TRUE(RunUntil([] { return Proc()->typeIndex == 1; }, 5));
+      ASSERT_TRUE(RunUntil([] { return PrivateController()->typeIndex == 1; }, 5));
     }
-    while (Proc()->maxPlayers < phase.size) {
-      int before = Proc()->maxPlayers;
+    while (PrivateController()->maxPlayers < phase.size) {
+      int before = PrivateController()->maxPlayers;
       ASSERT_TRUE(Tap("RequestMorePlayers"));
-      ASSERT_TRUE(RunUntil([&] { return Proc()->maxPlayers != before; }, 5));
+      ASSERT_TRUE(RunUntil([&] { return PrivateController()->maxPlayers != before; }, 5));
     }
     // Three different hands, so that no two guests tie for ever.
     const char* names[] = {"Ann", "Ben", "Cid"};
@@ -78,7 +78,7 @@ class PrivateConnectionFaults : public PrivateOnlineTest {
       guests.push_back(std::make_unique<RoomGuest>(server.BaseUrl(), code, names[i], "oldman", i));
     guests_ = &guests;
     ASSERT_TRUE(RunUntil([&] {
-      return static_cast<int>(Proc()->onlinePlayers.size()) == phase.size && Proc()->startButton->interactable;
+      return static_cast<int>(PrivateController()->onlinePlayers.size()) == phase.size && PrivateController()->startButton->interactable;
     }));
   }
   // The game's part until `done`: at each of its matches, the hand that beats its opponent's (or
@@ -89,7 +89,7 @@ class PrivateConnectionFaults : public PrivateOnlineTest {
           if (done()) return true;
           if (!PicksOpen()) return false;
           for (auto& g : *guests_)
-            if (g->Id() == Proc()->playerOneId || g->Id() == Proc()->playerTwoId) {
+            if (g->Id() == PrivateController()->playerOneId || g->Id() == PrivateController()->playerTwoId) {
               Tap(kHandButtons[(g->hand + (lose ? 2 : 1)) % 3]);
               if (g->holdHands) g->PlayHands();  // a held opponent plays once the game has
             }
@@ -118,21 +118,21 @@ TEST_P(PrivateCutRiddenOut, IsResumedAndTheRoomPlaysOn) {
     ASSERT_TRUE(Tap("RequestStartMatches"));
   }
   ASSERT_TRUE(PlayUntil(phase.reached, 60, phase.allVsAll))
-      << "in match " << Proc()->currentPlayerInMatch << " waiting " << Proc()->waitingForMatch << " spect "
-      << Proc()->spectatorOptions->activeSelf() << " staging " << Proc()->inGameRoutine << " results "
+      << "in match " << PrivateController()->currentPlayerInMatch << " waiting " << PrivateController()->waitingForMatch << " spect "
+      << PrivateController()->spectatorOptions->activeSelf() << " staging " << PrivateController()->inGameRoutine << " results "
       << guests[0]->All("RESULTS").size() << " matches " << guests[0]->All("MATCH").size() << " picks "
-      << PicksOpen() << " attack " << Proc()->attackOptions->activeSelf() << " selected " << Proc()->attackSelected;
+      << PicksOpen() << " attack " << PrivateController()->attackOptions->activeSelf() << " selected " << PrivateController()->attackSelected;
   const size_t finishes = guests[0]->All("FINISH").size();
-  const int turns = Proc()->turns;
+  const int turns = PrivateController()->turns;
 
   proxy.Cut(cut);
-  ASSERT_TRUE(RunUntil([] { return Proc()->IsOffline(); }, 10));
-  ASSERT_TRUE(RunUntil([] { return Proc()->offlinePanel->IsShown(); }, 5));
-  EXPECT_FALSE(Proc()->attackOptions->activeSelf()) << "no hand offline";
-  EXPECT_FALSE(Proc()->spectatorOptions->activeSelf()) << "no horn offline";
-  ASSERT_TRUE(RunUntil([] { return !Proc()->IsOffline() || Proc()->SessionLost(); }, cut.count() / 1000.0 + 20));
-  ASSERT_FALSE(Proc()->SessionLost()) << "the server kept the seat";
-  EXPECT_FALSE(Proc()->offlinePanel->IsShown());
+  ASSERT_TRUE(RunUntil([] { return PrivateController()->IsOffline(); }, 10));
+  ASSERT_TRUE(RunUntil([] { return PrivateController()->offlinePanel->IsShown(); }, 5));
+  EXPECT_FALSE(PrivateController()->attackOptions->activeSelf()) << "no hand offline";
+  EXPECT_FALSE(PrivateController()->spectatorOptions->activeSelf()) << "no horn offline";
+  ASSERT_TRUE(RunUntil([] { return !PrivateController()->IsOffline() || PrivateController()->SessionLost(); }, cut.count() / 1000.0 + 20));
+  ASSERT_FALSE(PrivateController()->SessionLost()) << "the server kept the seat";
+  EXPECT_FALSE(PrivateController()->offlinePanel->IsShown());
 
   for (auto& g : guests) {
     if (!g->holdHands) continue;
@@ -142,21 +142,21 @@ TEST_P(PrivateCutRiddenOut, IsResumedAndTheRoomPlaysOn) {
   if (phase.inLobbyAfter) {
     // Still the owner of the same room, with the same settings: a setting goes through, then the start.
     ASSERT_TRUE(RunUntil(InLobby, 20)) << "back in the lobby";
-    EXPECT_EQ(static_cast<int>(Proc()->onlinePlayers.size()), phase.size);
-    EXPECT_EQ(Proc()->maxPlayers, phase.size);
-    EXPECT_EQ(Proc()->turns, turns);
+    EXPECT_EQ(static_cast<int>(PrivateController()->onlinePlayers.size()), phase.size);
+    EXPECT_EQ(PrivateController()->maxPlayers, phase.size);
+    EXPECT_EQ(PrivateController()->turns, turns);
     ASSERT_TRUE(Tap("RequestMoreTurns"));
-    ASSERT_TRUE(RunUntil([&] { return Proc()->turns != turns; }, 10));
+    ASSERT_TRUE(RunUntil([&] { return PrivateController()->turns != turns; }, 10));
     ASSERT_TRUE(Tap("RequestStartMatches"));
   }
-  ASSERT_TRUE(PlayUntil([] { return Proc()->isShowingChampion; })) << "the room plays on to its champion";
+  ASSERT_TRUE(PlayUntil([] { return PrivateController()->isShowingChampion; })) << "the room plays on to its champion";
   // Each guest has seen the champions named before the cut and the one played since, no more.
   for (auto& g : guests) {
     ASSERT_TRUE(RunUntil([&] { return g->All("FINISH").size() >= finishes + 1; }, 10));
   }
   for (auto& g : guests) EXPECT_EQ(g->All("FINISH").size(), finishes + 1);
   if (!phase.allVsAll) {
-    EXPECT_EQ(guests[0]->Last("FINISH").value("winner", ""), Proc()->manager->Id())
+    EXPECT_EQ(guests[0]->Last("FINISH").value("winner", ""), PrivateController()->manager->Id())
       << "the game wins every match it plays, its seat kept through the cut";
   }
   // Back leaves: once the champion has had its moment, the exit dialog leads to the question screen.
@@ -207,7 +207,7 @@ TEST_P(PrivateSeatLost, SaysSoOnTheQuestionScreen) {
   } else {
     proxy.Cut(3000ms);
   }
-  ASSERT_TRUE(RunUntil([] { return Proc() && Proc()->SessionLost(); }, 30));
+  ASSERT_TRUE(RunUntil([] { return PrivateController() && PrivateController()->SessionLost(); }, 30));
   EXPECT_EQ(TextOf("OfflineTitle"), "The connection was lost for too long: this game could not be resumed.");
   ASSERT_TRUE(RunUntil([] { return SceneIs("PrivateOnlineModeQuestion"); }, 30));
   // The question screen's banner carries the same message.
@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(AtEachPhase, PrivateSeatLost, ::testing::ValuesIn(Priva
 TEST_F(PrivateConnectionFaults, NoServerAtAllOffersRetryAndBack) {
   FaultProxy proxy(1);
   EnterFromQuestion(proxy.BaseUrl(), "");
-  auto* panel = Proc()->offlinePanel.get();
+  auto* panel = PrivateController()->offlinePanel.get();
   ASSERT_TRUE(RunUntil([&] { return panel->shade->activeSelf(); }, 5));
   EXPECT_EQ(TextOf("OfflineTitle"), "Connecting…");
   ASSERT_TRUE(RunUntil([&] { return panel->GaveUp(); }, 60));

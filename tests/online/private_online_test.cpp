@@ -13,7 +13,7 @@
 TEST_F(PrivateOnlineTest, HostedTournamentOfTwoToItsChampion) {
   GameServer server;
   EnterFromQuestion(server.BaseUrl(), "");
-  ASSERT_TRUE(RunUntil([] { return Proc()->DoorsEverOpened() && Proc()->owner; }));
+  ASSERT_TRUE(RunUntil([] { return PrivateController()->DoorsEverOpened() && PrivateController()->owner; }));
   // Hosting sends no code; the server's code is shown, and can be masked.
   auto code = Session()->GetCode();
   ASSERT_TRUE(code);
@@ -22,46 +22,46 @@ TEST_F(PrivateOnlineTest, HostedTournamentOfTwoToItsChampion) {
   EXPECT_EQ(TextOf("RoomCodeText"), "?");
   ASSERT_TRUE(Tap("ToggleCode"));
   EXPECT_EQ(TextOf("RoomCodeText"), *code);
-  EXPECT_FALSE(Proc()->startButton->interactable);  // not full yet
+  EXPECT_FALSE(PrivateController()->startButton->interactable);  // not full yet
 
   RoomGuest guest(server.BaseUrl(), *code, "Guest");
-  ASSERT_TRUE(RunUntil([] { return Proc()->onlinePlayers.size() == 2; }));
-  EXPECT_TRUE(Proc()->startButton->gameObject()->activeSelf());
-  EXPECT_TRUE(Proc()->startButton->interactable);
+  ASSERT_TRUE(RunUntil([] { return PrivateController()->onlinePlayers.size() == 2; }));
+  EXPECT_TRUE(PrivateController()->startButton->gameObject()->activeSelf());
+  EXPECT_TRUE(PrivateController()->startButton->interactable);
   EXPECT_EQ(TextOf("PlayersValue"), "2");
 
   ASSERT_TRUE(Tap("RequestStartMatches"));
-  ASSERT_TRUE(RunUntil([] { return !Proc()->waitingForMatch; }));
-  EXPECT_TRUE(Proc()->currentPlayerInMatch);
-  EXPECT_TRUE(Proc()->attackOptions->activeSelf());
-  EXPECT_FALSE(Proc()->spectatorOptions->activeSelf());
-  EXPECT_EQ(Proc()->playerOneDisplayer->playerName->text, "Hoster");
-  EXPECT_EQ(Proc()->playerTwoDisplayer->playerName->text, "Guest");
+  ASSERT_TRUE(RunUntil([] { return !PrivateController()->waitingForMatch; }));
+  EXPECT_TRUE(PrivateController()->currentPlayerInMatch);
+  EXPECT_TRUE(PrivateController()->attackOptions->activeSelf());
+  EXPECT_FALSE(PrivateController()->spectatorOptions->activeSelf());
+  EXPECT_EQ(PrivateController()->playerOneDisplayer->playerName->text, "Hoster");
+  EXPECT_EQ(PrivateController()->playerTwoDisplayer->playerName->text, "Guest");
   Json match = guest.Last("MATCH");
   EXPECT_EQ(match.value("round", ""), "FINAL") << match.dump();
 
   // Rock against the guest's scissors: the host wins the final and is the champion.
   ASSERT_TRUE(Tap("SelectRock"));
-  EXPECT_TRUE(Proc()->attackSelected);
+  EXPECT_TRUE(PrivateController()->attackSelected);
   guest.socket->Emit(*code, Json{{"type", "ATTACK"}, {"attack", 2}});
-  ASSERT_TRUE(RunUntil([] { return Proc()->isShowingChampion; }, 30));
+  ASSERT_TRUE(RunUntil([] { return PrivateController()->isShowingChampion; }, 30));
   EXPECT_EQ(Session()->GetVictories(), 1);
   EXPECT_EQ(TextOf("ChampionName"), "Hoster");
   // The champion stands on the arena's floor (the fight's stage is hidden behind the champion).
   for (int i = 0; i < 60; ++i) Frame();
-  ASSERT_TRUE(Proc()->isShowingChampion);
-  EXPECT_EQ(Proc()->champion->name, "Champion");
-  EXPECT_GT(Proc()->champion->transform.position().y, -0.5f);
-  EXPECT_TRUE(Proc()->champion->activeInHierarchy());
-  Proc()->Back();  // refused while the champion is on screen
-  EXPECT_FALSE(Proc()->backOneTime);
+  ASSERT_TRUE(PrivateController()->isShowingChampion);
+  EXPECT_EQ(PrivateController()->champion->name, "Champion");
+  EXPECT_GT(PrivateController()->champion->transform.position().y, -0.5f);
+  EXPECT_TRUE(PrivateController()->champion->activeInHierarchy());
+  PrivateController()->Back();  // refused while the champion is on screen
+  EXPECT_FALSE(PrivateController()->backOneTime);
   ASSERT_TRUE(RunUntil(
       [] {
-        auto* c = Proc();
+        auto* c = PrivateController();
         return !c->isShowingChampion && c->configLayer->activeSelf() && !c->openingDoors && !c->closingDoors;
       },
       20));
-  EXPECT_FALSE(Proc()->resultsLayer->activeSelf());
+  EXPECT_FALSE(PrivateController()->resultsLayer->activeSelf());
 }
 
 TEST_F(PrivateOnlineTest, AWrongCodeLeadsBackWithItsMessage) {
@@ -96,12 +96,12 @@ TEST(PlayersDeathmatchRow, AvatarsAlternateAroundTheCentre) {
 TEST_F(PrivateOnlineTest, NothingIsTakenWhileAVerdictAfterTheHandClockIsStaged) {
   GameServer server({"JANKEN_HAND_TIMEOUT_MS=2000", "JANKEN_IDLE_GAMES=50"});
   EnterFromQuestion(server.BaseUrl(), "");
-  ASSERT_TRUE(RunUntil([] { return Proc()->DoorsEverOpened() && Proc()->owner; }));
+  ASSERT_TRUE(RunUntil([] { return PrivateController()->DoorsEverOpened() && PrivateController()->owner; }));
   RoomGuest guest(server.BaseUrl(), *Session()->GetCode(), "Guest");  // plays no hand
-  ASSERT_TRUE(RunUntil([] { return Proc()->onlinePlayers.size() == 2; }));
+  ASSERT_TRUE(RunUntil([] { return PrivateController()->onlinePlayers.size() == 2; }));
   ASSERT_TRUE(Tap("RequestStartMatches"));
-  ASSERT_TRUE(RunUntil([] { return !Proc()->waitingForMatch; }));
-  auto* c = Proc();
+  ASSERT_TRUE(RunUntil([] { return !PrivateController()->waitingForMatch; }));
+  auto* c = PrivateController();
   // Frames into the staging at which the player taps.
   for (int moment : {0, 25, 90}) {
     SCOPED_TRACE("taps " + std::to_string(moment) + " frames into the staging");
@@ -131,16 +131,16 @@ TEST_F(PrivateOnlineTest, TheLobbysStatusGoesWhenTheFirstMatchStarts) {
     SCOPED_TRACE(allVsAll ? "all-vs-all" : "tournament");
     GameServer server;
     EnterFromQuestion(server.BaseUrl(), "");
-    ASSERT_TRUE(RunUntil([] { return Proc()->DoorsEverOpened() && Proc()->owner; }));
+    ASSERT_TRUE(RunUntil([] { return PrivateController()->DoorsEverOpened() && PrivateController()->owner; }));
     if (allVsAll) {
       ASSERT_TRUE(Tap("RequestNextType"));
-      ASSERT_TRUE(RunUntil([] { return Proc()->typeIndex == 1; }, 5));
+      ASSERT_TRUE(RunUntil([] { return PrivateController()->typeIndex == 1; }, 5));
     }
     RoomGuest guest(server.BaseUrl(), *Session()->GetCode(), "Guest");
     ASSERT_TRUE(RunUntil([] { return TextOf("GameMessage") == "The tournament will start soon"; }, 10))
         << TextOf("GameMessage");
     ASSERT_TRUE(Tap("RequestStartMatches"));
-    ASSERT_TRUE(RunUntil([] { return !Proc()->waitingForMatch && Proc()->attackOptions->activeInHierarchy(); }));
+    ASSERT_TRUE(RunUntil([] { return !PrivateController()->waitingForMatch && PrivateController()->attackOptions->activeInHierarchy(); }));
     for (int i = 0; i < 50; ++i) {  // and stays gone through the match's first second
       ASSERT_EQ(TextOf("GameMessage").find("start soon"), std::string::npos) << TextOf("GameMessage");
       Frame();

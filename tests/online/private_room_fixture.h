@@ -18,7 +18,7 @@
 using Json = nlohmann::ordered_json;
 
 namespace private_room {
-inline PrivateOnlineController* Proc() {
+inline PrivateOnlineController* PrivateController() {
   return engine::FindObjectOfType<PrivateOnlineController>();
 }
 
@@ -50,7 +50,7 @@ class PrivateOnlineTest : public OnlineTest {
     else
       question->JoinRoom();
     ASSERT_TRUE(RunUntil([] {
-      return engine::SceneManager::ActiveSceneName() == "PrivateOnlineMode" && Proc();
+      return engine::SceneManager::ActiveSceneName() == "PrivateOnlineMode" && PrivateController();
     })) << engine::SceneManager::ActiveSceneName();
   }
   OnlineModeSession* Session() { return engine::FindObjectOfType<OnlineModeSession>(); }

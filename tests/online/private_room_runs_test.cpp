@@ -62,21 +62,21 @@ class PrivateRoomRunTest : public PrivateOnlineTest {
     env.push_back("JANKEN_READY_TIMEOUT_MS=600000");
     server_.emplace(env);
     EnterFromQuestion(Url(), "");
-    EXPECT_TRUE(RunUntil([] { return Proc()->DoorsEverOpened() && Proc()->owner; }));
+    EXPECT_TRUE(RunUntil([] { return PrivateController()->DoorsEverOpened() && PrivateController()->owner; }));
     return Session()->GetCode().value_or("");
   }
   /// The owner's taps, each answered by the server before the next.
   void Configure(bool allVsAll, int size) {
     if (allVsAll) {
       ASSERT_TRUE(Tap("RequestNextType"));
-      ASSERT_TRUE(RunUntil([] { return Proc()->typeIndex == 1; }, 5));
+      ASSERT_TRUE(RunUntil([] { return PrivateController()->typeIndex == 1; }, 5));
     }
-    while (Proc()->maxPlayers < size) {
-      int before = Proc()->maxPlayers;
+    while (PrivateController()->maxPlayers < size) {
+      int before = PrivateController()->maxPlayers;
       ASSERT_TRUE(Tap("RequestMorePlayers"));
-      ASSERT_TRUE(RunUntil([&] { return Proc()->maxPlayers != before; }, 5));
+      ASSERT_TRUE(RunUntil([&] { return PrivateController()->maxPlayers != before; }, 5));
     }
-    ASSERT_EQ(Proc()->maxPlayers, size);
+    ASSERT_EQ(PrivateController()->maxPlayers, size);
   }
   std::string Url() const { return server_->BaseUrl(); }
   std::optional<GameServer> server_;
@@ -89,7 +89,7 @@ TEST_F(PrivateRoomRunTest, AllVsAllOfThreeToItsChampion) {
   RoomGuest ann(Url(), code, "Ann", "boymask", kRock);
   RoomGuest ben(Url(), code, "Ben", "oldwoman", kScissors);
   ASSERT_TRUE(
-      RunUntil([] { return Proc()->onlinePlayers.size() == 3 && Proc()->startButton->interactable; }));
+      RunUntil([] { return PrivateController()->onlinePlayers.size() == 3 && PrivateController()->startButton->interactable; }));
   std::map<std::string, RoomGuest*> guests{{ann.Id(), &ann}, {ben.Id(), &ben}};
   ASSERT_TRUE(Tap("RequestStartMatches"));
 
@@ -109,7 +109,7 @@ TEST_F(PrivateRoomRunTest, AllVsAllOfThreeToItsChampion) {
     return false;
   };
   auto step = [&] {
-    auto* c = Proc();
+    auto* c = PrivateController();
     if (c->isShowingChampion) return true;
     // A decided match has just been staged: the row and the fighters' hearts hold the
     // server's lives, and a knockout was a strong hit that sent the loser off.
@@ -188,17 +188,17 @@ TEST_F(PrivateRoomRunTest, AllVsAllOfThreeToItsChampion) {
 
   // The last one standing is crowned; the row still shows the two knocked out in grey.
   EXPECT_EQ(TextOf("ChampionName"), "Hoster");
-  EXPECT_EQ(ann.Last("FINISH").value("winner", ""), Proc()->manager->Id());
+  EXPECT_EQ(ann.Last("FINISH").value("winner", ""), PrivateController()->manager->Id());
   int out = 0;
-  for (auto& d : Proc()->playersDeathmatchDisplayers->playersDisplayers) out += d->lifesLabel->text == "x0";
+  for (auto& d : PrivateController()->playersDeathmatchDisplayers->playersDisplayers) out += d->lifesLabel->text == "x0";
   EXPECT_EQ(out, 2);
   ASSERT_TRUE(RunUntil(
       [] {
-        auto* c = Proc();
+        auto* c = PrivateController();
         return c->configLayer->activeSelf() && !c->openingDoors && !c->closingDoors;
       },
       20));
-  EXPECT_TRUE(Proc()->playersDeathmatchDisplayers->IsClear());
+  EXPECT_TRUE(PrivateController()->playersDeathmatchDisplayers->IsClear());
 }
 
 TEST_F(PrivateRoomRunTest, TournamentOfFourShownRoundByRound) {
@@ -211,13 +211,13 @@ TEST_F(PrivateRoomRunTest, TournamentOfFourShownRoundByRound) {
   RoomGuest ben(Url(), code, "Ben", "oldwoman", kPaper);
   RoomGuest cid(Url(), code, "Cid", "adultman", kScissors);
   ASSERT_TRUE(
-      RunUntil([] { return Proc()->onlinePlayers.size() == 4 && Proc()->startButton->interactable; }));
+      RunUntil([] { return PrivateController()->onlinePlayers.size() == 4 && PrivateController()->startButton->interactable; }));
   std::map<std::string, RoomGuest*> guests{{ann.Id(), &ann}, {ben.Id(), &ben}, {cid.Id(), &cid}};
   std::map<std::string, std::string> names{{ann.Id(), "Ann"}, {ben.Id(), "Ben"}, {cid.Id(), "Cid"}};
-  names[Proc()->manager->Id()] = "Hoster";
+  names[PrivateController()->manager->Id()] = "Hoster";
   ASSERT_TRUE(Tap("RequestStartMatches"));
 
-  auto* phases = Proc()->phasesLayer.get();
+  auto* phases = PrivateController()->phasesLayer.get();
   auto slots = [](const engine::Ref<engine::GameObject>& g) {
     return g->GetComponentsInChildren<OnlinePlayerDisplayer>(true);
   };
@@ -226,7 +226,7 @@ TEST_F(PrivateRoomRunTest, TournamentOfFourShownRoundByRound) {
   bool bracketWasShown = false, wasStaging = false;
   std::vector<std::string> banners;
   auto step = [&] {
-    auto* c = Proc();
+    auto* c = PrivateController();
     if (c->isShowingChampion) return true;
     bool shown =
         phases->gameObject()->activeSelf() && c->DoorsEverOpened() && !c->openingDoors && !c->closingDoors;
@@ -292,11 +292,11 @@ TEST_F(PrivateRoomRunTest, TournamentOfFourShownRoundByRound) {
   EXPECT_NE(std::find(banners.begin(), banners.end(), "Semifinals"), banners.end());
   EXPECT_EQ(banners.back(), "The Final");
   EXPECT_EQ(TextOf("ChampionName"), "Hoster");
-  EXPECT_EQ(ann.All("MATCH")[0]["match"]["players"][0].value("id", "") == Proc()->manager->Id() ||
-                ann.All("MATCH")[0]["match"]["players"][1].value("id", "") == Proc()->manager->Id(),
+  EXPECT_EQ(ann.All("MATCH")[0]["match"]["players"][0].value("id", "") == PrivateController()->manager->Id() ||
+                ann.All("MATCH")[0]["match"]["players"][1].value("id", "") == PrivateController()->manager->Id(),
             true)
       << "the game fights the first semifinal";
   // Nobody fights in a tournament for lives, and nobody is asked for a go-ahead.
-  EXPECT_TRUE(Proc()->playersDeathmatchDisplayers->IsClear());
-  EXPECT_FALSE(Proc()->playerOneDisplayer->livesDisplayer->gameObject()->activeSelf());
+  EXPECT_TRUE(PrivateController()->playersDeathmatchDisplayers->IsClear());
+  EXPECT_FALSE(PrivateController()->playerOneDisplayer->livesDisplayer->gameObject()->activeSelf());
 }

@@ -24,7 +24,7 @@
 namespace {
 using namespace std::chrono_literals;
 
-PublicOnlineController* Puoc() { return engine::FindObjectOfType<PublicOnlineController>(); }
+PublicOnlineController* PublicController() { return engine::FindObjectOfType<PublicOnlineController>(); }
 OnlineModeSession* Session() { return engine::FindObjectOfType<OnlineModeSession>(); }
 
 bool Tap(const std::string& name) {
@@ -44,7 +44,7 @@ int Games() {
 }
 
 bool PicksOpen() {
-  auto* c = Puoc();
+  auto* c = PublicController();
   auto* doors = TransitionDoors::_this;
   return c && c->room && !c->attackSelected && !c->inGameRoutine && !c->IsOffline() && doors && doors->isOpen &&
          !doors->isOpening() && c->attackOptions && c->attackOptions->gameObject()->activeSelf();
@@ -59,12 +59,12 @@ struct Phase {
 
 const Phase kPhases[] = {
     // Once the server has spoken: a connection that has had no event yet has nothing to resume from.
-    {"WaitingForARival", [] { return !Puoc()->IsOffline() && !Puoc()->room && TextOf("GameMessage") == "Looking for a rival…"; },
+    {"WaitingForARival", [] { return !PublicController()->IsOffline() && !PublicController()->room && TextOf("GameMessage") == "Looking for a rival…"; },
      false},
-    {"DoorsOpening", [] { return Puoc()->room && TransitionDoors::_this->isOpening(); }, false},
+    {"DoorsOpening", [] { return PublicController()->room && TransitionDoors::_this->isOpening(); }, false},
     {"PicksOpen", PicksOpen, false},
-    {"Staging", [] { return Puoc()->inGameRoutine; }, true},
-    {"Results", [] { return Games() > 0 && !Puoc()->inGameRoutine; }, true},
+    {"Staging", [] { return PublicController()->inGameRoutine; }, true},
+    {"Results", [] { return Games() > 0 && !PublicController()->inGameRoutine; }, true},
 };
 
 }  // namespace
@@ -75,13 +75,13 @@ class PublicConnectionFaults : public OnlineTest {
   void Play(int games) {
     int target = Games() + games;
     for (int round = 0; round < 20 && Games() < target; ++round) {
-      ASSERT_TRUE(RunUntil([] { return PicksOpen() || (Puoc()->room && Puoc()->attackSelected); }, 40))
+      ASSERT_TRUE(RunUntil([] { return PicksOpen() || (PublicController()->room && PublicController()->attackSelected); }, 40))
           << TextOf("GameMessage");
       if (PicksOpen()) {
         ASSERT_TRUE(Tap("SelectScissors"));
       }
       int before = Games();
-      ASSERT_TRUE(RunUntil([&] { return Games() > before && !Puoc()->inGameRoutine; }, 40));
+      ASSERT_TRUE(RunUntil([&] { return Games() > before && !PublicController()->inGameRoutine; }, 40));
     }
     ASSERT_GE(Games(), target);
   }
@@ -112,7 +112,7 @@ class PublicConnectionFaults : public OnlineTest {
   // which show the server's totals of the same run.
   void LeaveAndCompare(GameServer& server) {
     auto* s = Session();
-    ASSERT_TRUE(RunUntil([] { return !Puoc()->inGameRoutine; }));
+    ASSERT_TRUE(RunUntil([] { return !PublicController()->inGameRoutine; }));
     Tally before = ServerTally(server);
     EXPECT_EQ(s->GetVictories(), before.wins);
     EXPECT_EQ(s->GetDefeats(), before.losses);
@@ -142,8 +142,8 @@ TEST_P(PublicCutRiddenOut, IsResumedAndTheRunGoesOn) {
   GameServer server({"JANKEN_CPU_WAIT_MS=700", "JANKEN_PAIR_DELAY_MS=50", "JANKEN_TRIPLE_CHANCE=0"});
   FaultProxy proxy(server.port());
   EnterPublicScene(proxy.BaseUrl());
-  ASSERT_TRUE(RunUntil([] { return Puoc() && !Puoc()->IsOffline(); }));
-  ASSERT_TRUE(Puoc()->manager->ServerKeepsSessions());
+  ASSERT_TRUE(RunUntil([] { return PublicController() && !PublicController()->IsOffline(); }));
+  ASSERT_TRUE(PublicController()->manager->ServerKeepsSessions());
   if (phase.pickFirst) {
     ASSERT_TRUE(RunUntil(PicksOpen, 30));
     ASSERT_TRUE(Tap("SelectScissors"));
@@ -152,20 +152,20 @@ TEST_P(PublicCutRiddenOut, IsResumedAndTheRunGoesOn) {
   int gamesBefore = Games();
 
   proxy.Cut(cut);
-  ASSERT_TRUE(RunUntil([] { return Puoc()->IsOffline(); }, 10));
+  ASSERT_TRUE(RunUntil([] { return PublicController()->IsOffline(); }, 10));
   // Offline: the panel shows the wait; no door opens and no hand goes out.
-  auto* panel = Puoc()->offlinePanel.get();
+  auto* panel = PublicController()->offlinePanel.get();
   ASSERT_TRUE(RunUntil([&] { return panel->IsShown(); }, 5));
   RunFor(0.3);
   EXPECT_EQ(TextOf("OfflineTitle").rfind("Reconnecting", 0), 0u) << TextOf("OfflineTitle");
   EXPECT_FALSE(TransitionDoors::_this->isOpening()) << "no door opens offline";
-  int turn = Puoc()->currentTurn;
+  int turn = PublicController()->currentTurn;
   Tap("SelectRock");
-  Puoc()->SelectPaper();  // even a call that bypasses the shade
-  EXPECT_EQ(Puoc()->currentTurn, turn) << "no pick is taken offline";
+  PublicController()->SelectPaper();  // even a call that bypasses the shade
+  EXPECT_EQ(PublicController()->currentTurn, turn) << "no pick is taken offline";
 
-  ASSERT_TRUE(RunUntil([] { return !Puoc()->IsOffline() || Puoc()->SessionLost(); }, cut.count() / 1000.0 + 20));
-  ASSERT_FALSE(Puoc()->SessionLost()) << "the server kept the session";
+  ASSERT_TRUE(RunUntil([] { return !PublicController()->IsOffline() || PublicController()->SessionLost(); }, cut.count() / 1000.0 + 20));
+  ASSERT_FALSE(PublicController()->SessionLost()) << "the server kept the session";
   EXPECT_FALSE(panel->IsShown());
   EXPECT_GE(Games(), gamesBefore) << "nothing booked before the cut is lost";
   Play(1);
@@ -200,7 +200,7 @@ TEST_P(PublicSessionLost, SaysSoAndReturnsToTheModeSelection) {
   auto server = std::make_unique<GameServer>(env);
   FaultProxy proxy(server->port());
   EnterPublicScene(proxy.BaseUrl());
-  ASSERT_TRUE(RunUntil([] { return Puoc() && !Puoc()->IsOffline(); }));
+  ASSERT_TRUE(RunUntil([] { return PublicController() && !PublicController()->IsOffline(); }));
   if (c.phase->pickFirst) {
     ASSERT_TRUE(RunUntil(PicksOpen, 30));
     ASSERT_TRUE(Tap("SelectScissors"));
@@ -213,7 +213,7 @@ TEST_P(PublicSessionLost, SaysSoAndReturnsToTheModeSelection) {
   } else {
     proxy.Cut(3000ms);
   }
-  ASSERT_TRUE(RunUntil([] { return Puoc() && Puoc()->SessionLost(); }, 30));
+  ASSERT_TRUE(RunUntil([] { return PublicController() && PublicController()->SessionLost(); }, 30));
   EXPECT_EQ(TextOf("OfflineTitle"), "The connection was lost for too long: this game could not be resumed.");
   EXPECT_TRUE(server->LogLines("\"public.join\"").empty() || !c.restart) << "no fresh run on the new server";
   ASSERT_TRUE(RunUntil([] { return SceneIs("OnlineModeSelectionType"); }, 30));
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(AtEachPhase, PublicSessionLost, ::testing::ValuesIn(Pub
 TEST_F(PublicConnectionFaults, NoServerAtAllOffersRetryAndBack) {
   FaultProxy proxy(1);  // nothing listens behind it
   EnterPublicScene(proxy.BaseUrl());
-  auto* panel = Puoc()->offlinePanel.get();
+  auto* panel = PublicController()->offlinePanel.get();
   ASSERT_TRUE(RunUntil([&] { return panel->shade->activeSelf(); }, 5));
   EXPECT_EQ(TextOf("OfflineTitle"), "Connecting…");
   EXPECT_FALSE(Tap("RetryConnection")) << "no buttons while still trying";
@@ -266,7 +266,7 @@ TEST_F(PublicConnectionFaults, ALeaveConfirmedOfflineIsSentToTheResumedSession) 
   Play(1);
   int victories = Session()->GetVictories();
   proxy.Cut(3000ms);
-  ASSERT_TRUE(RunUntil([] { return Puoc()->IsOffline(); }, 10));
+  ASSERT_TRUE(RunUntil([] { return PublicController()->IsOffline(); }, 10));
   engine::Input::PressBack();
   RunFor(0.3);
   ASSERT_TRUE(Tap("Confirm")) << "the exit dialog stands over the offline shade";

@@ -16,7 +16,7 @@
 namespace {
 using namespace std::chrono_literals;
 
-PublicOnlineController* Puoc() { return engine::FindObjectOfType<PublicOnlineController>(); }
+PublicOnlineController* PublicController() { return engine::FindObjectOfType<PublicOnlineController>(); }
 
 bool Tap(const std::string& name) {
   auto* go = engine::World::Get().Find(name);
@@ -24,12 +24,12 @@ bool Tap(const std::string& name) {
 }
 
 bool Opening() {
-  auto* c = Puoc();
+  auto* c = PublicController();
   return c && c->room && TransitionDoors::_this->isOpening();
 }
 
 bool PicksOpen() {
-  auto* c = Puoc();
+  auto* c = PublicController();
   auto* doors = TransitionDoors::_this;
   return c && c->room && !c->attackSelected && !c->inGameRoutine && !c->IsOffline() && doors->isOpen &&
          !doors->isOpening() && c->attackOptions->gameObject()->activeSelf();
@@ -49,16 +49,16 @@ TEST_P(PublicDoorMoments, LeavingReachesTheResults) {
   SCOPED_TRACE("leave confirmed " + std::to_string(moment) + " frames into the opening");
   ASSERT_TRUE(RunUntil(Opening, 30));
   for (int i = 0; i < moment; ++i) Frame();
-  Puoc()->Back();  // what the exit dialog's Confirm does
+  PublicController()->Back();  // what the exit dialog's Confirm does
   ASSERT_TRUE(RunUntil([] { return SceneIs("PublicOnlineModeResults"); }, 20))
       << "no hang behind the doors: scene " << engine::SceneManager::ActiveSceneName() << " transition "
       << SceneLoaderManager::transitionInProgress << " opening " << TransitionDoors::_this->isOpening()
       << " closing " << TransitionDoors::_this->isClosing() << " open " << TransitionDoors::_this->isOpen
-      << " controller " << (Puoc() != nullptr) << " ever " << (Puoc() && Puoc()->DoorsEverOpened());
+      << " controller " << (PublicController() != nullptr) << " ever " << (PublicController() && PublicController()->DoorsEverOpened());
   EXPECT_FALSE(TransitionDoors::_this->isOpening());
   EXPECT_FALSE(TransitionDoors::_this->isClosing());
   engine::FindObjectOfType<PublicOnlineModeResults>()->Retry();
-  ASSERT_TRUE(RunUntil([] { return engine::SceneManager::ActiveSceneName() == "PublicOnlineMode" && Puoc(); }));
+  ASSERT_TRUE(RunUntil([] { return engine::SceneManager::ActiveSceneName() == "PublicOnlineMode" && PublicController(); }));
 }
 
 TEST_P(PublicDoorMoments, ADropTurnsTheDoorsAndResumesTheGame) {
@@ -68,29 +68,29 @@ TEST_P(PublicDoorMoments, ADropTurnsTheDoorsAndResumesTheGame) {
   EnterPublicScene(proxy.BaseUrl());
   SCOPED_TRACE("dropped " + std::to_string(moment) + " frames into the opening");
   ASSERT_TRUE(RunUntil(Opening, 30)) << engine::SceneManager::ActiveSceneName();
-  std::string room = *Puoc()->room;
+  std::string room = *PublicController()->room;
   for (int i = 0; i < moment; ++i) Frame();
   proxy.Cut(1000ms);
-  ASSERT_TRUE(RunUntil([] { return Puoc()->IsOffline(); }, 10));
+  ASSERT_TRUE(RunUntil([] { return PublicController()->IsOffline(); }, 10));
   bool wasOpening = TransitionDoors::_this->isOpening();
   // Offline, doors still opening turn round and come to rest shut; doors already open stay
   // open under the shade. Either way no hand can be given.
   ASSERT_TRUE(RunUntil([] { return !TransitionDoors::_this->isOpening() && !TransitionDoors::_this->isClosing(); }, 5));
-  if (Puoc()->IsOffline()) {
+  if (PublicController()->IsOffline()) {
     if (wasOpening) {
       EXPECT_FALSE(TransitionDoors::_this->isOpen);
     }
-    EXPECT_FALSE(Puoc()->attackOptions->gameObject()->activeSelf());
+    EXPECT_FALSE(PublicController()->attackOptions->gameObject()->activeSelf());
   }
   // Back online: the same game opens and takes the hand.
   ASSERT_TRUE(RunUntil(PicksOpen, 30));
-  EXPECT_EQ(*Puoc()->room, room);
+  EXPECT_EQ(*PublicController()->room, room);
   // Played to its end (a tie replays in the same room).
   ASSERT_TRUE(RunUntil(
       [] {
-        if (!Puoc()) return true;  // on the way to the results
+        if (!PublicController()) return true;  // on the way to the results
         if (PicksOpen()) Tap("SelectRock");
-        return !Puoc()->room && !Puoc()->inGameRoutine;
+        return !PublicController()->room && !PublicController()->inGameRoutine;
       },
       60));
 }

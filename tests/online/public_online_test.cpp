@@ -23,7 +23,7 @@
 #include "widgets/lives_displayer.h"
 
 namespace {
-PublicOnlineController* Puoc() { return engine::FindObjectOfType<PublicOnlineController>(); }
+PublicOnlineController* PublicController() { return engine::FindObjectOfType<PublicOnlineController>(); }
 
 bool Tap(const std::string& name) {
   auto* go = engine::World::Get().Find(name);
@@ -45,7 +45,7 @@ class PublicOnlineTest : public OnlineTest {
 TEST_F(PublicOnlineTest, RunAgainstTheComputerEndsOnTheResults) {
   GameServer server({"JANKEN_CPU_WAIT_MS=300", "JANKEN_TRIPLE_CHANCE=0", "JANKEN_PAIR_DELAY_MS=50"});
   EnterPublicScene(server.BaseUrl());
-  ASSERT_TRUE(RunUntil([] { return Puoc()->DoorsEverOpened(); })) << TextOf("GameMessage");
+  ASSERT_TRUE(RunUntil([] { return PublicController()->DoorsEverOpened(); })) << TextOf("GameMessage");
 
   // SETUP carried the session's name and fighter; the opponent is the server's computer.
   auto joins = server.LogLines("\"public.join\"");
@@ -59,28 +59,28 @@ TEST_F(PublicOnlineTest, RunAgainstTheComputerEndsOnTheResults) {
   EXPECT_NE(cpus[0].find("\"name\":\"" + TextOf("OpponentName") + "\""), std::string::npos) << cpus[0];
   EXPECT_EQ(TextOf("PlayerName"), "Alice");
   // The server counts one player: the count is read in the singular.
-  EXPECT_TRUE(RunUntil([] { auto* m = Puoc()->playersOnlineMessage.get(); return m && m->text == "1 player online"; }, 5))
-      << Puoc()->playersOnlineMessage->text;
+  EXPECT_TRUE(RunUntil([] { auto* m = PublicController()->playersOnlineMessage.get(); return m && m->text == "1 player online"; }, 5))
+      << PublicController()->playersOnlineMessage->text;
 
   // Play hands until a game is decided (ties replay in the same room).
   auto* s = Session();
   for (int round = 0; round < 12 && s->GetVictories() + s->GetDefeats() == 0; ++round) {
-    ASSERT_TRUE(RunUntil([] { auto* c = Puoc(); return c->room && !c->attackSelected && !c->inGameRoutine; }));
+    ASSERT_TRUE(RunUntil([] { auto* c = PublicController(); return c->room && !c->attackSelected && !c->inGameRoutine; }));
     ASSERT_TRUE(Tap("SelectScissors"));
-    EXPECT_TRUE(Puoc()->attackSelected);
+    EXPECT_TRUE(PublicController()->attackSelected);
     int before = s->GetVictories() + s->GetDefeats() + s->GetTies();
-    ASSERT_TRUE(RunUntil([&] { return s->GetVictories() + s->GetDefeats() + s->GetTies() > before && !Puoc()->inGameRoutine; }));
+    ASSERT_TRUE(RunUntil([&] { return s->GetVictories() + s->GetDefeats() + s->GetTies() > before && !PublicController()->inGameRoutine; }));
   }
   ASSERT_EQ(s->GetVictories() + s->GetDefeats(), 1);
   // The echo of the verdict: hearts, streak dots and the floor panel.
-  auto* lives = Puoc()->playerLiveDisplayer.get();
+  auto* lives = PublicController()->playerLiveDisplayer.get();
   EXPECT_EQ(lives->GetLives(), 3 - s->GetDefeats());
   EXPECT_EQ(lives->GetStreak(), s->GetVictories());
-  EXPECT_EQ(Puoc()->levelDisplayer->GetDisplayer()->text, std::to_string(s->GetLevel()));
+  EXPECT_EQ(PublicController()->levelDisplayer->GetDisplayer()->text, std::to_string(s->GetLevel()));
   EXPECT_TRUE(RunUntil([] { return TextOf("PositionValue") == "1" && TextOf("TotalValue") == "1"; }, 5));
 
   // Leaving through the exit dialog: the server's totals are shown on the results.
-  ASSERT_TRUE(RunUntil([] { return !Puoc()->inGameRoutine; }));
+  ASSERT_TRUE(RunUntil([] { return !PublicController()->inGameRoutine; }));
   ASSERT_TRUE(Tap("ShowExitDialog"));
   RunFor(0.2);
   ASSERT_TRUE(Tap("Confirm"));
@@ -117,11 +117,11 @@ TEST_F(PublicOnlineTest, LeavingBeforeTheDoorsEverOpened) {
     SCOPED_TRACE("no server: the second back leaves without waiting");
     EnterPublicScene("http://127.0.0.1:1");
     RunFor(0.5);
-    Puoc()->Back();
+    PublicController()->Back();
     RunFor(0.3);
-    Puoc()->Back();
+    PublicController()->Back();
     ASSERT_TRUE(RunUntil([] { return SceneIs("OnlineModeSelectionType"); }, 10));
-    EXPECT_FALSE(Puoc());
+    EXPECT_FALSE(PublicController());
   }
   Reset();
   RegisterScenes();
@@ -131,8 +131,8 @@ TEST_F(PublicOnlineTest, LeavingBeforeTheDoorsEverOpened) {
     EnterPublicScene(server.BaseUrl());
     ASSERT_TRUE(RunUntil([&] { return !server.LogLines("\"public.join\"").empty(); }));
     RunFor(0.5);
-    EXPECT_FALSE(Puoc()->DoorsEverOpened());
-    Puoc()->Back();
+    EXPECT_FALSE(PublicController()->DoorsEverOpened());
+    PublicController()->Back();
     ASSERT_TRUE(RunUntil([] { return SceneIs("PublicOnlineModeResults"); }, 10));
   }
 }
@@ -140,8 +140,8 @@ TEST_F(PublicOnlineTest, LeavingBeforeTheDoorsEverOpened) {
 TEST_F(PublicOnlineTest, ATapOnTheRankingHidesAndShowsIt) {
   GameServer server({"JANKEN_CPU_WAIT_MS=300"});
   EnterPublicScene(server.BaseUrl());
-  ASSERT_TRUE(RunUntil([] { return Puoc()->DoorsEverOpened(); }));  // shut doors cover the ranking
-  auto* ranking = Puoc()->rankingDisplayer.get();
+  ASSERT_TRUE(RunUntil([] { return PublicController()->DoorsEverOpened(); }));  // shut doors cover the ranking
+  auto* ranking = PublicController()->rankingDisplayer.get();
   auto* position = ranking->positionValue.get();
   ASSERT_TRUE(ranking->IsShown());
   ASSERT_TRUE(Tap("ToggleRanking"));
@@ -157,7 +157,7 @@ TEST_F(PublicOnlineTest, ATapOnTheRankingHidesAndShowsIt) {
 TEST_F(PublicOnlineTest, TheSearchShowsItsTimeATipAndACancelThatAsksLikeTheBackKey) {
   GameServer server({"JANKEN_CPU_WAIT_MS=600000"});
   EnterPublicScene(server.BaseUrl());
-  auto* wait = Puoc()->matchingWait.get();
+  auto* wait = PublicController()->matchingWait.get();
   ASSERT_NE(wait, nullptr);
   ASSERT_TRUE(RunUntil([&] { return wait->IsShown(); })) << TextOf("GameMessage");
   EXPECT_EQ(TextOf("GameMessage"), "Looking for a rival…");
@@ -195,9 +195,9 @@ TEST_F(PublicOnlineTest, TheSearchShowsItsTimeATipAndACancelThatAsksLikeTheBackK
 TEST_F(PublicOnlineTest, TheSearchPanelGoesWhenTheGameOpens) {
   GameServer server({"JANKEN_CPU_WAIT_MS=400", "JANKEN_PAIR_DELAY_MS=50"});
   EnterPublicScene(server.BaseUrl());
-  auto* wait = Puoc()->matchingWait.get();
+  auto* wait = PublicController()->matchingWait.get();
   ASSERT_TRUE(RunUntil([&] { return wait->IsShown(); }));
-  ASSERT_TRUE(RunUntil([] { return Puoc()->DoorsEverOpened(); }));
+  ASSERT_TRUE(RunUntil([] { return PublicController()->DoorsEverOpened(); }));
   EXPECT_FALSE(wait->IsShown());
   EXPECT_FALSE(Tap("CancelSearch"));
 }
@@ -214,11 +214,11 @@ TEST_F(PublicOnlineTest, NothingIsTakenWhileAVerdictAfterTheHandClockIsStaged) {
   for (int moment : {0, 25, 90}) {
     SCOPED_TRACE("taps " + std::to_string(moment) + " frames into the staging");
     ASSERT_TRUE(RunUntil([] {
-      auto* c = Puoc();
+      auto* c = PublicController();
       return c && c->room && !c->attackSelected && !c->inGameRoutine && c->attackOptions->gameObject()->activeInHierarchy() && c->turns == 3 &&
              TransitionDoors::_this->isOpen && !TransitionDoors::_this->isOpening();
     }, 30));
-    auto* c = Puoc();
+    auto* c = PublicController();
     EXPECT_EQ(c->currentTurn, 0) << "a game's hands start empty";
     ASSERT_TRUE(Tap("SelectScissors"));
     ASSERT_EQ(c->currentTurn, 1);

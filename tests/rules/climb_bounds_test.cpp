@@ -79,7 +79,9 @@ TEST_F(ClimbBoundsTest, TheGamesOwnBestAndWorstClimbsPassTheServersCheck) {
     EXPECT_EQ(ServerVerdict(floor, score, combo, c.levels, ms), "") << c.what << ": floor " << floor << ", score "
                                                                     << score << ", combo " << combo;
     // The best climb is the bound itself: a point more is refused.
-    if (c.win) EXPECT_EQ(ServerVerdict(floor, score + 1, combo, c.levels, ms), "SCORE_OUT_OF_RANGE") << c.what;
+    if (c.win) {
+      EXPECT_EQ(ServerVerdict(floor, score + 1, combo, c.levels, ms), "SCORE_OUT_OF_RANGE") << c.what;
+    }
   }
 }
 

@@ -96,7 +96,7 @@ TEST_F(DuelBooking, TurnsAreBookedInTheSessionOnlyWhenThereIsOne) {
   EXPECT_EQ(Duel::CalcResult(A::Scissors, A::Rock, session), S::Lose);
   EXPECT_EQ(session->combos, (std::vector<int32_t>{100, 0}));
   EXPECT_EQ(session->GetAttackSequence(), (std::vector<A>{A::Rock, A::Paper, A::Rock, A::Scissors}));
-  EXPECT_EQ(session->GetParcialResultsSequence(), (std::vector<int32_t>{1, 1, 0, -1}));
+  EXPECT_EQ(session->TurnResults(), (std::vector<int32_t>{1, 1, 0, -1}));
 
   // No session: the right result, nothing booked anywhere.
   EXPECT_EQ(Duel::CalcResult(A::Rock, A::MagicWand, nullptr), S::Lose);

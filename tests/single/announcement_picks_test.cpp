@@ -12,7 +12,7 @@ namespace {
 class AnnouncementPicks : public SingleSceneTest {
  protected:
   bool Announcing() const {
-    auto* banner = smc && smc->referee ? smc->referee->announcement.get() : nullptr;
+    auto* banner = singleController && singleController->referee ? singleController->referee->announcement.get() : nullptr;
     return banner && banner->activeSelf();
   }
   /// Wins floor 3 (whose CPU keeps one hand at difficulty 0) and waits for floor 5's
@@ -20,12 +20,12 @@ class AnnouncementPicks : public SingleSceneTest {
   /// three-turn floor for this seed.
   std::optional<Attacks> WinFloor3IntoTheAnnouncement(uint64_t seed) {
     StartClimb({.floor = 3, .seed = seed});
-    if (!RunUntil([this] { return smc->CanTakePicks() && smc->refereeFirstShoutReady; }, 15)) return std::nullopt;
+    if (!RunUntil([this] { return singleController->CanTakePicks() && singleController->refereeFirstShoutReady; }, 15)) return std::nullopt;
     Frames(1);  // the countdown's first frame draws the CPU's hand
-    Attacks previous = smc->cpuAttack;
+    Attacks previous = singleController->cpuAttack;
     EXPECT_EQ(Automation::Tap("SelectOption:" + std::to_string(Beating(previous))), "");
-    if (!RunUntil([this] { return session->GetLevel() == 5 && smc->CanTakePicks(); }, 20)) return std::nullopt;
-    if (smc->levelType != LevelType::Type::Triple) return std::nullopt;
+    if (!RunUntil([this] { return session->GetLevel() == 5 && singleController->CanTakePicks(); }, 20)) return std::nullopt;
+    if (singleController->levelType != LevelType::Type::Triple) return std::nullopt;
     EXPECT_TRUE(Announcing());
     return previous;
   }
@@ -46,21 +46,21 @@ TEST_F(AnnouncementPicks, APickAtAnyMomentOfTheAnnouncementMeetsTheHandShown) {
   for (float at : {0.f, 0.25f, 0.5f, 0.75f, 0.95f}) {
     SCOPED_TRACE("a pick " + std::to_string(at) + " of the way through the announcement");
     ASSERT_TRUE(WinFloor3IntoTheAnnouncement(seed));
-    RunSeconds(at * smc->referee->timeAnnouncement);
+    RunSeconds(at * singleController->referee->timeAnnouncement);
     ASSERT_TRUE(Announcing());
-    ASSERT_TRUE(smc->cpuController->preAttackDisplayer()->activeSelf()) << "the CPU shows a hand";
-    Attacks shown = smc->cpuController->GetCurrentAttack();
+    ASSERT_TRUE(singleController->cpuController->preAttackDisplayer()->activeSelf()) << "the CPU shows a hand";
+    Attacks shown = singleController->cpuController->GetCurrentAttack();
     ASSERT_EQ(Automation::Tap("SelectOption:" + std::to_string(Beating(shown))), "");
-    ASSERT_EQ(smc->currentTurn, 1);
-    EXPECT_EQ(smc->turnsAttacks[0][1], shown) << "judged against another hand than the one shown";
-    EXPECT_EQ(Duel::Compare(smc->turnsAttacks[0][0], smc->turnsAttacks[0][1]), 1);
+    ASSERT_EQ(singleController->currentTurn, 1);
+    EXPECT_EQ(singleController->turnsAttacks[0][1], shown) << "judged against another hand than the one shown";
+    EXPECT_EQ(Duel::Compare(singleController->turnsAttacks[0][0], singleController->turnsAttacks[0][1]), 1);
     EXPECT_FALSE(Announcing()) << "the pick ends the announcement";
     // The second turn's countdown: a pause and a resume show the CPU's hand again.
     Frames(2);
     ASSERT_EQ(Automation::Tap("Pause"), "");
-    EXPECT_FALSE(smc->cpuController->preAttackDisplayer()->activeSelf());
+    EXPECT_FALSE(singleController->cpuController->preAttackDisplayer()->activeSelf());
     ASSERT_EQ(Automation::Tap("Resume"), "");
-    EXPECT_TRUE(smc->cpuController->preAttackDisplayer()->activeSelf()) << "hidden for the rest of the level";
+    EXPECT_TRUE(singleController->cpuController->preAttackDisplayer()->activeSelf()) << "hidden for the rest of the level";
     TearDown();
     SetUp();
   }

@@ -32,8 +32,8 @@ class ClimbEnd : public SingleSceneTest {
  protected:
   /// Loses the current level on purpose.
   void LoseLevel() {
-    ASSERT_TRUE(RunUntil([this] { return smc && smc->CanTakePicks() && smc->refereeFirstShoutReady; }, 15));
-    while (smc->CanTakePicks()) smc->SelectOption(LosingTo(smc->cpuAttack));
+    ASSERT_TRUE(RunUntil([this] { return singleController && singleController->CanTakePicks() && singleController->refereeFirstShoutReady; }, 15));
+    while (singleController->CanTakePicks()) singleController->SelectOption(LosingTo(singleController->cpuAttack));
   }
 };
 
@@ -75,9 +75,9 @@ TEST_F(ClimbEnd, WithoutWaitingCharactersTheResultsFollowAndKeepTheCoins) {
   StartClimb({.floor = 1, .coins = 10, .lives = 1});
   // Win two floors (coins), then lose twice: the first loss after a win costs the last life.
   for (int i = 0; i < 2; ++i) {
-    ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks() && smc->refereeFirstShoutReady; }, 15));
-    smc->SelectOption(Beating(smc->cpuAttack));
-    ASSERT_TRUE(RunUntil([this] { return !smc->CanTakePicks(); }, 5));
+    ASSERT_TRUE(RunUntil([this] { return singleController->CanTakePicks() && singleController->refereeFirstShoutReady; }, 15));
+    singleController->SelectOption(Beating(singleController->cpuAttack));
+    ASSERT_TRUE(RunUntil([this] { return !singleController->CanTakePicks(); }, 5));
   }
   LoseLevel();
   // The game-over beat comes first, and a pause holds it.
@@ -127,14 +127,14 @@ TEST_F(ClimbEnd, AClimbLeftBeforeItsResultsKeepsItsCoinsAndScoreRecord) {
     SCOPED_TRACE(k.name);
     StartClimb({.floor = 1, .coins = 10, .lives = 1});
     SceneLoaderManager::EnteredFirstScene("SingleMode", "SingleModeSelection");  // as the selection leaves it
-    ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks() && smc->refereeFirstShoutReady; }, 15));
-    smc->SelectOption(Beating(smc->cpuAttack));
+    ASSERT_TRUE(RunUntil([this] { return singleController->CanTakePicks() && singleController->refereeFirstShoutReady; }, 15));
+    singleController->SelectOption(Beating(singleController->cpuAttack));
     ASSERT_TRUE(RunUntil([this] { return session->GetLevel() == 2; }, 15));
     if (k.way == Way::BackDuringTheGameOverBeat) {
       LoseLevel();
       ASSERT_TRUE(RunUntil([] { return Automation::AnyVisibleTextContains("Game over!"); }, 15));
     } else {
-      ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks() && smc->refereeFirstShoutReady; }, 15));
+      ASSERT_TRUE(RunUntil([this] { return singleController->CanTakePicks() && singleController->refereeFirstShoutReady; }, 15));
     }
     const int coins = session->GetCoins(), score = session->GetScore();
     ASSERT_GT(coins, 10) << "the won level brought coins";
@@ -179,7 +179,7 @@ class PauseMenu : public SingleSceneTest {};
 
 TEST_F(PauseMenu, OptionsComeBackToTheSameClimbAndBackLeavesIt) {
   StartClimb({.floor = 3});
-  ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks() && smc->refereeFirstShoutReady; }, 10));
+  ASSERT_TRUE(RunUntil([this] { return singleController->CanTakePicks() && singleController->refereeFirstShoutReady; }, 10));
   ASSERT_EQ(Automation::Tap("Pause"), "");
   ASSERT_EQ(Automation::Tap("OpenOptions"), "");
   EXPECT_EQ(Time::timeScale, 1) << "leaving the paused scene unpauses";
@@ -187,14 +187,14 @@ TEST_F(PauseMenu, OptionsComeBackToTheSameClimbAndBackLeavesIt) {
   RunSeconds(1);
   Input::PressBack();
   ASSERT_TRUE(RunUntil([] { return SceneManager::ActiveSceneName() == "SingleMode"; }, 10));
-  smc = FindObjectOfType<SingleModeController>();
-  ASSERT_TRUE(RunUntil([this] { return smc && smc->CanTakePicks(); }, 10));
+  singleController = FindObjectOfType<SingleModeController>();
+  ASSERT_TRUE(RunUntil([this] { return singleController && singleController->CanTakePicks(); }, 10));
   EXPECT_EQ(session->GetLevel(), 3) << "the same climb";
   // Once a hand is picked the options are closed to the level; Back leaves the climb.
-  smc->SelectOption(Beating(smc->cpuAttack));
-  smc->Pause();
-  EXPECT_FALSE(smc->pauseUIOptionsButton->interactable);
-  smc->OpenOptions();
+  singleController->SelectOption(Beating(singleController->cpuAttack));
+  singleController->Pause();
+  EXPECT_FALSE(singleController->pauseUIOptionsButton->interactable);
+  singleController->OpenOptions();
   ASSERT_EQ(Automation::Tap("Back"), "");
   EXPECT_EQ(Time::timeScale, 1);
   ASSERT_TRUE(RunUntil([] { return SceneManager::ActiveSceneName() == "SingleModeSelection"; }, 10));

@@ -132,10 +132,10 @@ class SingleSceneTest : public ::testing::Test {
     if (c.magicWands >= 0) session->magicWand = c.magicWands;
     if (c.zandokas >= 0) session->zandoka = c.zandokas;
     SceneManager::LoadSceneImmediately("SingleMode");
-    smc = FindObjectOfType<SingleModeController>();
-    EXPECT_TRUE(smc);
-    EXPECT_TRUE(RunUntil([this] { return smc && smc->isReady; }, 10)) << "the doors never opened";
-    return smc.get();
+    singleController = FindObjectOfType<SingleModeController>();
+    EXPECT_TRUE(singleController);
+    EXPECT_TRUE(RunUntil([this] { return singleController && singleController->isReady; }, 10)) << "the doors never opened";
+    return singleController.get();
   }
 
   /// The hand that beats, loses to or ties with `a`.
@@ -144,7 +144,7 @@ class SingleSceneTest : public ::testing::Test {
 
   std::string dataDir;
   Ref<SingleModeSession> session;
-  Ref<SingleModeController> smc;
+  Ref<SingleModeController> singleController;
 };
 
 }  // namespace sm

@@ -20,7 +20,7 @@ class HudLayout : public SingleSceneTest {};
 TEST_F(HudLayout, NoPieceCoversAnother) {
   for (int control : {0, 1}) {
     StartClimb({.floor = 12, .controlPosition = control, .magicWands = 1, .zandokas = 1});
-    ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks(); }, 15));
+    ASSERT_TRUE(RunUntil([this] { return singleController->CanTakePicks(); }, 15));
     // The combo counter shows from the second won turn on; its place is what matters here.
     World::Get().FindObjectOfType<ComboDisplayer>(true)->gameObject()->SetActive(true);
     ui_boxes::ExpectApart({"Lives/Plate", "Combo/Plate", "CoinsAndScorePlate", "Pause", "SelectOption:0",
@@ -35,9 +35,9 @@ TEST_F(HudLayout, NoPieceCoversAnother) {
 // display come down after a verdict and of the plates beside it.
 TEST_F(HudLayout, TheComboRecordStickerStaysClearOfTheDigitsAndTheFloorPanel) {
   StartClimb({.floor = 12});
-  ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks(); }, 15));
-  smc->comboDisplayer->SetValue(128, true);
-  smc->levelDisplayer->Show();
+  ASSERT_TRUE(RunUntil([this] { return singleController->CanTakePicks(); }, 15));
+  singleController->comboDisplayer->SetValue(128, true);
+  singleController->levelDisplayer->Show();
   RunSeconds(1.f);
   ui_boxes::ExpectApart({"Combo/NewRecord", "Combo/Value", "LevelDisplayer", "Lives/Plate", "CoinsAndScorePlate"});
 }
@@ -75,7 +75,7 @@ TEST_F(HudLayout, TheRefereesBubblesStayClearOfThePlates) {
     std::string context = control ? " (controls right)" : " (controls left)";
     // The first floor's lesson: the referee's line in a bubble over the ring.
     StartClimb({.floor = 0, .lessonsDone = false, .controlPosition = control});
-    ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks(); }, 15));
+    ASSERT_TRUE(RunUntil([this] { return singleController->CanTakePicks(); }, 15));
     World::Get().FindObjectOfType<ComboDisplayer>(true)->gameObject()->SetActive(true);
     auto plates = PlatesOnScreen();
     auto* referee = World::Get().FindObjectOfType<Referee>();
@@ -91,12 +91,12 @@ TEST_F(HudLayout, TheRefereesBubblesStayClearOfThePlates) {
     SetUp();
     // A later floor's countdown, every frame of it: each number's bubble as it swings.
     StartClimb({.floor = 12, .controlPosition = control});
-    ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks(); }, 15));
+    ASSERT_TRUE(RunUntil([this] { return singleController->CanTakePicks(); }, 15));
     World::Get().FindObjectOfType<ComboDisplayer>(true)->gameObject()->SetActive(true);
     plates = PlatesOnScreen();
     int seen = 0;
     const bool failedBefore = HasFailure();
-    for (int frame = 0; frame < 600 && smc->currentTurn == 0; ++frame) {
+    for (int frame = 0; frame < 600 && singleController->currentTurn == 0; ++frame) {
       Frames(1);
       for (auto& o : World::Get().objects()) {
         if (o->IsDestroyed() || !o->activeInHierarchy() || o->name.rfind("Bubble", 0) != 0) continue;

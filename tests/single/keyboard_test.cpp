@@ -26,23 +26,23 @@ class KeyboardPlay : public SingleSceneTest {
 
 TEST_F(KeyboardPlay, NumberKeysPickHandsAndPTogglesThePause) {
   StartClimb({.floor = 1});
-  ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks() && smc->refereeFirstShoutReady; }, 15));
+  ASSERT_TRUE(RunUntil([this] { return singleController->CanTakePicks() && singleController->refereeFirstShoutReady; }, 15));
 
   // P pauses; while the pause menu covers the hands their keys do nothing.
   Press(SDLK_p);
-  ASSERT_TRUE(RunUntil([this] { return smc->pauseUI->activeInHierarchy(); }, 2));
+  ASSERT_TRUE(RunUntil([this] { return singleController->pauseUI->activeInHierarchy(); }, 2));
   Frames(30);
   Press(SDLK_2);
   Frames(5);
-  EXPECT_EQ(smc->currentTurn, 0) << "a covered hand took its key";
+  EXPECT_EQ(singleController->currentTurn, 0) << "a covered hand took its key";
   Press(SDLK_p);
-  ASSERT_TRUE(RunUntil([this] { return !smc->pauseUI->activeInHierarchy(); }, 3));
+  ASSERT_TRUE(RunUntil([this] { return !singleController->pauseUI->activeInHierarchy(); }, 3));
   Frames(30);
 
   // 2 is Paper wherever the shuffle put its button.
   Press(SDLK_2);
-  ASSERT_TRUE(RunUntil([this] { return smc->currentTurn == 1; }, 3));
-  EXPECT_EQ(smc->turnsAttacks[0][0], Attacks::Paper);
+  ASSERT_TRUE(RunUntil([this] { return singleController->currentTurn == 1; }, 3));
+  EXPECT_EQ(singleController->turnsAttacks[0][0], Attacks::Paper);
 }
 
 }  // namespace

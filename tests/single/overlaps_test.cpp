@@ -12,7 +12,7 @@ namespace {
 
 class Overlaps : public SingleSceneTest {
  protected:
-  void WaitForPicks() { ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks() && smc->refereeFirstShoutReady; }, 15)); }
+  void WaitForPicks() { ASSERT_TRUE(RunUntil([this] { return singleController->CanTakePicks() && singleController->refereeFirstShoutReady; }, 15)); }
   static void PressBack() {
     Input::PressBack();
     Frames(2);
@@ -25,14 +25,14 @@ TEST_F(Overlaps, BackInALevelPausesAndASecondBackLeavesThroughThePauseMenu) {
   WaitForPicks();
   PressBack();
   EXPECT_EQ(Time::timeScale, 0) << "the back key opens the pause menu, as the pause button does";
-  EXPECT_TRUE(smc->pauseUI->activeSelf());
+  EXPECT_TRUE(singleController->pauseUI->activeSelf());
   EXPECT_FALSE(SceneLoaderManager::TransitionRunning());
   ASSERT_TRUE(session) << "the climb goes on";
   EXPECT_EQ(session->GetLevel(), 3);
   // Resumed, the level goes on where it was.
   ASSERT_EQ(Automation::Tap("Resume"), "");
   EXPECT_EQ(Time::timeScale, 1);
-  EXPECT_TRUE(smc->CanTakePicks());
+  EXPECT_TRUE(singleController->CanTakePicks());
   // Back, and Back again: the second leaves through the pause menu's own Back.
   PressBack();
   ASSERT_EQ(Time::timeScale, 0);
@@ -50,7 +50,7 @@ TEST_F(Overlaps, AHiddenWindowComesBackToThePauseMenu) {
   SDL_PushEvent(&hidden);
   Frames(1);
   EXPECT_EQ(Time::timeScale, 0);
-  EXPECT_TRUE(smc->pauseUI->activeSelf());
+  EXPECT_TRUE(singleController->pauseUI->activeSelf());
   // Hidden again while paused: the pause stays.
   SDL_PushEvent(&hidden);
   Frames(1);
@@ -61,11 +61,11 @@ TEST_F(Overlaps, NoPauseOnceTheSceneIsBeingLeft) {
   // The last life lost: the doors close towards the results. A pause now would stop them.
   StartClimb({.floor = 1, .lives = 1, .goingUp = true});
   WaitForPicks();
-  while (smc->CanTakePicks()) smc->SelectOption(LosingTo(smc->cpuAttack));
+  while (singleController->CanTakePicks()) singleController->SelectOption(LosingTo(singleController->cpuAttack));
   ASSERT_TRUE(RunUntil([] { return SceneLoaderManager::TransitionRunning(); }, 20));
-  smc->Pause();
+  singleController->Pause();
   EXPECT_EQ(Time::timeScale, 1);
-  EXPECT_FALSE(smc->pauseUI->activeSelf());
+  EXPECT_FALSE(singleController->pauseUI->activeSelf());
   ASSERT_TRUE(RunUntil([] { return SceneManager::ActiveSceneName() == "SingleModeResults"; }, 10));
 }
 
@@ -75,7 +75,7 @@ TEST_F(Overlaps, BackDuringTheSlowDownWaitsForNormalTime) {
   SceneLoaderManager::previousScene = "SingleModeSelection";
   WaitForPicks();
   session->timeMaster = 1;
-  smc->attackOptions->UpdateUI();
+  singleController->attackOptions->UpdateUI();
   ASSERT_EQ(Automation::Tap("TimeMaster"), "");
   RunSeconds(0.3f);
   ASSERT_LT(Time::timeScale, 1);
@@ -91,7 +91,7 @@ TEST_F(Overlaps, ASceneLeftDuringTheSlowDownGivesTheNextOneNormalTime) {
   StartClimb({.floor = 12});
   WaitForPicks();
   session->timeMaster = 1;
-  smc->attackOptions->UpdateUI();
+  singleController->attackOptions->UpdateUI();
   ASSERT_EQ(Automation::Tap("TimeMaster"), "");
   RunSeconds(0.2f);
   // Left from outside the player's hands (as a lost connection leaves an online match).
@@ -118,26 +118,26 @@ TEST_F(Overlaps, WhateverEndsALessonLevelFirstLeavesNoSecondCountdown) {
     for (int f : {0, 5, 6, 7, 9, 10})
       if (f != k.floor) StoredPreferences::SetTutorialDone(f);
     session->timeMaster = 1;
-    smc->attackOptions->UpdateUI();
-    ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks(); }, 10));
-    ASSERT_TRUE(smc->IsShowingTuto());
+    singleController->attackOptions->UpdateUI();
+    ASSERT_TRUE(RunUntil([this] { return singleController->CanTakePicks(); }, 10));
+    ASSERT_TRUE(singleController->IsShowingTuto());
     RunSeconds(1);
     ASSERT_EQ(Automation::Tap(k.power), "");
     if (std::string(k.power) != "Zandoka") {
       RunSeconds(0.5f);
-      smc->SelectOption(Beating(smc->cpuAttack));
+      singleController->SelectOption(Beating(singleController->cpuAttack));
     }
     // Through the staging and the doors no pick window opens by itself.
     bool picksDuringStaging = false;
     ASSERT_TRUE(RunUntil([&] {
-      picksDuringStaging = picksDuringStaging || (smc->CanTakePicks() && session->GetLevel() == k.floor);
-      return session->GetLevel() == k.floor + 1 && smc->CanTakePicks();
+      picksDuringStaging = picksDuringStaging || (singleController->CanTakePicks() && session->GetLevel() == k.floor);
+      return session->GetLevel() == k.floor + 1 && singleController->CanTakePicks();
     }, 20));
     EXPECT_FALSE(picksDuringStaging);
     EXPECT_EQ(session->GetVictories(), 1);
     // The next floor's one countdown is the full one: no early random pick.
-    RunSeconds(static_cast<float>(smc->steps) - 1.5f);
-    EXPECT_EQ(smc->currentTurn, 0);
+    RunSeconds(static_cast<float>(singleController->steps) - 1.5f);
+    EXPECT_EQ(singleController->currentTurn, 0);
     EXPECT_EQ(session->GetDefeats(), 0);
     TearDown();
     SetUp();
@@ -150,28 +150,28 @@ TEST_F(Overlaps, TheRevealAndTheSuperPowersWorkOnlyWhileTheLevelTakesPicks) {
   StartClimb({.floor = 8, .coins = 20, .goingUp = true, .zandokas = 1});
   session->timeMaster = 1;
   WaitForPicks();
-  smc->SelectOption(Beating(smc->cpuAttack));
+  singleController->SelectOption(Beating(singleController->cpuAttack));
   // Set up behind the shut doors, floor 9 waits for them to open.
-  ASSERT_TRUE(RunUntil([this] { return smc->illuminati; }, 20));
-  ASSERT_FALSE(smc->CanTakePicks());
+  ASSERT_TRUE(RunUntil([this] { return singleController->illuminati; }, 20));
+  ASSERT_FALSE(singleController->CanTakePicks());
   int coins = session->GetCoins();
   // The super powers likewise.
-  for (int i = 0; i < 1500 && !smc->CanTakePicks(); ++i) {
+  for (int i = 0; i < 1500 && !singleController->CanTakePicks(); ++i) {
     for (const char* what : {"DestroyIlluminati", "TimeMaster", "Zandoka"}) Automation::TapRaw(what);
     Frames(1);
   }
-  ASSERT_TRUE(smc->CanTakePicks());
+  ASSERT_TRUE(singleController->CanTakePicks());
   EXPECT_EQ(session->GetTimeMaster(), 1);
   EXPECT_EQ(session->GetZandoka(), 1);
   EXPECT_EQ(Time::timeScale, 1);
   EXPECT_EQ(session->GetCoins(), coins);
-  EXPECT_TRUE(smc->illuminati);
-  EXPECT_TRUE(smc->cpuController->illuminati);
+  EXPECT_TRUE(singleController->illuminati);
+  EXPECT_TRUE(singleController->cpuController->illuminati);
   // Within the pick window it is paid for.
   WaitForPicks();
   ASSERT_EQ(Automation::Tap("DestroyIlluminati"), "");
-  EXPECT_EQ(session->GetCoins(), coins - smc->illuminatiCost);
-  EXPECT_FALSE(smc->illuminati);
+  EXPECT_EQ(session->GetCoins(), coins - singleController->illuminatiCost);
+  EXPECT_FALSE(singleController->illuminati);
 }
 
 // Retry and Home on the results, in every order, in one frame and in consecutive frames: the
@@ -190,7 +190,7 @@ TEST_F(Overlaps, TwoResultsButtonsTogetherLeaveThroughTheFirst) {
     SCOPED_TRACE(std::string(k.first) + " then " + k.second + " after " + std::to_string(k.framesBetween) + " frames");
     StartClimb({.floor = 1, .lives = 1, .goingUp = true});
     WaitForPicks();
-    while (smc->CanTakePicks()) smc->SelectOption(LosingTo(smc->cpuAttack));
+    while (singleController->CanTakePicks()) singleController->SelectOption(LosingTo(singleController->cpuAttack));
     ASSERT_TRUE(RunUntil([] { return SceneManager::ActiveSceneName() == "SingleModeResults"; }, 20));
     ASSERT_TRUE(RunUntil([] { return !SceneLoaderManager::TransitionRunning(); }, 5));
     auto* fighter = session->GetPlayer();
@@ -205,9 +205,9 @@ TEST_F(Overlaps, TwoResultsButtonsTogetherLeaveThroughTheFirst) {
       ASSERT_TRUE(session) << "the climb's session survives";
       EXPECT_EQ(session->GetPlayer(), fighter);
       EXPECT_EQ(session->GetLives(), 3);
-      smc = FindObjectOfType<SingleModeController>();
-      ASSERT_TRUE(RunUntil([this] { return smc && smc->CanTakePicks(); }, 10));
-      EXPECT_TRUE(smc->player && smc->cpu) << "both fighters stand";
+      singleController = FindObjectOfType<SingleModeController>();
+      ASSERT_TRUE(RunUntil([this] { return singleController && singleController->CanTakePicks(); }, 10));
+      EXPECT_TRUE(singleController->player && singleController->cpu) << "both fighters stand";
     } else {
       EXPECT_FALSE(FindObjectOfType<SingleModeSession>());
     }

@@ -15,7 +15,7 @@ class TurnLoop : public SingleSceneTest {
     for (uint64_t seed = 1; seed < 60; ++seed) {
       c.seed = seed;
       StartClimb(c);
-      if (smc && smc->levelType == type) return smc.get();
+      if (singleController && singleController->levelType == type) return singleController.get();
       TearDown();
       SetUp();
     }
@@ -23,18 +23,18 @@ class TurnLoop : public SingleSceneTest {
     return nullptr;
   }
   /// Waits until the player may pick (after the doors and any announcement).
-  void WaitForPicks() { ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks() && smc->refereeFirstShoutReady; }, 15)); }
+  void WaitForPicks() { ASSERT_TRUE(RunUntil([this] { return singleController->CanTakePicks() && singleController->refereeFirstShoutReady; }, 15)); }
 };
 
 TEST_F(TurnLoop, ACountdownThatRunsOutPicksARandomOrdinaryHand) {
   StartClimb({.floor = 1});
   WaitForPicks();
-  ASSERT_EQ(smc->steps, 9);  // difficulty 0
+  ASSERT_EQ(singleController->steps, 9);  // difficulty 0
   RunSeconds(8.5f);
-  EXPECT_EQ(smc->currentTurn, 0) << "picked before the count ended";
+  EXPECT_EQ(singleController->currentTurn, 0) << "picked before the count ended";
   RunSeconds(1.f);
-  ASSERT_EQ(smc->currentTurn, 1);
-  Attacks picked = smc->turnsAttacks[0][0];
+  ASSERT_EQ(singleController->currentTurn, 1);
+  Attacks picked = singleController->turnsAttacks[0][0];
   EXPECT_NE(picked, Attacks::MagicWand);
   EXPECT_NE(picked, Attacks::Zandoka);
 }
@@ -81,13 +81,13 @@ TEST_F(TurnLoop, OnADestinyLevelARunOutCountdownAlwaysLoses) {
   // a lesson is won by any pick, but not by a count that ran out.
   Climb c{.floor = 10, .lessonsDone = false};
   StartClimb(c);
-  ASSERT_EQ(smc->levelType, LevelType::Type::Destiny);
-  ASSERT_EQ(smc->steps, 1);
-  ASSERT_TRUE(RunUntil([this] { return smc->currentTurn == 1; }, 10));
-  auto hands = smc->turnsAttacks[0];
+  ASSERT_EQ(singleController->levelType, LevelType::Type::Destiny);
+  ASSERT_EQ(singleController->steps, 1);
+  ASSERT_TRUE(RunUntil([this] { return singleController->currentTurn == 1; }, 10));
+  auto hands = singleController->turnsAttacks[0];
   EXPECT_EQ(Duel::Compare(hands[0], hands[1]), -1) << "the CPU's hand must beat the player's";
   // Losing a first-time lesson books nothing; the lesson starts again.
-  ASSERT_TRUE(RunUntil([this] { return smc->currentTurn == 0 && smc->CanTakePicks(); }, 15));
+  ASSERT_TRUE(RunUntil([this] { return singleController->currentTurn == 0 && singleController->CanTakePicks(); }, 15));
   EXPECT_EQ(session->GetDefeats(), 0);
   EXPECT_EQ(session->GetLevel(), 10);
   EXPECT_EQ(session->GetLives(), 3);
@@ -97,36 +97,36 @@ TEST_F(TurnLoop, OnADestinyLevelARunOutCountdownAlwaysLoses) {
 TEST_F(TurnLoop, ADrawnThreeTurnLevelIsReplayedAgainstTheSameCPU) {
   Climb c{.floor = 5};
   StartOnType(c, LevelType::Type::Triple);
-  ASSERT_TRUE(smc);
+  ASSERT_TRUE(singleController);
   WaitForPicks();
-  auto* cpu = smc->cpu.get();
+  auto* cpu = singleController->cpu.get();
   // Win, lose, tie: a drawn level.
-  smc->SelectOption(Beating(smc->cpuAttack));
-  smc->SelectOption(LosingTo(smc->cpuAttack));
-  smc->SelectOption(static_cast<int>(smc->cpuAttack));
-  ASSERT_EQ(smc->currentTurn, 3);
-  ASSERT_TRUE(RunUntil([this] { return smc->currentTurn == 0 && smc->CanTakePicks(); }, 15));
+  singleController->SelectOption(Beating(singleController->cpuAttack));
+  singleController->SelectOption(LosingTo(singleController->cpuAttack));
+  singleController->SelectOption(static_cast<int>(singleController->cpuAttack));
+  ASSERT_EQ(singleController->currentTurn, 3);
+  ASSERT_TRUE(RunUntil([this] { return singleController->currentTurn == 0 && singleController->CanTakePicks(); }, 15));
   EXPECT_EQ(session->GetTies(), 1);
   EXPECT_EQ(session->GetVictories() + session->GetDefeats(), 0);
   EXPECT_EQ(session->GetLevel(), 5) << "a draw stays on the floor";
-  EXPECT_EQ(smc->cpu.get(), cpu) << "the same opponent";
+  EXPECT_EQ(singleController->cpu.get(), cpu) << "the same opponent";
   EXPECT_EQ(session->GetCurrentCombo(), 0) << "the lost and tied turns closed the combo";
   RunSeconds(0.3f);
   for (int k = 0; k < 3; ++k) {
-    EXPECT_FALSE(smc->PlayerStack()->IsFilled(k)) << k;
-    EXPECT_FALSE(smc->CpuStack()->IsFilled(k)) << k;
+    EXPECT_FALSE(singleController->PlayerStack()->IsFilled(k)) << k;
+    EXPECT_FALSE(singleController->CpuStack()->IsFilled(k)) << k;
   }
 }
 
 TEST_F(TurnLoop, TheSuperAttackOnTheSecondTurnOfATripleLevelWinsAtOnce) {
   Climb c{.floor = 5, .zandokas = 1};
   StartOnType(c, LevelType::Type::Triple);
-  ASSERT_TRUE(smc);
+  ASSERT_TRUE(singleController);
   WaitForPicks();
-  smc->SelectOption(LosingTo(smc->cpuAttack));
-  ASSERT_EQ(smc->currentTurn, 1);
+  singleController->SelectOption(LosingTo(singleController->cpuAttack));
+  ASSERT_EQ(singleController->currentTurn, 1);
   size_t results = session->GetResultsSequence().size();
-  smc->attackOptions->Zandoka();
+  singleController->attackOptions->Zandoka();
   EXPECT_EQ(session->GetZandoka(), 0);
   ASSERT_TRUE(RunUntil([this] { return session->GetLevel() == 6; }, 15));
   EXPECT_EQ(session->GetVictories(), 1);
@@ -134,26 +134,26 @@ TEST_F(TurnLoop, TheSuperAttackOnTheSecondTurnOfATripleLevelWinsAtOnce) {
   ASSERT_EQ(session->GetResultsSequence().size(), results + 1);
   EXPECT_EQ(session->GetResultsSequence().back(), 1);
   // The remaining turns were never played: the next floor starts from its first turn.
-  ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks(); }, 15));
-  EXPECT_EQ(smc->currentTurn, 0);
+  ASSERT_TRUE(RunUntil([this] { return singleController->CanTakePicks(); }, 15));
+  EXPECT_EQ(singleController->currentTurn, 0);
   EXPECT_EQ(session->GetLevel(), 6);
 }
 
 TEST_F(TurnLoop, LosingALessonOnItsFirstVisitBooksNothing) {
   StartClimb({.floor = 0, .lessonsDone = false});
-  ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks(); }, 10));
-  ASSERT_TRUE(smc->IsShowingTuto());
-  EXPECT_TRUE(smc->tutorial->activeSelf());
-  EXPECT_EQ(smc->cpuAttack, Attacks::Rock);
-  smc->SelectOption(static_cast<int>(Attacks::Scissors));
-  ASSERT_TRUE(RunUntil([this] { return smc->currentTurn == 0 && smc->CanTakePicks(); }, 15));
+  ASSERT_TRUE(RunUntil([this] { return singleController->CanTakePicks(); }, 10));
+  ASSERT_TRUE(singleController->IsShowingTuto());
+  EXPECT_TRUE(singleController->tutorial->activeSelf());
+  EXPECT_EQ(singleController->cpuAttack, Attacks::Rock);
+  singleController->SelectOption(static_cast<int>(Attacks::Scissors));
+  ASSERT_TRUE(RunUntil([this] { return singleController->currentTurn == 0 && singleController->CanTakePicks(); }, 15));
   EXPECT_EQ(session->GetDefeats(), 0);
   EXPECT_EQ(session->GetLevel(), 0);
   EXPECT_EQ(session->GetLives(), 3);
   EXPECT_EQ(StoredPreferences::TutorialLevel(0), 0);
-  EXPECT_TRUE(smc->tutorial->activeSelf()) << "the lesson is shown again";
+  EXPECT_TRUE(singleController->tutorial->activeSelf()) << "the lesson is shown again";
   // Won, it is stored and the climb goes on.
-  smc->SelectOption(static_cast<int>(Attacks::Paper));
+  singleController->SelectOption(static_cast<int>(Attacks::Paper));
   ASSERT_TRUE(RunUntil([this] { return session->GetLevel() == 1; }, 15));
   EXPECT_EQ(StoredPreferences::TutorialLevel(0), 1);
 }
@@ -161,15 +161,15 @@ TEST_F(TurnLoop, LosingALessonOnItsFirstVisitBooksNothing) {
 TEST_F(TurnLoop, TapsBetweenFloorsAreNotPicks) {
   StartClimb({.floor = 1});
   WaitForPicks();
-  smc->SelectOption(Beating(smc->cpuAttack));
+  singleController->SelectOption(Beating(singleController->cpuAttack));
   ASSERT_TRUE(RunUntil([this] { return session->GetLevel() == 2; }, 15));
   // Behind the closing doors and during the staging nothing is taken.
-  for (int i = 0; i < 200 && !smc->CanTakePicks(); ++i) {
-    smc->SelectOption(0);
+  for (int i = 0; i < 200 && !singleController->CanTakePicks(); ++i) {
+    singleController->SelectOption(0);
     Frames(1);
   }
-  ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks(); }, 10));
-  EXPECT_EQ(smc->currentTurn, 0);
+  ASSERT_TRUE(RunUntil([this] { return singleController->CanTakePicks(); }, 10));
+  EXPECT_EQ(singleController->currentTurn, 0);
   EXPECT_EQ(session->GetVictories(), 1);
 }
 
@@ -186,8 +186,8 @@ class Banners : public SingleSceneTest {
   bool PlayLevels(int n, bool win, GameObject* banner) {
     bool shown = false;
     for (int i = 0; i < n; ++i) {
-      if (!RunUntil([this] { return smc->CanTakePicks() && smc->refereeFirstShoutReady; }, 20)) return false;
-      while (smc->CanTakePicks()) smc->SelectOption(win ? Beating(smc->cpuAttack) : LosingTo(smc->cpuAttack));
+      if (!RunUntil([this] { return singleController->CanTakePicks() && singleController->refereeFirstShoutReady; }, 20)) return false;
+      while (singleController->CanTakePicks()) singleController->SelectOption(win ? Beating(singleController->cpuAttack) : LosingTo(singleController->cpuAttack));
       RunUntil([&] {
         if (banner->activeSelf() && !shown) {
           shown = true;
@@ -196,7 +196,7 @@ class Banners : public SingleSceneTest {
           std::filesystem::create_directories(dir);
           App::Screenshot((dir / ("single_banner_" + banner->name + ".png")).string());
         }
-        return smc->CanTakePicks();
+        return singleController->CanTakePicks();
       }, 20);
     }
     return shown;
@@ -212,11 +212,11 @@ TEST_F(Banners, AFasterCPUIsAnnouncedHarderAndASlowerOneEasier) {
   for (Case k : {Case{1, 0, true}, Case{-8, 1, false}}) {
     SCOPED_TRACE(k.floor);
     StartClimb({.floor = k.floor, .difficulty = k.difficulty});
-    float before = smc->difficultySpeed;
-    auto* banner = (k.harder ? smc->harderUI : smc->easierUI).get();
-    auto* other = (k.harder ? smc->easierUI : smc->harderUI).get();
+    float before = singleController->difficultySpeed;
+    auto* banner = (k.harder ? singleController->harderUI : singleController->easierUI).get();
+    auto* other = (k.harder ? singleController->easierUI : singleController->harderUI).get();
     EXPECT_TRUE(PlayLevels(5, true, banner));
-    EXPECT_NE(smc->difficultySpeed, before);
+    EXPECT_NE(singleController->difficultySpeed, before);
     EXPECT_FALSE(other->activeSelf());
     TearDown();
     SetUp();
@@ -227,12 +227,12 @@ TEST_F(TurnLoop, TheSceneOpenedWithoutAClimbStillPlaysItsTurns) {
   // No session and no difficulty (the scene opened on its own, as `--scene SingleMode` does):
   // nothing is booked, but a run-out countdown must still stage its turn.
   SceneManager::LoadSceneImmediately("SingleMode");
-  smc = FindObjectOfType<SingleModeController>();
-  ASSERT_TRUE(smc);
-  ASSERT_TRUE(RunUntil([this] { return smc && smc->isReady; }, 10));
-  ASSERT_TRUE(RunUntil([this] { return smc->currentTurn == 1; }, 20)) << "the countdown never picked";
+  singleController = FindObjectOfType<SingleModeController>();
+  ASSERT_TRUE(singleController);
+  ASSERT_TRUE(RunUntil([this] { return singleController && singleController->isReady; }, 10));
+  ASSERT_TRUE(RunUntil([this] { return singleController->currentTurn == 1; }, 20)) << "the countdown never picked";
   RunSeconds(5);
-  EXPECT_TRUE(smc) << "the scene is still running";
+  EXPECT_TRUE(singleController) << "the scene is still running";
 }
 
 }  // namespace

@@ -109,22 +109,22 @@ class TimeMaster : public SingleSceneTest {};
 TEST_F(TimeMaster, TheSlowDownStretchesTheCountAndTheLastPickEndsItAtOnce) {
   StartClimb({.floor = 8});
   session->timeMaster = 1;
-  ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks() && smc->refereeFirstShoutReady; }, 10));
-  smc->attackOptions->UpdateUI();
-  ASSERT_TRUE(smc->attackOptions->canUseSuperPowers);
-  smc->attackOptions->TimeMaster();
+  ASSERT_TRUE(RunUntil([this] { return singleController->CanTakePicks() && singleController->refereeFirstShoutReady; }, 10));
+  singleController->attackOptions->UpdateUI();
+  ASSERT_TRUE(singleController->attackOptions->canUseSuperPowers);
+  singleController->attackOptions->TimeMaster();
   EXPECT_EQ(session->GetTimeMaster(), 0);
   RunSeconds(0.5f);
   EXPECT_NEAR(Time::timeScale, 0.2f, 0.02f);
-  EXPECT_TRUE(smc->attackOptions->IsSuperAttackExecuting());
-  smc->Pause();
+  EXPECT_TRUE(singleController->attackOptions->IsSuperAttackExecuting());
+  singleController->Pause();
   EXPECT_NE(Time::timeScale, 0) << "no pause while the time master owns the clock";
-  smc->SelectOption(Beating(smc->cpuAttack));
+  singleController->SelectOption(Beating(singleController->cpuAttack));
   RunSeconds(0.22f);
   EXPECT_EQ(Time::timeScale, 1);
-  EXPECT_FALSE(smc->attackOptions->IsSuperAttackExecuting());
+  EXPECT_FALSE(singleController->attackOptions->IsSuperAttackExecuting());
   // Without a charge nothing is spent and the clock is left alone.
-  smc->attackOptions->TimeMaster();
+  singleController->attackOptions->TimeMaster();
   RunSeconds(0.3f);
   EXPECT_EQ(Time::timeScale, 1);
 }

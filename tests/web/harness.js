@@ -158,6 +158,12 @@ class GamePage {
     return p.why === undefined ? p : null;
   }
 
+  /** Waits until the screen has stopped changing: its doors are at rest and it takes requests. */
+  async waitSettled(timeout = 60_000) {
+    await this.waitFor(() => !JSON.parse(Module.UTF8ToString(Module._janken_probe_state())).changing, undefined, timeout,
+      "the screen to settle");
+  }
+
   /** Waits until a tap would reach the named button (doors open, nothing over it). */
   async waitTappable(name, timeout = 60_000) {
     await this.waitFor((n) => JSON.parse(Module.UTF8ToString(
@@ -201,33 +207,27 @@ class GamePage {
   }
 
   /**
-   * Taps the named button until the scene `scene` is active: a screen whose doors are still
-   * opening lets a tap pass unheeded, and a player taps again.
+   * Taps the named button once the screen has settled (a screen whose doors still move lets a
+   * tap for another screen pass unheeded), and waits for the scene `scene`.
    */
   async tapToScene(name, scene, timeout = 90_000) {
-    const end = Date.now() + timeout;
-    for (;;) {
-      await this.tap(name, Math.max(1000, end - Date.now()));
-      try {
-        await this.waitScene(scene, 3000);
-        return;
-      } catch (error) {
-        if (Date.now() > end) throw new Error(`${this.label}: tapping ${name} never led to ${scene}`);
-      }
+    await this.waitSettled(timeout);
+    await this.tap(name, timeout);
+    try {
+      await this.waitScene(scene, timeout);
+    } catch (error) {
+      throw new Error(`${this.label}: tapping ${name} never led to ${scene}`);
     }
   }
 
-  /** The browser's Back button until `scene` is active (a screen still opening ignores it). */
+  /** The browser's Back button once the screen has settled, and waits for `scene`. */
   async backToScene(scene, timeout = 90_000) {
-    const end = Date.now() + timeout;
-    for (;;) {
-      await this.page.goBack();
-      try {
-        await this.waitScene(scene, 3000);
-        return;
-      } catch (error) {
-        if (Date.now() > end) throw new Error(`${this.label}: Back never led to ${scene}`);
-      }
+    await this.waitSettled(timeout);
+    await this.page.goBack();
+    try {
+      await this.waitScene(scene, timeout);
+    } catch (error) {
+      throw new Error(`${this.label}: Back never led to ${scene}`);
     }
   }
 

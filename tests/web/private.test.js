@@ -40,16 +40,9 @@ describe("private rooms in a browser", () => {
     await host.tapToScene("PrivateOnlineModeQuestion", "PrivateOnlineModeQuestion");
     await host.tapToScene("HostGame", "PrivateOnlineMode");
     await host.waitText("Waiting for players");
-    for (let tries = 0; ; ++tries) {
-      // Taps while the doors still open pass unheeded: a player taps again.
-      await host.tap("CopyInvitationLink");
-      try {
-        await host.waitText("Link copied!", 3000);
-        break;
-      } catch (error) {
-        assert.ok(tries < 20, "the link was never copied");
-      }
-    }
+    await host.waitSettled(); // taps while the doors still open pass unheeded
+    await host.tap("CopyInvitationLink");
+    await host.waitText("Link copied!", 60_000).catch(() => assert.fail("the link was never copied"));
     link = await host.evaluate(() => navigator.clipboard.readText());
     const match = /^(.*)\/\?room=([A-Z0-9]+)$/.exec(link);
     assert.ok(match, `copied: ${link}`);

@@ -56,7 +56,7 @@ describe("the game in a browser", () => {
   it("keeps a history entry per screen: the browser's Back is the game's back key", async () => {
     await game.tapToScene("OptionsFromMenu", "Options");
     assert.equal(await game.historyEntry(), 1);
-    await game.page.waitForTimeout(1000); // the doors open before the screen takes input
+    await game.waitSettled(); // the doors open before the screen takes input
     await game.tap("SelectRightControl");
     await game.backToScene("Menu");
     assert.equal(await game.historyEntry(), 0);
@@ -67,18 +67,12 @@ describe("the game in a browser", () => {
 
     // Back while the doors move towards the options: the back key does there what it does,
     // and the history ends up matching the screen the game shows.
-    for (let tries = 0; ; ++tries) {
-      // A screen whose doors are still opening lets a tap pass unheeded: a player taps again.
-      await game.tap("OptionsFromMenu");
-      try {
-        await game.waitFor(() => history.state && history.state.janken === 1, undefined, 3000);
-        break;
-      } catch (error) {
-        assert.ok(tries < 20, "tapping Options never led there");
-      }
-    }
+    await game.waitSettled(); // a screen whose doors still move lets a tap pass unheeded
+    await game.tap("OptionsFromMenu");
+    await game.waitFor(() => history.state && history.state.janken === 1, undefined, 60_000)
+      .catch(() => assert.fail("tapping Options never led there"));
     await game.page.goBack();
-    await game.page.waitForTimeout(3000); // the doors settle, wherever the key led
+    await game.waitSettled(); // the doors settle, wherever the key led
     const { scene } = await game.state();
     assert.equal(await game.historyEntry(), { Menu: 0, Options: 1 }[scene], scene);
     if (scene === "Options") await game.backToScene("Menu");
@@ -112,9 +106,8 @@ describe("the game in a browser", () => {
     // The selection screen reads a stored profile that may lack keys: what the game catches on
     // the desktop must not stop the page's main loop here.
     await game.waitScene("Menu");
-    await game.page.waitForTimeout(1000); // the doors open before the screen takes input
     await game.tapToScene("SingleModeSelection", "SingleModeSelection");
-    await game.page.waitForTimeout(1000);
+    await game.waitSettled();
     await game.screenshot("single_selection.png");
     await game.tapToScene("CanPlay", "SingleMode");
     const score = async () => {

@@ -1,14 +1,39 @@
 #!/usr/bin/env bash
 # Builds the libraries the game links (SDL2, SDL2_image, FreeType, SDL2_ttf, Box2D, Ogg, Vorbis, zstd)
 # to WebAssembly from the Debian source packages of the desktop build's versions, into one prefix.
-# Each library is built once per version: a stamp names the version it was built from.
-#   build_deps.sh WEB_DIR            (the prefix is WEB_DIR/prefix)
+#   build_deps.sh WEB_DIR            (WEB_DIR/prefix is made a link to the prefix)
+#
+# The prefix lives outside the clone, in a cache folder keyed by what it is built from: the
+# libraries' and emscripten's package versions and this script with its helper. Every clone and
+# work tree of the project on the machine shares it, and a key that changes builds a new prefix
+# beside the old. JANKEN_WEB_LIBS_CACHE moves the cache (default ~/.cache/janken/web-libs, or under
+# $XDG_CACHE_HOME). Two builds of one key at the same time take turns: the second reuses the first's.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 web="$1"
-prefix="$web/prefix" work="$web/deps"
 jobs="${JANKEN_JOBS:-$(nproc)}"
+
+libraries=(libsdl2-dev libogg-dev libvorbis-dev libfreetype-dev libsdl2-ttf-dev libsdl2-image-dev libzstd-dev
+           libbox2d-dev emscripten)
+cache="${JANKEN_WEB_LIBS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/janken/web-libs}"
+key=$( { for p in "${libraries[@]}"; do dpkg-query -W -f='${Package} ${source:Version}\n' "$p"; done
+         cat "$here/build_deps.sh" "$here/fetch_sources.sh"; } | sha256sum | cut -c1-16)
+prefix="$cache/$key" work="$cache/.work-$key"
+mkdir -p "$cache" "$web"
+exec 9>"$cache/$key.lock"
+if ! flock -n 9; then
+  echo "web: waiting for another build of the WebAssembly libraries ($prefix)"
+  flock 9
+fi
+# A prefix folder of the clone's own, from before the cache, gives way to the link.
+if [ -d "$web/prefix" ] && [ ! -L "$web/prefix" ]; then rm -rf "$web/prefix"; fi
+ln -sfn "$prefix" "$web/prefix.new" && mv -Tf "$web/prefix.new" "$web/prefix"
+if [ -f "$prefix/.complete" ]; then
+  echo "web: WebAssembly libraries from the cache ($prefix)"
+  exit 0
+fi
 mkdir -p "$prefix/.built" "$work"
+for p in "${libraries[@]}"; do dpkg-query -W -f='${Package} ${source:Version}\n' "$p"; done > "$prefix/versions.txt"
 
 # Configure checks cost a compile and a link each under emscripten, so each library is built
 # once per version and kept (a cache shared between the libraries' configures is still to do).
@@ -23,10 +48,10 @@ build() {
   version=$(dpkg-query -W -f='${source:Version}' "$binary")
   stamp="$prefix/.built/$name-${version#*:}"
   if [ -f "$stamp" ]; then return 0; fi
-  src=$(bash "$here/fetch_sources.sh" "$web/apt" "$web/src" "$binary")
+  src=$(bash "$here/fetch_sources.sh" "$work/apt" "$work/src" "$binary")
   started=$(date +%s)
   echo "web: building $name ${version#*:} for WebAssembly"
-  rm -rf "$work/$name"
+  rm -rf "${work:?}/$name"
   emcmake cmake -S "$src$sub" -B "$work/$name" "${common[@]}" "$@" >"$work/$name.log" 2>&1 ||
     { tail -30 "$work/$name.log" >&2; exit 1; }
   { cmake --build "$work/$name" -j "$jobs" && cmake --install "$work/$name"; } >>"$work/$name.log" 2>&1 ||
@@ -55,3 +80,7 @@ build sdl2_image libsdl2-image-dev -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_
 build zstd libzstd-dev:build/cmake -DZSTD_BUILD_PROGRAMS=OFF -DZSTD_BUILD_SHARED=OFF -DZSTD_BUILD_STATIC=ON \
   -DZSTD_BUILD_TESTS=OFF -DZSTD_MULTITHREAD_SUPPORT=OFF -DZSTD_LEGACY_SUPPORT=OFF
 build box2d libbox2d-dev -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+
+# What was fetched and built along the way is not needed again.
+rm -rf "$work"
+touch "$prefix/.complete"
