@@ -35,11 +35,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* janken_probe_tap_point(const char* n
   return answer.c_str();
 }
 
-/// {"scene": "…", "texts": […]}: the active scene and every visible text.
+/// {"scene": "…", "texts": […], "output": [w, h]}: the active scene, every visible text, and the
+/// size in pixels the game draws at.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* janken_probe_state() {
   nlohmann::json out;
   out["scene"] = engine::SceneManager::ActiveSceneName();
   out["texts"] = engine::Automation::VisibleTexts();
+  engine::Vec2 size = engine::Renderer::Get().ScreenSize();
+  out["output"] = {size.x, size.y};
   answer = out.dump();
   return answer.c_str();
 }
