@@ -68,19 +68,25 @@ engine::Sequence MenuController::WaitForLocalization() {
 engine::Sequence MenuController::FirstTimeMenu() {
   shell::StartScreenShake();
   if (auto* music = MasterAudioPlayer::_player) music->DrumRoll();
-  co_await engine::Wait(firstTimeMenuWaitTime);
+  co_await engine::Wait(ShortWelcome() ? shortDrumRollTime : firstTimeMenuWaitTime);
   firstTime = false;
 }
 
+bool MenuController::ShortWelcome() const { return engine::Prefs::HasKey(WELCOMED); }
+
 engine::Sequence MenuController::ZandokaWelcome() {
-  if (logo) co_await logo->StartAnimation();
+  const bool quick = ShortWelcome();
+  if (logo) {
+    if (quick) logo->timePerPiece = shortPieceTime;
+    co_await logo->StartAnimation();
+  }
   flashComplete_ = false;
   engine::Ref<MenuController> self(this);
   if (auto* white = whiteScreen.get()) {
     white->gameObject()->SetActive(true);
     engine::Ref<engine::Image> image(white);
     engine::Color clear = initialColor;
-    float half = whiteScreenTime;
+    float half = quick ? shortWhiteScreenTime : whiteScreenTime;
     auto paint = [image](engine::Color c) {
       if (image) image->color = c;
     };
@@ -98,15 +104,17 @@ engine::Sequence MenuController::ZandokaWelcome() {
   } else {
     flashComplete_ = true;
   }
-  StartSequence(FlashPeak());
+  StartSequence(FlashPeak(quick ? shortWhiteScreenTime : whiteScreenTime));
   // Named first: GCC 12 destroys a capturing lambda written inside a co_await twice.
   auto flashed = engine::WaitUntil([self] { return !self || self->flashComplete_; });
   co_await flashed;
   if (whiteScreen) whiteScreen->gameObject()->SetActive(false);
+  // Seen whole once: the next starts' welcomes are short.
+  if (!quick) engine::Prefs::SetInt(WELCOMED, 1);
 }
 
-engine::Sequence MenuController::FlashPeak() {
-  co_await engine::Wait(whiteScreenTime);
+engine::Sequence MenuController::FlashPeak(float half) {
+  co_await engine::Wait(half);
   if (confettiParticle) shell::PlayEffect(confettiParticle.get(), confettiPosition);
   if (auto* music = MasterAudioPlayer::_player) {
     music->StopDrumRoll();

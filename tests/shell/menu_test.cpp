@@ -1,5 +1,6 @@
 // The menu: the hidden tap order of the logo, the welcome of the first visit and the quick
 // show of the later ones.
+#include "engine/prefs.h"
 #include "engine/render/image.h"
 #include "engine/render/input.h"
 #include "rules/characters.h"
@@ -75,6 +76,16 @@ class MenuSceneTest : public ShellTest {
     auto* o = engine::World::Get().Find(name);
     return o ? o->GetComponent<engine::Image>() : nullptr;
   }
+  /// Seconds of the game's frames until the menu's buttons take a tap.
+  static float SecondsToButtons(float limit) {
+    float t = 0;
+    for (std::string why; t < limit; t += 0.02f) {
+      auto* credits = engine::World::Get().Find("Credits");
+      if (credits && engine::Input::TapPoint(credits, &why)) break;
+      Frame();
+    }
+    return t;
+  }
 };
 
 TEST_F(MenuSceneTest, TheFirstVisitWelcomesBehindShutDoorsThenShowsTheButtons) {
@@ -118,6 +129,29 @@ TEST_F(MenuSceneTest, LaterVisitsShowEverythingOnTheFirstFrame) {
   EXPECT_EQ(piece->gameObject()->GetComponent<engine::Image>()->color.a, 1);
   EXPECT_FALSE(MasterAudioPlayer::_player->isDrumRoller) << "the menu music is not held back for the run";
   EXPECT_EQ(MasterAudioPlayer::_player->audioSourceA->clip, MasterAudioPlayer::_player->menuMusic);
+}
+
+TEST_F(MenuSceneTest, TheWholeWelcomePlaysAtTheFirstStartAndAShortOneAtLaterStarts) {
+  const float whole = SecondsToButtons(15);
+  ASSERT_TRUE(RunUntil([] { return !engine::World::Get().Find("WhiteScreen"); }, 2));
+  EXPECT_TRUE(engine::Prefs::HasKey(MenuController::WELCOMED));
+  // The game starts again on the same data folder.
+  Reset();
+  RegisterShellScenes();
+  engine::SceneManager::LoadSceneImmediately("Menu");
+  Frame();
+  EXPECT_TRUE(MasterAudioPlayer::_player->isDrumRoller) << "a moment of drum roll still";
+  const float quick = SecondsToButtons(15);
+  EXPECT_GT(whole, 4.f);
+  EXPECT_LT(quick, 2.f);
+  // The short one ends like the whole one: music, the logo whole, no flash left over.
+  ASSERT_TRUE(RunUntil([] { return !engine::World::Get().Find("WhiteScreen"); }, 2));
+  EXPECT_EQ(MasterAudioPlayer::_player->audioSourceA->clip, MasterAudioPlayer::_player->menuMusic);
+  auto* piece = engine::World::Get().Find("OnPieceTapped:2")->transform.Find("Image");
+  EXPECT_EQ(piece->gameObject()->GetComponent<engine::Image>()->color.a, 1);
+  std::string why;
+  EXPECT_TRUE(engine::Input::Tap(engine::World::Get().Find("Credits"), &why)) << why;
+  EXPECT_TRUE(RunUntil([] { return engine::SceneManager::ActiveSceneName() == "Credits"; }, 3));
 }
 
 TEST_F(MenuSceneTest, TheFirstVisitUnlocksTheRegularCharacters) {
