@@ -1,6 +1,8 @@
 #include "shell/menu_controller.h"
 
 #include "engine/prefs.h"
+#include "engine/render/input.h"
+#include "engine/time.h"
 #include "engine/render/button.h"
 #include "engine/tween.h"
 #include "rules/players_preferences_controller.h"
@@ -51,6 +53,27 @@ void MenuController::Update() {
     animationStart = true;
     StartSequence(ZandokaWelcome());
   }
+  // A tap anywhere while the logo assembles hurries the welcome to its end.
+  const bool held = engine::Input::pointerHeld();
+  if (welcomePlaying_ && held && !pointerWasHeld_) HurryWelcome();
+  pointerWasHeld_ = held;
+}
+
+void MenuController::OnDestroy() {
+  EndHurry();
+  SceneController::OnDestroy();
+}
+
+void MenuController::HurryWelcome() {
+  if (hurried_) return;
+  hurried_ = true;
+  engine::Time::timeScale = hurriedWelcomeSpeed;
+}
+
+void MenuController::EndHurry() {
+  if (!hurried_) return;
+  hurried_ = false;
+  engine::Time::timeScale = 1.f;
 }
 
 engine::Sequence MenuController::WaitForLocalization() {
@@ -76,6 +99,7 @@ bool MenuController::ShortWelcome() const { return engine::Prefs::HasKey(WELCOME
 
 engine::Sequence MenuController::ZandokaWelcome() {
   const bool quick = ShortWelcome();
+  welcomePlaying_ = true;
   if (logo) {
     if (quick) logo->timePerPiece = shortPieceTime;
     co_await logo->StartAnimation();
@@ -108,6 +132,8 @@ engine::Sequence MenuController::ZandokaWelcome() {
   // Named first: GCC 12 destroys a capturing lambda written inside a co_await twice.
   auto flashed = engine::WaitUntil([self] { return !self || self->flashComplete_; });
   co_await flashed;
+  welcomePlaying_ = false;
+  EndHurry();
   if (whiteScreen) whiteScreen->gameObject()->SetActive(false);
   // Seen whole once: the next starts' welcomes are short.
   if (!quick) engine::Prefs::SetInt(WELCOMED, 1);

@@ -29,6 +29,9 @@ class MenuController : public SceneController {
   float shortDrumRollTime = 0.2f;   ///< seconds of drum roll before the doors open, later starts
   float shortPieceTime = 0.2f;      ///< seconds of each logo piece's rise, later starts
   float shortWhiteScreenTime = 0.12f;  ///< seconds of each half of the flash, later starts
+  /// A tap while the welcome plays runs the rest of it this many times faster (it ends in a
+  /// moment, in order: logo, flash, music, buttons).
+  float hurriedWelcomeSpeed = 12.f;
   engine::Ref<engine::GameObject> confettiParticle;  ///< template, played at the flash's peak
   engine::Vec3 confettiPosition{0, 5.6f, 0};
 
@@ -41,6 +44,7 @@ class MenuController : public SceneController {
 
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
   void Localize() override;
 
   void UIButtonSFX();
@@ -62,5 +66,11 @@ class MenuController : public SceneController {
   void ShowButtons();
   /// The menu's buttons take taps only while they show (the welcome fades them in).
   void SetButtonsInteractable(bool on);
+  /// The rest of the welcome at hurriedWelcomeSpeed (game time), back to normal at its end.
+  void HurryWelcome();
+  void EndHurry();
   bool flashComplete_ = false;
+  bool welcomePlaying_ = false;
+  bool hurried_ = false;
+  bool pointerWasHeld_ = false;
 };

@@ -5,6 +5,7 @@
 #include "engine/render/input.h"
 #include "rules/characters.h"
 #include "engine/render/text.h"
+#include "engine/time.h"
 #include "shell/data_folder_notice.h"
 #include "shell/logo_music_box.h"
 #include "shell/shell_scenes.h"
@@ -152,6 +153,26 @@ TEST_F(MenuSceneTest, TheWholeWelcomePlaysAtTheFirstStartAndAShortOneAtLaterStar
   std::string why;
   EXPECT_TRUE(engine::Input::Tap(engine::World::Get().Find("Credits"), &why)) << why;
   EXPECT_TRUE(RunUntil([] { return engine::SceneManager::ActiveSceneName() == "Credits"; }, 3));
+}
+
+TEST_F(MenuSceneTest, ATapDuringTheWelcomeHurriesItToItsEnd) {
+  auto* menu = engine::FindObjectOfType<MenuController>();
+  ASSERT_TRUE(RunUntil([&] { return menu->isReady; }, 3));
+  Frames(10);  // the logo's first piece is rising
+  ASSERT_EQ(ButtonImage("Credits")->color.a, 0);
+  // A tap on the sky, away from every button.
+  engine::Input::PointerDown({5, 5});
+  Frame();
+  engine::Input::PointerUp({5, 5});
+  EXPECT_LT(SecondsToButtons(10), 1.f);
+  ASSERT_TRUE(RunUntil([] { return !engine::World::Get().Find("WhiteScreen"); }, 2));
+  EXPECT_EQ(engine::Time::timeScale, 1.f) << "game time back to normal once the welcome ended";
+  EXPECT_EQ(MasterAudioPlayer::_player->audioSourceA->clip, MasterAudioPlayer::_player->menuMusic);
+  for (int i = 0; i < 3; ++i) {
+    auto* piece = engine::World::Get().Find("OnPieceTapped:" + std::to_string(i))->transform.Find("Image");
+    EXPECT_EQ(piece->gameObject()->GetComponent<engine::Image>()->color.a, 1) << "piece " << i;
+  }
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Menu") << "the tap itself led nowhere";
 }
 
 TEST_F(MenuSceneTest, TheFirstVisitUnlocksTheRegularCharacters) {

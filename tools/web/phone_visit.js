@@ -75,7 +75,7 @@ async function runs(root, network, cpu, count) {
         await cdp.send("Emulation.setCPUThrottlingRate", { rate: cpu });
         const first = await visit(page, server.url + "/", false);
         // The first visit's raster cache and offline copy settle before the second.
-        await page.waitForFunction(() => window.jankenLoadedAt !== undefined, null, { timeout: 300_000 }).catch(() => {});
+        await page.waitForFunction(() => (window.jankenLoadedAt ?? window.jankenFullFontsAt) !== undefined, null, { timeout: 300_000 });
         await page.waitForTimeout(5000);
         const second = await visit(page, server.url + "/", true);
         rows.push({ first, second });
