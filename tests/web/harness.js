@@ -95,8 +95,14 @@ class GamePage {
     page.on("pageerror", (e) => this.problems.push(`page error: ${e.message}`));
   }
 
-  static async open(context, url, label) {
-    const page = new GamePage(await context.newPage(), label);
+  /**
+   * A new page on `url`. Its drawing resolution stays at the device's ratio (capped) unless
+   * `dynamicResolution`: the sizes a test compares do not follow the frames' pace.
+   */
+  static async open(context, url, label, { dynamicResolution = false } = {}) {
+    const raw = await context.newPage();
+    if (!dynamicResolution) await raw.addInitScript(() => { window.jankenFixedResolution = true; });
+    const page = new GamePage(raw, label);
     await page.goto(url);
     return page;
   }

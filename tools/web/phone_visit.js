@@ -32,9 +32,13 @@ const WATCH = () => {
     const p = window.jankenProbe;
     if (p.openAt !== undefined) return;
     if (window.jankenFirstFrameAt === undefined) {
-      const el = document.elementFromPoint(innerWidth / 2, innerHeight / 2);
-      const seen = el ? getComputedStyle(el.id === "canvas" ? document.body : el).backgroundColor : "";
-      if (/rgb\(0, 0, 0\)/.test(seen) && document.readyState !== "loading") p.black = true;
+      // The colour behind the middle of the page: the first element up from there with a background.
+      let seen = "";
+      for (let el = document.elementFromPoint(innerWidth / 2, innerHeight / 2); el && !seen; el = el.parentElement) {
+        const bg = getComputedStyle(el).backgroundColor;
+        if (el.id !== "canvas" && bg && !/rgba\(.*, 0\)$|transparent/.test(bg)) seen = bg;
+      }
+      if (seen === "rgb(0, 0, 0)" && document.readyState !== "loading") p.black = true;
     } else if (window.Module && Module._janken_probe_tap_point) {
       const at = JSON.parse(Module.UTF8ToString(Module.ccall("janken_probe_tap_point", "number", ["string"], ["OptionsFromMenu"])));
       if (at.why === undefined) p.openAt = performance.now();
