@@ -60,6 +60,7 @@ void Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::Platform::QuitOnStopSignals();
   engine::AppOptions options;
   std::string settingsPath = std::string(JANKEN_SOURCE_DIR) + "/assets/settings.json";
   std::string serverOverride, firstScene = "Menu", lookbookDir;

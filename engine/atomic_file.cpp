@@ -17,9 +17,20 @@
 
 namespace engine {
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+namespace {
+bool WriteWithMode(const std::string& path, std::string_view bytes, mode_t mode);
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes) { return WriteWithMode(path, bytes, 0644); }
+bool WriteSecretFileAtomically(const std::string& path, std::string_view bytes) {
+  return WriteWithMode(path, bytes, 0600);
+}
+
+namespace {
+bool WriteWithMode(const std::string& path, std::string_view bytes, mode_t mode) {
   std::string tmp = path + ".tmp-" + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ::unlink(tmp.c_str());  // a leftover of another mode must not keep its mode
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
   if (fd < 0) {
     LogError("cannot write " + tmp + ": " + std::strerror(errno));
     return false;
@@ -46,6 +57,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   Platform::FilesStored();
   return true;
 }
+}  // namespace
 
 bool KeepAside(const std::string& path, const std::string& what, const std::string& reason) {
   namespace fs = std::filesystem;

@@ -8,6 +8,8 @@ namespace engine {
 /// Replaces `path` with `bytes` atomically. On failure returns false, logs why, and leaves the
 /// old file untouched.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+/// The same for a secret: the file (and the temporary one before it) is readable by its owner only.
+bool WriteSecretFileAtomically(const std::string& path, std::string_view bytes);
 /// Moves a file that cannot be read to "<path>.unreadable-<UTC time>" beside it, so a later write
 /// does not destroy what may still be recovered by hand. Logs what happened (`what` names the file
 /// for the player, `reason` why it is unreadable). False when the file cannot be moved.

@@ -60,6 +60,14 @@ bool TakesClicks(const GameObject* o) {
 
 void SetHooks(Hooks h) { hooks = std::move(h); }
 
+bool IsShown(const std::string& name) {
+  for (auto& o : World::Get().objects()) {
+    if (o->name != name || o->IsDestroyed() || !o->activeInHierarchy()) continue;
+    if (!hooks.isDrawn || hooks.isDrawn(o.get())) return true;
+  }
+  return false;
+}
+
 GameObject* FindClickable(const std::string& name, std::string* why, bool throughCovers) {
   GameObject* hiddenMatch = nullptr;
   GameObject* inactiveMatch = nullptr;
@@ -146,9 +154,9 @@ std::unique_ptr<Script> Script::Parse(const std::string& text, std::string* erro
   int number = 0;
   int depth = 0;
   static const char* verbs[] = {
-      "wait", "wait-scene", "wait-tappable", "tap",        "tap?",        "tap-raw",      "repeat",
-      "end",  "key",        "type",          "screenshot", "expect-text", "expect-scene", "expect-contrast",
-      "quit"};
+      "wait", "wait-scene", "wait-tappable", "wait-shown", "tap",          "tap?",           "tap-raw",
+      "repeat", "end",      "key",           "type",       "screenshot",   "expect-text",    "expect-scene",
+      "expect-contrast", "quit"};
   while (std::getline(in, line)) {
     ++number;
     auto first = line.find_first_not_of(" \t\r");
@@ -168,7 +176,8 @@ std::unique_ptr<Script> Script::Parse(const std::string& text, std::string* erro
       return nullptr;
     };
     if (!known) return bad("unknown command");
-    if ((c.verb == "wait" || c.verb == "wait-scene" || c.verb == "wait-tappable" || c.verb == "tap" ||
+    if ((c.verb == "wait" || c.verb == "wait-scene" || c.verb == "wait-tappable" || c.verb == "wait-shown" ||
+         c.verb == "tap" ||
          c.verb == "tap?" || c.verb == "tap-raw" || c.verb == "repeat" || c.verb == "screenshot" ||
          c.verb == "expect-text" || c.verb == "expect-scene" || c.verb == "key" || c.verb == "type") &&
         c.args.empty())
@@ -304,6 +313,22 @@ void Script::Step(float frameSeconds) {
           Fail(c, "scene is '" + SceneManager::ActiveSceneName() + "' after " + std::to_string(timeout) + " s");
         }
       }
+      return;
+    }
+    if (c.verb == "wait-shown") {
+      float timeout = c.args.size() > 1 ? std::stof(c.args[1]) : kDefaultTimeout;
+      if (!waiting_) {
+        waiting_ = true;
+        waited_ = 0;
+      } else {
+        waited_ += frameSeconds;
+      }
+      if (IsShown(c.args[0])) {
+        waiting_ = false;
+        ++pc_;
+        continue;
+      }
+      if (waited_ >= timeout) Fail(c, "not shown within " + std::to_string(timeout) + " s");
       return;
     }
     if (c.verb == "wait-tappable") {

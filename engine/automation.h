@@ -10,6 +10,8 @@
 //   tap? NAME                    tap it if it is there, clickable and uncovered now, else go on
 //   wait-tappable NAME [TIMEOUT] until that object could be tapped (shown, clickable, uncovered),
 //                                without tapping it
+//   wait-shown NAME [TIMEOUT]    until an active object of that name is drawn and not fully
+//                                transparent (a moment of an animation, whatever its start)
 //   tap-raw NAME                 deliver the tap straight to the object, whatever covers it (for
 //                                the rare test of what happens when a handler runs anyway)
 //   repeat N [until-scene NAME]  ... end   a loop, left early once that scene is active
@@ -44,6 +46,8 @@ GameObject* FindClickable(const std::string& name, std::string* why = nullptr, b
 std::string Tap(const std::string& name);
 /// Delivers the tap straight to the object's handlers, whatever covers it. "" or the reason.
 std::string TapRaw(const std::string& name);
+/// True when an active object named `name` is drawn and not fully transparent.
+bool IsShown(const std::string& name);
 /// True when some active, visible text contains `text`.
 bool AnyVisibleTextContains(const std::string& text);
 /// Every visible text now on screen (for error messages and tests).
@@ -59,6 +63,7 @@ struct Hooks {
   std::function<void(const std::string&)> type;
   std::function<bool(const std::string&)> screenshot;
   std::function<bool(GameObject*)> isShown;  ///< drawn and not fully transparent
+  std::function<bool(GameObject*)> isDrawn;  ///< its picture or text is drawn visibly now (wait-shown)
   std::function<std::vector<std::string>()> lowContrastTexts;  ///< visible texts below WCAG AA
 };
 void SetHooks(Hooks hooks);

@@ -264,7 +264,8 @@ GameObject* World::CopyTree(GameObject* src, Transform* parent, std::vector<std:
     if (c->destroyed_) continue;
     auto copy = c->Clone();
     if (!copy) {
-      LogWarning("Instantiate: a component of '" + src->name + "' (" + typeid(*c).name() + ") cannot be copied");
+      const Component& uncopied = *c;
+      LogWarning("Instantiate: a component of '" + src->name + "' (" + typeid(uncopied).name() + ") cannot be copied");
       continue;
     }
     copy->gameObject_ = dst;

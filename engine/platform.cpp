@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <vector>
 
@@ -17,6 +18,7 @@ std::string dataPath;
 std::vector<std::string> openedUrls;
 int vibrations = 0;
 bool quitRequested = false;
+volatile std::sig_atomic_t stopSignalled = 0;
 int exitCode = 0;
 SDL_Haptic* haptic = nullptr;
 bool hapticTried = false;
@@ -115,11 +117,27 @@ void Quit(int code) {
   quitRequested = true;
   exitCode = code;
 }
-bool QuitRequested() { return quitRequested; }
+bool QuitRequested() { return quitRequested || stopSignalled; }
 int ExitCode() { return exitCode; }
 void ResetQuit() {
   quitRequested = false;
+  stopSignalled = 0;
   exitCode = 0;
+}
+
+void QuitOnStopSignals() {
+  // SDL turns these signals into a quit event too, but only once it is initialised and only
+  // where no handler was set: ours covers the start-up as well, and SDL leaves it in place.
+  struct sigaction action {};
+  action.sa_handler = [](int) { stopSignalled = 1; };
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int signal : {SIGTERM, SIGINT}) {
+    struct sigaction before {};
+    // A signal the parent made us ignore (SIGINT of a background job) stays ignored.
+    if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &action, nullptr);
+  }
 }
 
 std::string SystemLocale() {

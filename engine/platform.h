@@ -41,6 +41,10 @@ bool QuitRequested();
 int ExitCode();
 /// Clears a quit request (tests that exercise quitting go on afterwards).
 void ResetQuit();
+/// SIGTERM and SIGINT become a quit request, from the program's first moment on: the frame
+/// loop ends as it does for a closed window, and what is written on the way out (the frame
+/// statistics, the saved game) is written. Nothing on a web page.
+void QuitOnStopSignals();
 /// Where quitting is not possible (a web page), what to do instead.
 void SetQuitHandler(void (*handler)());
 

@@ -181,6 +181,7 @@ void Quit(int code) {
   exitCode = code;
 }
 bool QuitRequested() { return quitRequested; }
+void QuitOnStopSignals() {}
 int ExitCode() { return exitCode; }
 void ResetQuit() {
   quitRequested = false;

@@ -7,6 +7,8 @@
 #include "engine/automation.h"
 #include "engine/object.h"
 #include "engine/physics/physics2d.h"
+#include "engine/render/canvas.h"
+#include "engine/render/graphic.h"
 #include "engine/render/input.h"
 #include "engine/render/input_field.h"
 #include "engine/render/renderer.h"
@@ -37,6 +39,14 @@ void PlugAutomation() {
     return out;
   };
   hooks.lowContrastTexts = [] { return LowContrastTexts(); };
+  hooks.isDrawn = [](GameObject* o) {
+    if (auto* t = o->GetComponent<Text>()) return t->IsVisibleOnScreen();
+    float alpha = 1;
+    if (auto* g = o->GetComponent<Graphic>()) alpha = g->DrawColor(1).a;
+    for (const Transform* t = &o->transform; t; t = t->parent())
+      if (auto* group = t->gameObject()->GetComponent<CanvasGroup>(); group && group->enabled) alpha *= group->alpha;
+    return alpha > 0.01f;
+  };
   Automation::SetHooks(std::move(hooks));
 }
 

@@ -8,10 +8,7 @@
 #include "shell/localization.h"
 #include "shell/localization_helper.h"
 #include "shell/master_sfx_player.h"
-#if __has_include("online/private_online_controller.h")
 #include "online/private_online_controller.h"
-#define ONLINE_HAVE_PRIVATE 1
-#endif
 
 using engine::Color;
 using engine::Ease;
@@ -55,9 +52,7 @@ void ExitOnlineMode::Start() {
   panel = Ref<engine::Image>(GetComponent<engine::Image>());
   StartSequence(Show());
   puoc = Ref<PublicOnlineController>(engine::FindObjectOfType<PublicOnlineController>());
-#ifdef ONLINE_HAVE_PRIVATE
   proc = Ref<PrivateOnlineController>(engine::FindObjectOfType<PrivateOnlineController>());
-#endif
 }
 
 void ExitOnlineMode::Fade(Color panelTo, Color textFrom, Color textTo, bool show) {
@@ -98,9 +93,7 @@ engine::Sequence ExitOnlineMode::Hide() {
 void ExitOnlineMode::Confirm() {
   if (MasterSFXPlayer::_player) MasterSFXPlayer::_player->UISFX();
   if (puoc) puoc->Back();
-#ifdef ONLINE_HAVE_PRIVATE
   if (proc) proc->Back();
-#endif
 }
 
 void ExitOnlineMode::Cancel() {

@@ -158,7 +158,7 @@ void PrivateOnlineController::OnConnect() {
     }
     // The same seat: the server kept the room and sends what was missed.
     if (offlinePanel) offlinePanel->Hide();
-    if (attackOptions) attackOptions->SetActive(attackOptionsShown_ && !attackSelected);
+    if (attackOptions) attackOptions->SetActive(attackOptionsShown_ && !attackSelected && !inGameRoutine);
     if (spectatorOptions) spectatorOptions->SetActive(spectatorOptionsShown_);
     return;
   }
@@ -271,9 +271,12 @@ void PrivateOnlineController::OnUpdate(const Json& args) {
     if (playerOneDisplayer) playerOneDisplayer->Config(!tournament);
     if (playerTwoDisplayer) playerTwoDisplayer->Config(!tournament);
     if (maxPlayersValue) maxPlayersValue->text = std::to_string(SizeList()[static_cast<size_t>(maxPlayersIndex)]);
-    LocalizationHelper::Translate(gameMessage.get(), kOnline,
-                                  maxPlayers == count ? Messages::Private::TOURNAMENT_READY
-                                                      : Messages::Private::WAITING_FOR_PLAYERS);
+    // The status line tells the lobby's state only in the lobby: a room updated during a match
+    // (a spectator who joins) keeps the match's line.
+    if (!configLayer || configLayer->activeSelf())
+      LocalizationHelper::Translate(gameMessage.get(), kOnline,
+                                    maxPlayers == count ? Messages::Private::TOURNAMENT_READY
+                                                        : Messages::Private::WAITING_FOR_PLAYERS);
     turns = online_payload::Int(args, "turns");
     turnsIndex = IndexOf(turnsValids, turns);
     if (turnsValue) turnsValue->text = std::to_string(turnsValids[static_cast<size_t>(turnsIndex)]);

@@ -202,6 +202,9 @@ class PrivateOnlineController : public SceneController, public StagingMatchContr
   bool DoorsEverOpened() const { return doorsEverOpened_; }
   /// No connection to the server right now (before the first one too).
   bool IsOffline() const { return offline_; }
+  /// The match takes a hand now: the player is in a match whose hands are not all in and no
+  /// verdict is being staged.
+  bool CanTakePicks() const;
   /// The server could not resume this player's seat; the scene is on its way out.
   bool SessionLost() const { return sessionLost_; }
 

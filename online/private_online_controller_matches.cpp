@@ -64,6 +64,8 @@ Sequence PrivateOnlineController::OnMatchCoroutine(Json data) {
   Show(configLayer, false);
   Show(resultsLayer, false);
   Show(gameLayer, true);
+  // The lobby's status ("The tournament will start soon") goes with the lobby.
+  if (gameMessage) gameMessage->text.clear();
   if (arena) arena->Config();
   if (online_payload::Has(data, "matches")) {
     Show(Ref<engine::GameObject>(phasesLayer ? phasesLayer->gameObject() : nullptr), true);
@@ -226,8 +228,13 @@ void PrivateOnlineController::ActivateStackAttack(int index, AttackStack* stack)
 
 // --- hands ------------------------------------------------------------------------------------
 
+bool PrivateOnlineController::CanTakePicks() const {
+  return !offline_ && !leaving_ && !attackSelected && !inGameRoutine && session && session->GetCode() &&
+         currentTurn < turns;
+}
+
 void PrivateOnlineController::EmitAttack(Attacks attack) {
-  if (offline_ || leaving_ || attackSelected || !session || !session->GetCode() || currentTurn >= turns) return;
+  if (!CanTakePicks()) return;
   if (audioSource && attackSelection) audioSource->PlayOneShot(attackSelection);
   auto* stack = playerPosition != 0 ? playerTwoStack.get() : playerOneStack.get();
   if (stack) stack->ChangeAttack(currentTurn, attack);
@@ -264,6 +271,9 @@ Sequence PrivateOnlineController::PlayMatch(Json args) {
   std::optional<std::string> winner;
   std::string message;
   inGameRoutine = true;
+  // A verdict can come before the player's hands are all in (the server's hand clock ran out):
+  // nothing more is taken for this match, and a replayed tie starts its hands afresh.
+  Show(attackOptions, false);
   std::array<std::array<int, 2>, 3> turnsAttacks{};
   bool serverStrongPunch = false;
   try {

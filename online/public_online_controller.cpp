@@ -27,6 +27,7 @@
 #include "online/ranking_displayer.h"
 #include "rules/game_service_ids.h"
 #include "rules/players_preferences_controller.h"
+#include "shell/online_game_service.h"
 #include "shell/analytics.h"
 #include "shell/font_manager.h"
 #include "shell/google_play_games_controller.h"
@@ -98,6 +99,7 @@ void PublicOnlineController::Start() {
     attackOptions->performZandoka = [self] {
       if (self) self->EmitZandoka();
     };
+    attackOptions->canTakePicks = [self] { return self && self->CanTakePicks(); };
   }
   session = Ref<OnlineModeSession>(engine::FindObjectOfType<OnlineModeSession>());
   inGameSequence = Ref<InGameSequence>(GetComponent<InGameSequence>());
@@ -278,6 +280,11 @@ void PublicOnlineController::OnConnect() {
   setup["name"] = session ? session->playerName : std::string();
   setup["character"] = character;
   setup["connectionType"] = ConnectionType::PUBLIC;
+  // A signed-in player's run ends on its account's online leaderboards.
+  if (OnlineGameService::HasAccount()) {
+    setup[SetupFields::TOKEN] = OnlineGameService::Token();
+    if (session) OnlineGameService::Rename(session->playerName);
+  }
   manager->Emit(Events::General::SETUP, setup);
 }
 
@@ -461,8 +468,12 @@ Sequence PublicOnlineController::OpenDoors(Json args) {
 
 // --- hands --------------------------------------------------------------------------------------
 
+bool PublicOnlineController::CanTakePicks() const {
+  return !offline_ && !leaving_ && !attackSelected && !inGameRoutine && room && currentTurn < turns;
+}
+
 void PublicOnlineController::EmitAttack(Attacks attack) {
-  if (offline_ || leaving_ || attackSelected || !room || currentTurn >= turns) return;
+  if (!CanTakePicks()) return;
   if (attack == Attacks::MagicWand && (!attackOptions || !attackOptions->MagicWand())) return;
   if (audioSource && attackSelection) audioSource->PlayOneShot(attackSelection);
   if (attack != Attacks::Zandoka) {
@@ -497,7 +508,10 @@ Sequence PublicOnlineController::PlayGame(Json args) {
   std::optional<std::string> winner;
   const std::string you = manager ? manager->Id() : std::string();
   int ko = 0;
+  // A verdict can come before the player's hands are all in (the server's hand clock ran out):
+  // nothing more is taken for this game, and a replayed tie starts its hands afresh.
   inGameRoutine = true;
+  ToggleAttackUI(false);
   std::array<std::array<int, 2>, 3> turnsAttacks{};
   bool isSuperZandoka = false;
   try {

@@ -147,6 +147,9 @@ class PublicOnlineController : public SceneController, public StagingMatchContro
   InGameStates CalcResult(int attackOne, int attackTwo) const;
   static Attacks IntToAttack(int attack) { return Duel::IntToAttack(attack); }
 
+  /// The game takes a hand now: a room is open, the game's hands are not all in and no verdict
+  /// is being staged (the hand and super-power buttons ask this before they act).
+  bool CanTakePicks() const;
   /// Whether the doors have opened on this scene at least once (tests and the leaving path).
   bool DoorsEverOpened() const { return doorsEverOpened_; }
   /// No connection to the server right now (before the first one too).

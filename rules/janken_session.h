@@ -25,7 +25,7 @@ class JankenSession : public engine::Component {
 
   int32_t GetCoins() const { return coins; }
   /// Takes `price` coins when there are enough; otherwise false and nothing changes.
-  /// Not saved: the saved coins change only where the results screen stores them.
+  /// Not saved: the saved coins change only when a climb is booked (SingleModeSession).
   bool SpendCoins(int32_t price);
   /// Coins won in this run (negative when lost).
   int32_t GetSessionCoins() const { return coins - initialCoins; }

@@ -246,8 +246,18 @@ void SingleModeSession::OpeningGrant() {
   for (int i = 0; i < 3; ++i) GetSuperPower(-1);
 }
 
+void SingleModeSession::BookClimb() {
+  if (coins != GameController::Load().coins) GameController::Save(static_cast<int>(coins));
+  if (IsNewScoreRecord()) scoreRecordBeaten_ = true;
+}
+
+void SingleModeSession::OnDestroy() {
+  if (!IsDuplicate()) BookClimb();
+}
+
 void SingleModeSession::Reset() {
   JankenSession::Reset();
+  scoreRecordBeaten_ = false;
   currentCombo = maxCombo = 0;
   level = 0;
   lives = 3;

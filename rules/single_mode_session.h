@@ -52,6 +52,15 @@ class SingleModeSession : public JankenSession {
   bool IsNewComboRecord();
   bool IsNewScoreRecord();
 
+  /// Stores what the climb has earned so far: its coins become the saved game's coins and a
+  /// beaten score record is saved. Called when the climb ends and when it is left (the scene
+  /// left, the game closed); booking again changes nothing.
+  void BookClimb();
+  /// Whether a booking of this climb beat the stored score record.
+  bool BeatScoreRecord() const { return scoreRecordBeaten_; }
+  /// A climb left before its results (or a game closed) keeps its coins and record.
+  void OnDestroy() override;
+
   /// The streak reward: a life, or a random super power when the lives are full.
   void CheckForLives();
   /// Character unlocks and achievements after a decided level.
@@ -86,6 +95,7 @@ class SingleModeSession : public JankenSession {
   int32_t scoreRecord = -1;                 ///< best score ever; -1 until read
 
  private:
+  bool scoreRecordBeaten_ = false;
   void OpeningGrant();
   engine::Sequence LifeAward();
   engine::Sequence SuperPowerAward(int superPowerInt);

@@ -1,6 +1,7 @@
 #include "shell/game_service_screens.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,9 @@
 #include "engine/render/text.h"
 #include "shell/font_manager.h"
 #include "shell/local_game_service.h"
+#include "shell/online_game_service.h"
+#include "shell/google_play_games_controller.h"
+#include "engine/render/input_field.h"
 #include "shell/localization.h"
 #include "shell/localization_settings.h"
 #include "shell/master_sfx_player.h"
@@ -180,7 +184,9 @@ void GameServiceScreens::ShowAchievements() {
   // until the player taps another) says below the shelves how it is won. The cups come in pages
   // turned by the arrows beside the close button, so that their names can be large enough to read in
   // small windows (the longest Japanese name is one word of ten letters).
-  auto* panel = MakeLayer("GameServiceAchievements", {1840, 1040}, nullptr);
+  // Nearly the whole frame: the dimmed menu's corner button must not peek out beside it.
+  const Vec2 wallSize{1900, 1064};
+  auto* panel = MakeLayer("GameServiceAchievements", wallSize, nullptr);
   engine::GameObject* root = panel->transform()->parent()->gameObject();
   panel->GetComponent<engine::Image>()->color = kWallColor;
   const auto& list = LocalGameService::AchievementCatalog();
@@ -197,9 +203,9 @@ void GameServiceScreens::ShowAchievements() {
   auto* detailText = Plain(detail->transform(), "Description", "", {0.5f, 0.5f}, {0, 0}, {1600, 66}, 32, ui::kMint,
                            engine::TextAnchor::MiddleCenter);
 
-  const int perRow = 5, rowsPerPage = 3, perPage = perRow * rowsPerPage;
+  constexpr int perRow = 5, rowsPerPage = 3, perPage = perRow * rowsPerPage;
   const int pages = (static_cast<int>(list.size()) + perPage - 1) / perPage;
-  const float tileW = 340, tileH = 240, left = 70, top = -112;
+  const float tileW = 340, tileH = 240, left = (wallSize.x - tileW * perRow) / 2, top = -112;
   const float cupH = 108, shelfH = 14, titleH = 98;
   auto* highlight =
       ui::Box(panel->transform(), "Picked", Color(1, 1, 1, 0.14f), {0, 1}, {0, 0}, {tileW - 8, tileH - 4});
@@ -212,10 +218,11 @@ void GameServiceScreens::ShowAchievements() {
     shelf->raycastTarget = false;
   }
 
-  // What a page turn changes: which tiles show, whether the picked cup's highlight does, which
-  // arrows lead somewhere.
+  // What a page turn changes: which tiles show, which cup is picked (the page's first, unless
+  // the picked one is on it), which arrows lead somewhere.
   struct Wall {
     std::vector<engine::Ref<engine::GameObject>> tiles;
+    std::vector<std::function<void()>> picks;
     engine::Ref<engine::GameObject> highlight, previous, next;
     engine::Ref<engine::Text> detail;
     int page = 0, picked = 0;
@@ -223,11 +230,12 @@ void GameServiceScreens::ShowAchievements() {
   auto wall = std::make_shared<Wall>();
   wall->highlight = engine::Ref<engine::GameObject>(highlight->gameObject());
   wall->detail = engine::Ref<engine::Text>(detailText);
-  auto show = [wall, perPage, pages](int page) {
+  auto show = [wall, pages](int page) {
     wall->page = std::clamp(page, 0, pages - 1);
     for (size_t i = 0; i < wall->tiles.size(); ++i)
       if (wall->tiles[i]) wall->tiles[i]->SetActive(static_cast<int>(i) / perPage == wall->page);
-    if (wall->highlight) wall->highlight->SetActive(wall->picked / perPage == wall->page);
+    size_t first = static_cast<size_t>(wall->page * perPage);
+    if (wall->picked / perPage != wall->page && first < wall->picks.size()) wall->picks[first]();
     if (wall->previous) wall->previous->SetActive(wall->page > 0);
     if (wall->next) wall->next->SetActive(wall->page < pages - 1);
   };
@@ -238,7 +246,7 @@ void GameServiceScreens::ShowAchievements() {
     bool done = LocalGameService::AchievementProgress(list[i].id) >= 100;
     Vec2 at{left + tileW * static_cast<float>(column) + tileW / 2, top - tileH * static_cast<float>(row) - tileH / 2};
     std::string description = T(list[i].gameId + ".description");
-    auto pick = [wall, highlightRef, description, at, index, perPage] {
+    auto pick = [wall, highlightRef, description, at, index] {
       wall->picked = index;
       if (wall->detail) wall->detail->text = description;
       if (highlightRef) highlightRef->SetAnchoredPosition(at);
@@ -258,6 +266,7 @@ void GameServiceScreens::ShowAchievements() {
     title->minSize = title->fontSize;
     title->lineSpacing = 0.9f;
     wall->tiles.emplace_back(tile->gameObject());
+    wall->picks.push_back(pick);
     if (i == 0) pick();
   }
 
@@ -279,6 +288,7 @@ void GameServiceScreens::ShowAchievements() {
 }
 
 void GameServiceScreens::ShowLeaderboards() {
+  // Every board with the best of this device; a tap opens the board of the whole world.
   auto* panel = MakeLayer("GameServiceLeaderboards", {1500, 1000}, nullptr);
   engine::GameObject* root = panel->transform()->parent()->gameObject();
   Heading(panel->transform(), T("Leaderboards"), {0.5f, 1}, {0, -30}, {1200, 100}, 64);
@@ -286,8 +296,14 @@ void GameServiceScreens::ShowLeaderboards() {
   std::string player = LocalGameService::PlayerName();
   for (size_t i = 0; i < list.size(); ++i) {
     float y = -170.f - 115.f * static_cast<float>(i);
-    auto* row = ui::Rect(panel->transform(), "Leaderboard:" + list[i].gameId, {0.5f, 1}, {0, y}, {1360, 105});
-    auto* bg = row->gameObject()->AddComponent<engine::Image>();
+    std::string gameId = list[i].gameId, id = list[i].id;
+    auto* button = ui::Button(panel->transform(), "Leaderboard:" + gameId, "", {0.5f, 1}, {0, y}, {1360, 105},
+                              [gameId, id] {
+                                Click();
+                                ShowBoard(gameId, id);
+                              });
+    auto* row = button->GetComponent<engine::RectTransform>();
+    auto* bg = button->GetComponent<engine::Image>();
     bg->color = i % 2 ? Color(1, 1, 1, 0.25f) : Color(0.56f, 0.83f, 1.f, 0.25f);
     Plain(row->transform(), "Title", T(list[i].gameId + ".title"), {0, 0.5f}, {40, 18}, {760, 50}, 38);
     Plain(row->transform(), "Description", T(list[i].gameId + ".description"), {0, 0.5f}, {40, -26}, {760, 36},
@@ -299,6 +315,178 @@ void GameServiceScreens::ShowLeaderboards() {
     Plain(row->transform(), "Score", score, {1, 0.5f}, {-40, 0}, {260, 60}, has ? 48 : 28, ui::kInk,
           engine::TextAnchor::MiddleRight);
   }
+  CloseButton(panel, root);
+}
+
+namespace {
+
+/// One board of the whole world: all time or this week, the top or the rows around the player
+/// (whose own row is marked), with this device's best when the server cannot be reached.
+struct BoardView {
+  std::string gameId, id;
+  OnlineGameService::Period period = OnlineGameService::Period::AllTime;
+  bool aroundMe = false;
+  engine::Ref<engine::GameObject> list;
+  engine::Ref<engine::Text> status;
+  std::vector<engine::Ref<engine::Image>> periodButtons, viewButtons;
+  int generation = 0;  // answers to an older choice are dropped
+};
+
+constexpr int kBoardRows = 10;
+
+void FillRows(const std::shared_ptr<BoardView>& view, const std::vector<OnlineGameService::BoardEntry>& entries) {
+  auto* list = view->list.get();
+  if (!list) return;
+  auto children = list->transform.children();
+  for (auto* child : children) engine::Destroy(child->gameObject());
+  std::string me = OnlineGameService::PlayerId();
+  for (size_t i = 0; i < entries.size() && i < kBoardRows; ++i) {
+    const auto& e = entries[i];
+    bool mine = !me.empty() && e.playerId == me;
+    float y = -62.f * static_cast<float>(i);
+    std::string name = mine ? "BoardRow:me" : "BoardRow:" + std::to_string(e.rank);
+    auto* row = ui::Box(&list->transform, name, mine ? Color(0.949f, 0.820f, 0.420f, 0.85f)
+                                                     : (i % 2 ? Color(1, 1, 1, 0.22f) : Color(0.56f, 0.83f, 1.f, 0.22f)),
+                        {0.5f, 1}, {0, y}, {1300, 58});
+    row->raycastTarget = false;
+    auto* r = row->transform();
+    Plain(r, "Rank", std::to_string(e.rank), {0, 0.5f}, {30, 0}, {140, 54}, 36, ui::kInk, engine::TextAnchor::MiddleRight);
+    Plain(r, "Name", mine ? e.name + "  (" + T("You") + ")" : e.name, {0, 0.5f}, {210, 0}, {760, 54}, 36);
+    Plain(r, "Score", std::to_string(e.score), {1, 0.5f}, {-30, 0}, {300, 54}, 40, ui::kInk,
+          engine::TextAnchor::MiddleRight);
+  }
+}
+
+void LoadBoard(const std::shared_ptr<BoardView>& view) {
+  int generation = ++view->generation;
+  for (size_t i = 0; i < view->periodButtons.size(); ++i)
+    if (auto* b = view->periodButtons[i].get())
+      b->color = (i == 0) == (view->period == OnlineGameService::Period::AllTime) ? Color(1, 1, 1, 1) : Color(0.55f, 0.55f, 0.65f, 0.55f);
+  for (size_t i = 0; i < view->viewButtons.size(); ++i)
+    if (auto* b = view->viewButtons[i].get())
+      b->color = (i == 1) == view->aroundMe ? Color(1, 1, 1, 1) : Color(0.55f, 0.55f, 0.65f, 0.55f);
+  FillRows(view, {});
+  if (auto* s = view->status.get()) s->text = T("Loading");
+  OnlineGameService::FetchBoard(
+      view->gameId, view->period, view->aroundMe, kBoardRows,
+      [view, generation](bool ok, std::vector<OnlineGameService::BoardEntry> entries) {
+        if (generation != view->generation || !view->list) return;  // another choice, or closed
+        auto* status = view->status.get();
+        if (ok) {
+          FillRows(view, entries);
+          if (status) status->text = entries.empty() ? T("No score yet") : "";
+          return;
+        }
+        // Offline: the best of this device, as the service kept it here.
+        std::vector<OnlineGameService::BoardEntry> local;
+        if (LocalGameService::HasScore(view->id))
+          local.push_back({1, OnlineGameService::PlayerId(), LocalGameService::PlayerName(), LocalGameService::BestScore(view->id)});
+        FillRows(view, local);
+        if (status) status->text = T("OfflineBoard");
+      });
+}
+
+}  // namespace
+
+void GameServiceScreens::ShowBoard(const std::string& gameId, const std::string& id) {
+  auto* panel = MakeLayer("GameServiceBoard", {1500, 1000}, nullptr);
+  engine::GameObject* root = panel->transform()->parent()->gameObject();
+  auto view = std::make_shared<BoardView>();
+  view->gameId = gameId;
+  view->id = id;
+  Heading(panel->transform(), T(gameId + ".title"), {0.5f, 1}, {0, -24}, {1200, 90}, 60);
+  auto toggle = [&](const std::string& name, const std::string& caption, float x, std::function<void()> pick) {
+    auto* b = ui::Stretch(ui::Button(panel->transform(), name, "assets/art/ui/button_wide.svg", {0.5f, 1}, {x, -150},
+                                     {320, 96}, std::move(pick)));
+    ui::Caption(b, caption, 36)->font = FontManager::GetCPFont();
+    return engine::Ref<engine::Image>(b->GetComponent<engine::Image>());
+  };
+  // The buttons hold the view; it goes with them when the screen closes.
+  auto pick = [view](auto change) {
+    return [view, change] {
+      Click();
+      change(*view);
+      LoadBoard(view);
+    };
+  };
+  view->periodButtons = {
+      toggle("BoardAllTime", T("AllTime"), -510, pick([](BoardView& v) { v.period = OnlineGameService::Period::AllTime; })),
+      toggle("BoardThisWeek", T("ThisWeek"), -180, pick([](BoardView& v) { v.period = OnlineGameService::Period::Week; }))};
+  view->viewButtons = {toggle("BoardTop", T("Top"), 180, pick([](BoardView& v) { v.aroundMe = false; })),
+                       toggle("BoardAroundMe", T("AroundMe"), 510, pick([](BoardView& v) { v.aroundMe = true; }))};
+  auto* list = ui::Rect(panel->transform(), "BoardRows", {0.5f, 1}, {0, -230}, {1300, 62 * kBoardRows});
+  view->list = engine::Ref<engine::GameObject>(list->gameObject());
+  view->status = engine::Ref<engine::Text>(Plain(panel->transform(), "BoardStatus", "", {0.5f, 0}, {0, 150}, {1300, 60},
+                                                 32, ui::kInk, engine::TextAnchor::MiddleCenter));
+  LoadBoard(view);
+  CloseButton(panel, root);
+}
+
+void GameServiceScreens::ShowTransfer() {
+  auto* panel = MakeLayer("GameServiceTransfer", {1500, 1000}, nullptr);
+  engine::GameObject* root = panel->transform()->parent()->gameObject();
+  auto* p = panel->transform();
+  Heading(p, T("TransferTitle"), {0.5f, 1}, {0, -30}, {1300, 100}, 60);
+  auto* explain = Plain(p, "TransferExplain", T("TransferExplain"), {0.5f, 1}, {0, -150}, {1300, 110}, 32, ui::kInk,
+                        engine::TextAnchor::MiddleCenter);
+  explain->bestFit = true;
+  explain->minSize = 22;
+  engine::Ref<engine::Text> code(Plain(p, "TransferCode", "", {0.5f, 1}, {0, -370}, {1300, 90}, 60, ui::kInk,
+                                       engine::TextAnchor::MiddleCenter));
+  engine::Ref<engine::Text> status(Plain(p, "TransferStatus", "", {0.5f, 0}, {0, 150}, {1300, 60}, 32, ui::kInk,
+                                         engine::TextAnchor::MiddleCenter));
+  auto showCode = [code, status] {
+    OnlineGameService::RequestTransferCode([code, status](bool ok, std::string c) {
+      if (code && ok) code->text = T("YourCode", {c.substr(0, 4) + " " + c.substr(4)});
+      if (status) status->text = ok ? "" : T("TransferOffline");
+    });
+  };
+  auto* get = ui::Stretch(ui::Button(p, "GetTransferCode", "assets/art/ui/button_wide.svg", {0.5f, 1}, {0, -270},
+                                     {420, 100}, [showCode, status] {
+                                       Click();
+                                       if (status) status->text = T("Loading");
+                                       if (OnlineGameService::HasAccount()) {
+                                         showCode();
+                                         return;
+                                       }
+                                       // A code belongs to an account: signing in makes it first.
+                                       if (!GooglePlayGamesController::_this) return;
+                                       GooglePlayGamesController::_this->Setup([showCode, status] {
+                                         std::string name = LocalGameService::PlayerName();
+                                         OnlineGameService::EnsureAccount(name, [showCode, status](bool made) {
+                                           if (made) showCode();
+                                           else if (status) status->text = T("TransferOffline");
+                                         });
+                                       });
+                                     }));
+  ui::Caption(get, T("GetCode"), 40)->font = FontManager::GetCPFont();
+
+  Plain(p, "EnterCodeLabel", T("EnterCode"), {0.5f, 1}, {-330, -500}, {560, 80}, 36, ui::kInk,
+        engine::TextAnchor::MiddleRight);
+  auto* field = ui::Stretch(ui::Image(p, "TransferCodeInput", "assets/art/ui/button_wide.svg", {0.5f, 1}, {240, -500},
+                                      {480, 110}));
+  auto* input = field->gameObject()->AddComponent<engine::InputField>();
+  input->characterLimit = 9;  // eight characters, and the space the code is shown with
+  input->textComponent = engine::Ref<engine::Text>(
+      ui::PlainText(field->transform(), "Text", "", 56, {0.5f, 0.5f}, {0, 4}, {440, 90}, ui::kInk));
+  input->textComponent->font = FontManager::GetCPFont();
+  engine::Ref<engine::InputField> typed(input);
+  auto* use = ui::Stretch(ui::Button(p, "UseTransferCode", "assets/art/ui/button_wide.svg", {0.5f, 1}, {0, -640},
+                                     {420, 100}, [typed, status, code] {
+                                       Click();
+                                       if (!typed || typed->text.empty()) return;
+                                       if (status) status->text = T("Loading");
+                                       OnlineGameService::ClaimTransferCode(typed->text, [status, code](std::string error) {
+                                         if (error.empty()) LocalGameService::MarkSignedIn();
+                                         if (code && error.empty()) code->text = "";
+                                         if (!status) return;
+                                         status->text = error.empty()                   ? T("TransferDone")
+                                                        : error == "OFFLINE"            ? T("TransferOffline")
+                                                        : error == "CODE_UNKNOWN"       ? T("TransferCodeUnknown")
+                                                                                        : T("TransferOffline");
+                                       });
+                                     }));
+  ui::Caption(use, T("UseCode"), 40)->font = FontManager::GetCPFont();
   CloseButton(panel, root);
 }
 

@@ -5,6 +5,7 @@
 // prompts back (the new-challenger presentation) waits, and comes up once the way is clear.
 #pragma once
 #include <functional>
+#include <string>
 
 class GameServiceScreens {
  public:
@@ -19,6 +20,10 @@ class GameServiceScreens {
   static int WaitingPrompts();
   static void ShowAchievements();
   static void ShowLeaderboards();
+  /// One board of the whole world (`gameId` names its texts, `id` is the service's identifier).
+  static void ShowBoard(const std::string& gameId, const std::string& id);
+  /// Moving the player to another device: a code to give, or the code of another device to take.
+  static void ShowTransfer();
   /// Closes the top-most open screen (a prompt counts as declined); false when none is open.
   static bool CloseTopmost();
   static bool AnyOpen();

@@ -1,12 +1,20 @@
 #include "shell/google_play_games_controller.h"
 
 #include "engine/settings.h"
+#include "rules/game_controller.h"
 #include "rules/game_service_reports.h"
 #include "shell/game_service_screens.h"
 #include "shell/local_game_service.h"
+#include "shell/online_game_service.h"
 
 namespace {
 std::string ServiceId(const std::string& gameId) { return LocalGameService::ServiceId(gameId); }
+
+/// Being signed in is having an account on our server: made the first time, with the online name.
+void SignedIn() {
+  std::string name = GameController::Load().name;
+  OnlineGameService::EnsureAccount(name.empty() ? LocalGameService::PlayerName() : name, {});
+}
 }  // namespace
 
 void GooglePlayGamesController::Awake() {
@@ -19,6 +27,12 @@ void GooglePlayGamesController::Awake() {
   engine::DontDestroyOnLoad(gameObject());
   if (!activated) {
     LocalGameService::Activate();
+    // Our server's game service, on the game server ("serverUrl"); "gameServiceUrl" may name
+    // another, and an empty one keeps the service local.
+    OnlineGameService::Configure(
+        engine::Settings::Get("gameServiceUrl", engine::Settings::Get("serverUrl", "http://127.0.0.1:7355")));
+    // What waited since the last run goes up, and the trophy wall shows what the account holds.
+    OnlineGameService::Sync();
     activated = true;
   }
   GameServiceReports::SetReporter(
@@ -42,7 +56,9 @@ void GooglePlayGamesController::FirstTimeSetup() {
   LocalGameService::Authenticate(SignInPrompt::CanPromptOnce, [](SignInStatus status) {
     if (status == SignInStatus::UiSignInRequired || status == SignInStatus::Canceled) return;
     LocalGameService::AuthenticateLocalUser([](bool ok) {
-      if (ok) LocalGameService::SetGravityForPopups("bottom");
+      if (!ok) return;
+      LocalGameService::SetGravityForPopups("bottom");
+      SignedIn();
     });
   });
 }
@@ -51,6 +67,7 @@ void GooglePlayGamesController::Setup(std::function<void()> postMethod) {
   LocalGameService::Authenticate(SignInPrompt::CanPromptAlways, [postMethod](SignInStatus status) {
     if (status != SignInStatus::Success) return;
     LocalGameService::SetGravityForPopups("bottom");
+    SignedIn();
     if (postMethod) postMethod();
   });
 }
@@ -72,6 +89,7 @@ void GooglePlayGamesController::ShowAchievements() {
 bool GooglePlayGamesController::ReportAchievement(const std::string& achievement, float progress) {
   if (!LocalGameService::IsAuthenticated()) return false;
   LocalGameService::ReportProgress(ServiceId(achievement), progress, [](bool) {});
+  if (progress >= 100) OnlineGameService::AchievementUnlocked(ServiceId(achievement));
   return true;
 }
 

@@ -17,7 +17,7 @@ void InvitationPopup::Fade(bool show) {
     Popups::Closed(gameObject());
   finished_ = 0;
   int generation = ++generation_;
-  const int count = 7;
+  constexpr int count = 7;
   for (int i = 0; i < count; ++i) {
     engine::GameObject* target = targets[i];
     engine::Color from, to;
@@ -31,7 +31,7 @@ void InvitationPopup::Fade(bool show) {
       from = buttonCancelInitialColor, to = buttonCancelFinalColor;
     }
     if (!show) std::swap(from, to);
-    auto done = [self, generation, show, count] {
+    auto done = [self, generation, show] {
       if (!self || self->generation_ != generation) return;
       if (++self->finished_ == count && !show) engine::Destroy(self->gameObject());
     };

@@ -16,10 +16,7 @@
 #include "shell/ui_kit.h"
 #include "staging/audio_source_sfx.h"
 #include "staging/shake.h"
-#if __has_include("staging/staging_hooks.h")
 #include "staging/staging_hooks.h"
-#define SHELL_HAVE_STAGING_HOOKS 1
-#endif
 
 namespace shell {
 namespace {
@@ -93,13 +90,11 @@ void EnsureKeptObjects() {
     engine::Renderer::Get().letterboxColor = ui::kInk;
     engine::Renderer::Get().barPicture = engine::Sprite::Load("assets/art/ui/turn_device.svg");
   }
-#ifdef SHELL_HAVE_STAGING_HOOKS
   // The referee's announcements and the fighters' notices come from our string tables, however
   // the localization came to be initialized.
   staging::SetTranslator([](const std::string& table, const std::string& key) {
     return LocalizationSettings::GetLocalizedString(table, key);
   });
-#endif
   if (!TransitionDoors::_this) MakeDoors();
   if (!MasterAudioPlayer::_player) MakeMusicPlayer();
   if (!MasterSFXPlayer::_player) MakeEffectsPlayer();

@@ -52,8 +52,14 @@ std::string LocalGameService::ServiceId(const std::string& gameId) {
 }
 
 namespace {
-std::vector<LocalGameService::Entry> WithServiceIds(std::vector<LocalGameService::Entry> list) {
-  for (auto& e : list) e.id = LocalGameService::ServiceId(e.gameId);
+// A catalog as the game names it; the service's identifiers are added from the settings.
+struct CatalogName {
+  std::string gameId;
+  bool lowerIsBetter = false;
+};
+std::vector<LocalGameService::Entry> WithServiceIds(const std::vector<CatalogName>& names) {
+  std::vector<LocalGameService::Entry> list;
+  for (const auto& n : names) list.push_back({n.gameId, n.lowerIsBetter, LocalGameService::ServiceId(n.gameId)});
   return list;
 }
 }  // namespace
@@ -133,6 +139,15 @@ void LocalGameService::AuthenticateLocalUser(std::function<void(bool)> done) {
 void LocalGameService::SetGravityForPopups(const std::string& where) { R().gravity = where; }
 const std::string& LocalGameService::PopupGravity() { return R().gravity; }
 
+void LocalGameService::MarkSignedIn() {
+  R().authenticated = true;
+  json s = ReadStore();
+  if (!s["profile"].is_object()) s["profile"] = json::object();
+  s["profile"]["signedIn"] = true;
+  if (!s["profile"].contains("name")) s["profile"]["name"] = engine::Settings::Get("gameServicePlayerName", "Player");
+  WriteStore(s);
+}
+
 void LocalGameService::SignOut() {
   R().authenticated = false;
   json s = ReadStore();
@@ -185,6 +200,39 @@ void LocalGameService::ReportScore(long long score, const std::string& leaderboa
   l["submissions"] = l.value("submissions", 0) + 1;
   WriteStore(s);
   if (done) done(true);
+}
+
+std::vector<std::string> LocalGameService::UnlockedNotUploaded() {
+  json s = ReadStore();
+  std::vector<std::string> out;
+  if (!s.contains("achievements") || !s["achievements"].is_object()) return out;
+  for (auto& [id, a] : s["achievements"].items())
+    if (a.is_object() && a.contains("unlockedAt") && !a.value("uploaded", false)) out.push_back(id);
+  return out;
+}
+
+void LocalGameService::MarkUploaded(const std::string& id) {
+  json s = ReadStore();
+  json& a = s["achievements"][id];
+  if (!a.is_object()) return;
+  a["uploaded"] = true;
+  WriteStore(s);
+}
+
+void LocalGameService::MergeUnlocked(const std::vector<std::string>& ids) {
+  json s = ReadStore();
+  bool changed = false;
+  for (const auto& id : ids) {
+    if (!Find(AchievementCatalog(), id)) continue;
+    json& a = s["achievements"][id];
+    if (!a.is_object()) a = json::object();
+    if (a.value("progress", 0.0) >= 100 && a.value("uploaded", false)) continue;
+    a["progress"] = 100.0;
+    if (!a.contains("unlockedAt")) a["unlockedAt"] = engine::Platform::WallClockMillis();
+    a["uploaded"] = true;
+    changed = true;
+  }
+  if (changed) WriteStore(s);
 }
 
 double LocalGameService::AchievementProgress(const std::string& id) {

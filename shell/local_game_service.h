@@ -41,6 +41,8 @@ class LocalGameService {
   static void SetGravityForPopups(const std::string& where);
   static const std::string& PopupGravity();
   static void SignOut();
+  /// The player took over an account from another device: that is agreeing to sign in here.
+  static void MarkSignedIn();
 
   static void ShowAchievementsUI();
   static void ShowLeaderboardUI();
@@ -49,6 +51,12 @@ class LocalGameService {
   static void ReportProgress(const std::string& id, double progress, std::function<void(bool)> done);
   /// Keeps the best score of each leaderboard; dropped (false) unless signed in.
   static void ReportScore(long long score, const std::string& leaderboard, std::function<void(bool)> done);
+
+  /// Unlocked achievements our server has not acknowledged yet (the offline queue).
+  static std::vector<std::string> UnlockedNotUploaded();
+  static void MarkUploaded(const std::string& id);
+  /// What the player's account holds elsewhere: unlocked here too (a won achievement is never lost).
+  static void MergeUnlocked(const std::vector<std::string>& ids);
 
   /// What the store holds, for the screens and tests.
   static double AchievementProgress(const std::string& id);

@@ -9,18 +9,14 @@ void MasterSFXPlayer::Awake() {
     return;
   }
   _player = this;
-#ifdef SHELL_HAVE_STAGING_HOOKS
   SharedEffectsPlayer::instance = this;
-#endif
   engine::DontDestroyOnLoad(gameObject());
 }
 
 void MasterSFXPlayer::OnDestroy() {
   if (_player != this) return;
   _player = nullptr;
-#ifdef SHELL_HAVE_STAGING_HOOKS
   if (SharedEffectsPlayer::instance == this) SharedEffectsPlayer::instance = nullptr;
-#endif
 }
 
 engine::AudioSource* MasterSFXPlayer::Source() {

@@ -9,16 +9,10 @@
 // The three audio classes travel together: whoever plays effects usually sets volumes and pitch.
 #include "staging/audio_source_sfx.h"
 #include "shell/master_audio_player.h"
-#if __has_include("staging/staging_hooks.h")
 #include "staging/staging_hooks.h"
-#define SHELL_HAVE_STAGING_HOOKS 1
-#endif
 
-class MasterSFXPlayer : public engine::Component
-#ifdef SHELL_HAVE_STAGING_HOOKS
-    ,
+class MasterSFXPlayer : public engine::Component,
                         public SharedEffectsPlayer  // the fight staging plays through it
-#endif
 {
  public:
   using Clip = std::shared_ptr<const engine::AudioClip>;
@@ -31,11 +25,7 @@ class MasterSFXPlayer : public engine::Component
   void Start() override;
   void OnDestroy() override;
 
-  void PlayOneShot(Clip clip)
-#ifdef SHELL_HAVE_STAGING_HOOKS
-      override
-#endif
-      ;
+  void PlayOneShot(Clip clip) override;
   void UISFX() { PlayOneShot(uiClick); }
   void GongSFX() { PlayOneShot(gong); }
   void LifeUp() { PlayOneShot(lifeUp); }

@@ -6,6 +6,7 @@
 #include "engine/render/image.h"
 #include "engine/render/rect_transform.h"
 #include "engine/render/text.h"
+#include "shell/game_service_screens.h"
 #include "shell/kept_objects.h"
 #include "shell/language_controller.h"
 #include "shell/localization.h"
@@ -108,6 +109,18 @@ void BuildOptionsScene() {
   titleBinding->target = engine::Ref<engine::Text>(title);
 
   ui::BackButton(canvas->transform(), {0, 1}, {110, -100}, {150, 150});
+
+  // Moving to another device: the game service's transfer code.
+  auto* transfer = ui::Stretch(ui::Button(canvas->transform(), "AnotherDevice", "assets/art/ui/button_wide.svg", {1, 1},
+                                          {-220, -100}, {360, 110}, [click] {
+                                            click();
+                                            GameServiceScreens::ShowTransfer();
+                                          }));
+  auto* transferCaption = ui::Caption(transfer, "", 38);
+  auto* transferBinding = transferCaption->gameObject()->AddComponent<LocalizeStringEvent>();
+  transferBinding->table = Localization::tables::GameServices::tableName;
+  transferBinding->key = "AnotherDevice";
+  transferBinding->target = engine::Ref<engine::Text>(transferCaption);
 
   const float labelX = -430, controlX = 330;
   // The five rows spread over the panel below the title (the panel spans 460 .. -500).

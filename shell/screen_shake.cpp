@@ -1,13 +1,9 @@
 #include "shell/screen_shake.h"
 
-#if __has_include("staging/shake.h")
 #include "staging/shake.h"
-#define SHELL_HAVE_SHAKE 1
-#endif
 
 namespace shell {
 
-#ifdef SHELL_HAVE_SHAKE
 void RestartScreenShake() {
   if (!Shake::_this) return;
   Shake::_this->StopIt();
@@ -19,10 +15,5 @@ void StartScreenShake() {
 void StopScreenShake() {
   if (Shake::_this) Shake::_this->StopIt();
 }
-#else
-void RestartScreenShake() {}
-void StartScreenShake() {}
-void StopScreenShake() {}
-#endif
 
 }  // namespace shell

@@ -78,8 +78,12 @@ void SingleModeController::Note(const std::string& what) const {
 void SingleModeController::ShowCPUHand(Attacks hand) {
   cpuAttack = hand;
   if (cpuController) cpuController->ChangeCurrentAttack(hand);
+  NoteCPUHand();
+}
+
+void SingleModeController::NoteCPUHand() const {
   static const char* names[] = {"Rock", "Paper", "Scissors", "MagicWand", "Zandoka"};
-  Note(std::string("cpu ") + names[static_cast<int>(hand)]);
+  Note(std::string("cpu ") + names[static_cast<int>(cpuAttack)]);
 }
 
 void SingleModeController::OpenPicks() {
@@ -90,6 +94,8 @@ void SingleModeController::OpenPicks() {
        " lesson=" + std::to_string(IsShowingTuto() ? 1 : 0) +
        " lives=" + std::to_string(singleModeSession ? singleModeSession->GetLives() : 0) +
        " wands=" + std::to_string(singleModeSession ? singleModeSession->GetMagicWand() : 0));
+  // The hand a pick meets from now on (a new CPU's own until the countdown draws one).
+  NoteCPUHand();
 }
 
 engine::Sequence SingleModeController::StartMatch() {
@@ -177,6 +183,8 @@ void SingleModeController::SelectOption(int attack) {
   StopAllSequences();
   changeAttackCoroutine = {};
   if (referee) referee->HideAnnouncement();
+  // A pick cuts the announcement short: it is over, and a pause may show the CPU's hand again.
+  refereeFirstShoutReady = true;
   playerAttack = hand;
   Note("pick " + std::to_string(attack));
   StackAttacks(attack);
@@ -278,6 +286,10 @@ engine::Sequence SingleModeController::AttackSequence() {
     if (partial == InGameStates::Win) ActivateStackAttack(i, PlayerStack());
     else if (partial == InGameStates::Lose) ActivateStackAttack(i, CpuStack());
   }
+
+  // The last life is gone and every turn judged: the climb is over, and what it earned is
+  // booked now, so that nothing is lost if the player leaves before the results.
+  if (session && session->GetLives() <= 0) session->BookClimb();
 
   if (firstTimeLesson && !tutorialComplete) {
     ResetStackAttacks();

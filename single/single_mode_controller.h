@@ -165,6 +165,8 @@ class SingleModeController : public SceneController,
   static Attacks Beaten(Attacks a, bool playerWins);
   void ShakeBanner(engine::GameObject* target, float time);
   void ShowCPUHand(Attacks hand);
+  /// Logs the hand a pick meets now (seeded runs).
+  void NoteCPUHand() const;
   void OpenPicks();
   /// The level's picks end (its last pick, a super attack, the floor change): a lesson panel
   /// still waiting to hide itself goes now, so its countdown cannot start on a later floor.

@@ -3,6 +3,7 @@
 // reveal of an illuminati CPU's hand, and its sounds and captions.
 #include <cmath>
 
+#include "shell/online_game_service.h"
 #include "engine/app.h"
 #include "engine/audio/audio_source.h"
 #include "engine/platform.h"
@@ -38,6 +39,9 @@ void SingleModeController::Start() {
   difficulty = GetComponent<SingleModeDifficulty>();
   singleModeSession = engine::FindObjectOfType<SingleModeSession>();
   inGameSequence = engine::FindObjectOfType<InGameSequence>();
+  // A climb that has not played a level yet starts here: the game service opens it on the server.
+  if (auto* s = singleModeSession.get(); s && s->GetVictories() + s->GetDefeats() + s->GetTies() == 0)
+    OnlineGameService::ClimbStarted();
   ConfigPlayer();
   ConfigLevel();
   Note("start");
@@ -60,6 +64,9 @@ void SingleModeController::ConfigLevel() {
   ConfigDifficulty();
   if (singleModeSession) singleModeSession->CheckForLives();
   ReplaceActors();
+  // Picks open with the buttons, before an announcement and before the CPU's first hand is
+  // drawn: until then the CPU plays the hand its new fighter shows, not the last floor's.
+  cpuAttack = cpuController ? cpuController->GetCurrentAttack() : Attacks::Rock;
   if (referee) referee->ChangeState(InGameStates::Stand);
   ResetStackAttacks();
   if (!arena) arena = engine::FindObjectOfType<ArenaController>();

@@ -3,11 +3,11 @@
 #include "engine/render/image.h"
 #include "engine/render/text.h"
 #include "engine/tween.h"
-#include "rules/game_controller.h"
 #include "rules/game_service_ids.h"
 #include "rules/game_service_reports.h"
 #include "rules/single_mode_session.h"
 #include "shell/analytics.h"
+#include "shell/online_game_service.h"
 #include "widgets/results_fighter.h"
 
 using engine::Color;
@@ -19,11 +19,13 @@ void SingleModeResults::Start() {
   FillFigures();
   ShowFighter(newRecord_);
   if (auto* s = singleModeSession.get()) {
-    GameController::Save(static_cast<int>(s->GetCoins()));
     GameServiceReports::ReportScore(s->GetLevel(), Leaderboards::FLOORMASTER);
     GameServiceReports::ReportScore(s->GetScore(), Leaderboards::MAXSCORE);
     GameServiceReports::ReportScore(s->GetLevel(), Leaderboards::INTRATERRESTIAL);
     GameServiceReports::ReportScore(s->GetMaxCombo(), Leaderboards::MAXCOMBO);
+    // The global boards take the climb from the server, which checks it against the rules.
+    OnlineGameService::ClimbFinished(s->GetLevel(), s->GetScore(), s->GetMaxCombo(),
+                                     s->GetVictories() + s->GetDefeats() + s->GetTies());
   }
   UpdateCurrentFont();
   if (auto* s = singleModeSession.get())
@@ -45,7 +47,9 @@ void SingleModeResults::FillFigures() {
   set(coinsValue, won > 0 ? "+" + std::to_string(won) : std::to_string(won));
   set(scoreValue, std::to_string(s->GetScore()));
   set(maxComboValue, std::to_string(s->GetMaxCombo()));
-  newRecord_ = s->IsNewScoreRecord();
+  // The climb was booked when it ended; booking again only makes sure of it.
+  s->BookClimb();
+  newRecord_ = s->BeatScoreRecord();
   if (newRecord_) BlinkRecord();
 }
 

@@ -212,9 +212,10 @@ void BuildSingleModeScene() {
   combo->labelColor = Color::Hex("#ffe066");
   combo->labelColorHide = combo->labelColor.WithAlpha(0);
   {
-    // A sticker on the plate's top right corner, clear of the digit and of the floor display.
+    // A sticker above the plate's top right corner: clear of the digits (three of them too) and,
+    // to the left of the middle, of the floor display that slides down after a verdict.
     auto* badge = ui::Image(&comboRect->gameObject()->transform, "NewRecord", "assets/art/hud/new_record.svg", {1, 1},
-                            {25, -5}, {150, 80});
+                            {-20, 80}, {150, 80});
     badge->raycastTarget = false;
     badge->color = {1, 1, 1, 0};
     ui::Label(&badge->gameObject()->transform, "Text", "Record!", 28, {0.5f, 0.5f}, {0, 0}, {130, 40})->color = {1, 1, 1, 0};

@@ -6,6 +6,7 @@
 #include "engine/render/text.h"
 #include "shell/game_service_screens.h"
 #include "shell/particles.h"
+#include "staging/figure_on_show.h"
 #include "staging/roster/character_configuration.h"
 #include "staging/roster/character_pool.h"
 
@@ -43,9 +44,7 @@ engine::Sequence UnlockedCharacterController::Presentation() {
       engine::Destroy(old);
       characterDisplayer = go;
       if (auto* cfg = go->GetComponent<CharacterConfiguration>(); cfg && characterName) characterName->text = cfg->name;
-      characterInGameController = go->GetComponent<CharacterInGameController>();
-      if (!characterInGameController) characterInGameController = go->AddComponent<CharacterInGameController>();
-      characterInGameController->control = true;
+      characterInGameController = staging::ShowAsFigure(go);
       characterInGameController->ChangeState(InGameStates::Stand);
       if (auto* sr = go->GetComponent<engine::SpriteRenderer>()) sr->sortingLayerName = "Default";
     }

@@ -115,7 +115,7 @@ void CharacterInGameController::ChangeState(InGameStates newState) {
     case InGameStates::Attack:
       FindDisplayers();
       if (auto* pic = PictureOf(currentAttack); pic && attackSprite_) attackSprite_->sprite = *pic;
-      if (!isDisappeared && !superZandokaActive) StartSequence(CloneAttackDisplayer());
+      if (!isDisappeared && !superZandokaActive && !onShow) StartSequence(CloneAttackDisplayer());
       ShowPreAttack(false);
       break;
     default: ShowPreAttack(false); break;
@@ -216,9 +216,24 @@ Sequence CharacterInGameController::CloneAttackDisplayer() {
   }
 }
 
-void CharacterInGameController::ShowAttackDisplayer() { StartSequence(CloneAttackDisplayer()); }
+void CharacterInGameController::ShowAttackDisplayer() {
+  if (!onShow) StartSequence(CloneAttackDisplayer());
+}
+
+void CharacterInGameController::FindHands() {
+  auto find = [this](Ref<SpriteRenderer>& part, const char* name) {
+    if (part) return;
+    if (auto* t = transform()->Find(std::string("Torso/ArmFront/") + name))
+      part = Ref<SpriteRenderer>(t->gameObject()->GetComponent<SpriteRenderer>());
+  };
+  find(guuSpriteRenderer, "HandRock");
+  find(paaSpriteRenderer, "HandPaper");
+  find(chokiSpriteRenderer, "HandScissors");
+}
 
 void CharacterInGameController::ShowHandAttack() {
+  if (onShow) return HideHandAttack();
+  FindHands();
   SpriteRenderer* parts[3] = {guuSpriteRenderer.get(), paaSpriteRenderer.get(), chokiSpriteRenderer.get()};
   int shown = currentAttack == Attacks::Paper ? 1 : currentAttack == Attacks::Scissors ? 2 : 0;
   for (int i = 0; i < 3; ++i)
@@ -226,6 +241,7 @@ void CharacterInGameController::ShowHandAttack() {
 }
 
 void CharacterInGameController::HideHandAttack() {
+  FindHands();
   for (auto* sr : {guuSpriteRenderer.get(), paaSpriteRenderer.get(), chokiSpriteRenderer.get()})
     if (sr) sr->color = Color::White().WithAlpha(0);
 }

@@ -54,6 +54,7 @@ class CharacterInGameController : public engine::Component, public engine::Colli
 
   // Run-time state.
   bool control = false;  ///< the hand is never previewed (players' fighters, hidden computers)
+  bool onShow = false;   ///< a figure outside a fight: its clips never bring out a hand
   Attacks currentAttack = Attacks::Rock;
   InGameStates state = InGameStates::Stand, lastState = InGameStates::Stand;
   bool illuminati = false;
@@ -108,6 +109,8 @@ class CharacterInGameController : public engine::Component, public engine::Colli
 
  private:
   const engine::Sprite* PictureOf(Attacks attack) const;
+  /// The hand pictures in the fist, looked up in the rig when nobody gave them.
+  void FindHands();
   void FindDisplayers();
   void FindFillBar();
   engine::Sequence CloneAttackDisplayer();

@@ -16,7 +16,8 @@
 # Pictures land in DIR/shots/LANG/SIZE/, logs in DIR/logs/, sheets in DIR/sheets/ (default DIR:
 # build/screens). A road that fails is reported at the end; its missing pictures show as grey
 # cells. --sheets-only lays out the pictures already there again. Needs the build
-# (tools/build.sh); builds the server (server/dist) when it is missing.
+# (tools/build.sh); installs the npm packages of the server and of the scripted peer
+# (tests/node) and builds the server (server/dist) when they are missing.
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="$here/build/screens"
@@ -37,7 +38,7 @@ while [ $# -gt 0 ]; do
     --jobs) jobs="$2"; shift 2 ;;
     --sheets-only) sheetsOnly=1; shift ;;
     --one) one="$2 $3"; shift 3 ;;  # internal: one language and size
-    -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,20p' "$0"; exit 0 ;;
     *) echo "screens: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -106,8 +107,21 @@ fi
 for f in "$janken" "$sheet"; do
   [ -x "$f" ] || { echo "screens: $f is missing: run bash tools/build.sh first" >&2; exit 1; }
 done
-if [ ! -f "$here/server/dist/main.js" ] && [[ " $roads " == *" p"* ]]; then
-  (cd "$here/server" && npm run build >/dev/null) || { echo "screens: cannot build the server" >&2; exit 1; }
+# A fresh clone has neither the server's packages and build nor the scripted peer's packages
+# (tools/setup.sh and the tests install them): the online roads get what they need first.
+npm_ci() {  # DIR WHAT
+  [ -d "$1/node_modules" ] && return 0
+  echo "screens: installing $2's npm packages ($1)"
+  (cd "$1" && npm ci --no-audit --no-fund >/dev/null) || { echo "screens: npm ci failed in $1" >&2; exit 1; }
+}
+if [[ " $roads " == *" p"* ]]; then
+  npm_ci "$here/server" "the game server"
+  if [ ! -f "$here/server/dist/main.js" ]; then
+    (cd "$here/server" && npm run build >/dev/null) || { echo "screens: cannot build the server" >&2; exit 1; }
+  fi
+fi
+if [[ " $roads " == *" private_tournament "* || " $roads " == *" private_deathmatch "* ]]; then
+  npm_ci "$here/tests/node" "the scripted peer"
 fi
 mkdir -p "$out/logs" "$out/sheets"
 start=$(date +%s)

@@ -8,6 +8,7 @@
 #include "rules/game_controller.h"
 #include "rules/janken_session.h"
 #include "rules/unlocked_characters.h"
+#include "staging/figure_on_show.h"
 #include "staging/roster/character_configuration.h"
 #include "staging/roster/character_pool.h"
 #include "widgets/screen_deps.h"
@@ -63,9 +64,7 @@ void PJDisplayer::ShowIn(engine::GameObject* place, int index, Color tint, Ref<e
     if (entry) {
       auto* figure = engine::Instantiate(entry, &place->transform);
       figure->transform.localPosition = {0, 0, 0};
-      // A figure on show: no hand pictures, no fill bar.
-      for (const char* part : {"Attack", "PreAttack", "ChangeAttackFillBar"})
-        if (auto* t = figure->transform.Find(part)) t->gameObject()->SetActive(false);
+      staging::ShowAsFigure(figure);
       figure->SetActive(true);
       renderer = figure->GetComponent<engine::SpriteRenderer>();
       animator = figure->GetComponent<engine::Animator>();

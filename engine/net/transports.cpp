@@ -73,7 +73,10 @@ class HttpConnectionImpl final : public HttpConnection {
   HttpConnectionImpl(asio::io_context& io, ssl::context* tls, wire::Url url)
       : io_(io), tls_(tls), url_(std::move(url)), resolver_(io) {}
 
-  asio::awaitable<HttpResult> Request(http::verb verb, std::string target, std::string body) override {
+  asio::awaitable<HttpResult> Request(http::verb verb, std::string target, std::string body,
+                                      const HttpRequestOptions* given) override {
+    static const HttpRequestOptions kDefaults;
+    const HttpRequestOptions& options = given ? *given : kDefaults;
     if (open_ && std::chrono::steady_clock::now() - lastUse_ > kMaxIdleReuse) Drop();
     bool reused = open_;
     for (int attempt = 0;; ++attempt) {
@@ -89,8 +92,9 @@ class HttpConnectionImpl final : public HttpConnection {
         req.set(http::field::host, url_.hostHeader());
         req.set(http::field::user_agent, "janken-sio");
         req.set(http::field::accept, "*/*");
-        if (verb == http::verb::post) {
-          req.set(http::field::content_type, "text/plain;charset=UTF-8");
+        if (!options.authorization.empty()) req.set(http::field::authorization, options.authorization);
+        if (verb != http::verb::get && verb != http::verb::head) {
+          req.set(http::field::content_type, options.contentType);
           req.body() = body;
         }
         req.keep_alive(true);

@@ -20,13 +20,22 @@ struct HttpResult {
   std::string body;
 };
 
+/// What a request says beyond its method and target; without one, Engine.IO's long-polling defaults.
+/// Passed by pointer: the caller keeps it alive while it awaits the request (a class-type default
+/// argument of a coroutine is destroyed twice by GCC 12).
+struct HttpRequestOptions {
+  std::string contentType = "text/plain;charset=UTF-8";
+  std::string authorization;  ///< the whole header value ("Bearer ..."), empty for none
+};
+
 /// One kept-alive HTTP connection: requests go one after another; a connection the server dropped
 /// while idle is replaced transparently.
 class HttpConnection {
  public:
   virtual ~HttpConnection() = default;
   virtual asio::awaitable<HttpResult> Request(boost::beast::http::verb verb, std::string target,
-                                              std::string body) = 0;
+                                              std::string body,
+                                              const HttpRequestOptions* options = nullptr) = 0;
   /// Cancels what is pending (it fails with operation_aborted); later requests fail at once.
   virtual void Close() = 0;
 };

@@ -12,6 +12,8 @@
 #include <deque>
 #include <memory>
 #include <stdexcept>
+#include <vector>
+#include <boost/beast/http/verb.hpp>
 
 #include "engine/net/transports.h"
 
@@ -56,6 +58,8 @@ struct Exchange : Signal {
   bool failed = false;
   HttpResult result;
   std::string body;  // kept alive while the browser sends it
+  HttpRequestOptions options;
+  std::vector<const char*> headers;
 };
 
 void FetchFinished(emscripten_fetch_t* fetch, bool ok) {
@@ -78,7 +82,8 @@ class FetchConnection final : public HttpConnection {
  public:
   FetchConnection(asio::io_context& io, wire::Url url) : io_(io), origin_(Origin(url, false)) {}
 
-  asio::awaitable<HttpResult> Request(boost::beast::http::verb verb, std::string target, std::string body) override {
+  asio::awaitable<HttpResult> Request(boost::beast::http::verb verb, std::string target, std::string body,
+                                      const HttpRequestOptions* given) override {
     if (closed_) throw system_error(asio::error::operation_aborted);
     auto exchange = std::make_shared<Exchange>(io_);
     exchange->body = std::move(body);
@@ -86,12 +91,19 @@ class FetchConnection final : public HttpConnection {
 
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);
-    bool post = verb == boost::beast::http::verb::post;
-    std::strcpy(attr.requestMethod, post ? "POST" : "GET");
+    bool withBody = verb != boost::beast::http::verb::get && verb != boost::beast::http::verb::head;
+    auto method = boost::beast::http::to_string(verb);
+    std::snprintf(attr.requestMethod, sizeof attr.requestMethod, "%.*s", static_cast<int>(method.size()), method.data());
     attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_REPLACE;
-    static const char* const kPostHeaders[] = {"Content-Type", "text/plain;charset=UTF-8", nullptr};
-    if (post) {
-      attr.requestHeaders = kPostHeaders;
+    // The header texts live in the exchange, which outlives the fetch.
+    if (given) exchange->options = *given;
+    auto& headers = exchange->headers;
+    if (withBody) headers.insert(headers.end(), {"Content-Type", exchange->options.contentType.c_str()});
+    if (!exchange->options.authorization.empty())
+      headers.insert(headers.end(), {"Authorization", exchange->options.authorization.c_str()});
+    headers.push_back(nullptr);
+    attr.requestHeaders = headers.data();
+    if (withBody) {
       attr.requestData = exchange->body.data();
       attr.requestDataSize = exchange->body.size();
     }

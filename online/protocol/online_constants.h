@@ -95,6 +95,12 @@ struct Messages {
   };
 };
 
+/// Optional field of SETUP: the game-service account's bearer token, so that the server books the
+/// end of a public run on the account's online leaderboards. Never logged.
+struct SetupFields {
+  static inline const std::string TOKEN = "token";
+};
+
 /// The "connectionType" of SETUP.
 struct ConnectionType {
   static inline const std::string PUBLIC = "PUBLIC";

@@ -114,7 +114,7 @@ engine::GameObject* ExitDialogTemplate() {
   return dialog;
 }
 
-OfflinePanel* OfflineShade() {
+OfflinePanel* OfflineShade(Vec2 backAnchor, Vec2 backPos) {
   auto* canvas = ui::Canvas("OfflineCanvas", kOfflineOrder);
   auto* root = &canvas->gameObject()->transform;
   auto* panel = canvas->gameObject()->AddComponent<OfflinePanel>();
@@ -124,7 +124,7 @@ OfflinePanel* OfflineShade() {
   auto* s = &shade->gameObject()->transform;
   // The back key on screen for the whole wait, not only once Retry and Back come up: it asks
   // before leaving, or leaves, as the key does at that moment.
-  ui::BackButton(s);
+  ui::BackButton(s, backAnchor, backPos, {120, 120});
   auto* plate = ui::Box(s, "Plate", Color{0.169f, 0.114f, 0.180f, 1}, {0.5f, 0.5f}, {0, 0}, {1160, 520});
   auto* p = &plate->gameObject()->transform;
   auto* spinner = ui::Rect(p, "Spinner", {0.5f, 0.5f}, {0, 175}, {140, 140});

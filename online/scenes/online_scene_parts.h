@@ -36,8 +36,10 @@ void MenuBackdrop();
 void StatusLines(engine::Ref<engine::Text>& gameMessage, engine::Ref<engine::Text>& playersMessage,
                  engine::Vec2 at = {0, 40}, float fontSize = 110);
 /// The offline shade over the doors and the status lines (spinner, wait, Retry and Back) and the
-/// connection notices, on their own canvas; hidden until the connection is lost.
-OfflinePanel* OfflineShade();
+/// connection notices, on their own canvas; hidden until the connection is lost. Its back arrow
+/// stands at `backAnchor` and `backPos`, where the scene's own exit button is, so that it covers
+/// nothing the scene shows there (the players' names).
+OfflinePanel* OfflineShade(engine::Vec2 backAnchor, engine::Vec2 backPos);
 /// The search's time, tips and Cancel under the status line, over the doors; hidden until the
 /// server looks for a rival.
 MatchingWait* MatchingWaitPanel();

@@ -423,7 +423,8 @@ void BuildPrivateOnlineModeScene() {
 
   // Leaving: always at hand.
   auto* top = &ui::Canvas("ExitButtonCanvas", online_parts::kHudOrder + 5)->gameObject()->transform;
-  ui::BackButton(top, {0, 0}, {90, 90}, {120, 120}, "ShowExitDialog");
+  const Vec2 exitAnchor{0, 0}, exitPos{90, 90};
+  ui::BackButton(top, exitAnchor, exitPos, {120, 120}, "ShowExitDialog");
 
   // The status line keeps below the lobby's list, between the exit and the start buttons, and
   // shrinks to fit there; during a match it moves up into the sky, between the players' names,
@@ -440,6 +441,6 @@ void BuildPrivateOnlineModeScene() {
     placement->lobbyPosition = lobbyStatus;
     placement->matchPosition = {0, 540 - 24 - 64 * 1.45f / 2};
   }
-  proc->offlinePanel = Ref<OfflinePanel>(online_parts::OfflineShade());
+  proc->offlinePanel = Ref<OfflinePanel>(online_parts::OfflineShade(exitAnchor, exitPos));
   proc->exitTemplate = Ref<engine::GameObject>(online_parts::ExitDialogTemplate());
 }

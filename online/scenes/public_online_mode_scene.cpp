@@ -136,10 +136,11 @@ void BuildPublicOnlineModeScene() {
   puoc->attackOptions = Ref<AttackOptions>(options);
 
   // The back key on screen: the exit question, or leaving at once once the run is over.
-  ui::BackButton(hud, {0.5f, 1}, {-330, -80}, {120, 120}, "ShowExitDialog");
+  const Vec2 exitAnchor{0.5f, 1}, exitPos{-330, -80};
+  ui::BackButton(hud, exitAnchor, exitPos, {120, 120}, "ShowExitDialog");
 
   online_parts::StatusLines(puoc->gameMessage, puoc->playersOnlineMessage);
   puoc->matchingWait = Ref<MatchingWait>(online_parts::MatchingWaitPanel());
-  puoc->offlinePanel = Ref<OfflinePanel>(online_parts::OfflineShade());
+  puoc->offlinePanel = Ref<OfflinePanel>(online_parts::OfflineShade(exitAnchor, exitPos));
   puoc->exitTemplate = Ref<engine::GameObject>(online_parts::ExitDialogTemplate());
 }

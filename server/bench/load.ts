@@ -135,7 +135,7 @@ async function gameWorker(url: string, count: number): Promise<void> {
     setup();
   });
   process.send?.({ msg: "connected" } satisfies FromWorker);
-  process.on("message", async (message: ToWorker) => {
+  process.on("message", (message: ToWorker) => void (async () => {
     if (message.cmd !== "measure") return;
     window = message.window;
     await sleep(Math.max(0, window.from - now()));
@@ -149,7 +149,7 @@ async function gameWorker(url: string, count: number): Promise<void> {
       for (const s of sockets) s.close();
       process.exit(0);
     });
-  });
+  })());
 }
 
 async function echoWorker(url: string, count: number, perClientPerSec: number): Promise<void> {
@@ -167,7 +167,7 @@ async function echoWorker(url: string, count: number, perClientPerSec: number): 
     });
   }
   process.send?.({ msg: "connected" } satisfies FromWorker);
-  process.on("message", async (message: ToWorker) => {
+  process.on("message", (message: ToWorker) => void (async () => {
     if (message.cmd !== "measure") return;
     window = message.window;
     const interval = 1000 / perClientPerSec;
@@ -191,7 +191,7 @@ async function echoWorker(url: string, count: number, perClientPerSec: number): 
       for (const s of sockets) s.close();
       process.exit(0);
     });
-  });
+  })());
 }
 
 function echoServer(): void {
@@ -204,7 +204,7 @@ function echoServer(): void {
   http.listen(0, "127.0.0.1", () => {
     process.stdout.write(JSON.stringify({ event: "server.listening", port: (http.address() as AddressInfo).port }) + "\n");
   });
-  process.on("SIGTERM", () => io.close(() => process.exit(0)));
+  process.on("SIGTERM", () => void io.close(() => process.exit(0)));
 }
 
 // --- the conductor ---------------------------------------------------------------------------
@@ -307,6 +307,8 @@ const SERVER_ENV: NodeJS.ProcessEnv = {
   JANKEN_ADDRESS_RATE_PER_SEC: "1000000",
   JANKEN_ADDRESS_RATE_BURST: "1000000",
   JANKEN_ROOMS_PER_ADDRESS_BURST: "1000000",
+  // The one process keeps its game service in a SQLite file of its own.
+  JANKEN_DATA_DIR: mkdtempSync(join(tmpdir(), "janken-bench-data-")),
 };
 
 interface Row {

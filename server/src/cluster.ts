@@ -65,7 +65,7 @@ export class ClusterNode {
     };
     const scan = (): void => {
       if (this.stopped) return;
-      this.scanForDeadNodes().finally(() => {
+      void this.scanForDeadNodes().finally(() => {
         if (!this.stopped) this.scanTimer = this.clock.setTimeout(scan, Math.max(100, Math.floor(this.leaseMs / 2)));
       });
     };

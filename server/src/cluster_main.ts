@@ -12,6 +12,8 @@ import { newNodeId } from "./cluster";
 import { ConfigError, readConfig } from "./config";
 import { createLogger } from "./log";
 import { createJankenServer } from "./server";
+import { openServiceApi } from "./service/open";
+import { serviceSettingsFromEnv } from "./service/settings";
 import { SharedState } from "./shared";
 
 function fail(message: string, code: number): never {
@@ -70,7 +72,8 @@ function worker(): void {
   const { config, redisUrl } = settings();
   const log = createLogger(config.logLevel);
   const shared = new SharedState(redisUrl, newNodeId(), log);
-  const server = createJankenServer(config, log, undefined, shared);
+  // Every worker serves the game service on the cluster's Redis.
+  const server = createJankenServer(config, log, undefined, shared, undefined, openServiceApi(config, serviceSettingsFromEnv(process.env), log));
   setupWorker(server.io);
   server.cluster?.start();
   log.info("cluster.worker_ready", { node: shared.nodeId, pid: process.pid });

@@ -155,7 +155,7 @@ function journaled(adapter: Adapter, packet: Packet, opts: BroadcastOptions): st
   const [room] = opts.rooms;
   // A socket's own room has its id as name; on this node it is a connected socket, elsewhere it
   // is whatever the game addressed, which is always a socket.
-  if (room === undefined || (adapter.rooms.has(room) && !adapter.nsp.sockets.has(room))) return undefined;
+  if (room === undefined || (adapter.rooms.has(room) && !(adapter.nsp as { sockets: Map<string, unknown> }).sockets.has(room))) return undefined;
   return room;
 }
 
@@ -231,7 +231,7 @@ export function createJournalAdapter(
         throw new Error("offset not found");
       }
       if (nsp.sockets.has(stored.sid)) settings.displaced(stored.sid);
-      return { sid: stored.sid, pid: stored.pid, rooms: stored.rooms, data: stored.data, missedPackets: missed } as unknown as Session;
+      return { sid: stored.sid, pid: stored.pid, rooms: stored.rooms, data: stored.data, missedPackets: missed };
     };
 
     return adapter;

@@ -6,12 +6,16 @@ import { createLogger } from "./log";
 import { createJankenServer } from "./server";
 import { SharedState } from "./shared";
 import { webSettingsFromEnv } from "./web_app";
+import { openServiceApi } from "./service/open";
+import { serviceSettingsFromEnv } from "./service/settings";
 
 async function main(): Promise<void> {
   let config;
+  let serviceSettings;
   try {
     config = readConfig(process.env);
     webSettingsFromEnv(process.env); // the browser build's settings, checked before listening
+    serviceSettings = serviceSettingsFromEnv(process.env);
   } catch (error) {
     if (error instanceof ConfigError) {
       process.stderr.write(JSON.stringify({ time: new Date().toISOString(), level: "error", event: "config.invalid", message: error.message }) + "\n");
@@ -26,7 +30,15 @@ async function main(): Promise<void> {
     // until Redis answers.
     shared = new SharedState(config.redisUrl, newNodeId(), log);
   }
-  const server = createJankenServer(config, log, undefined, shared);
+  let api;
+  try {
+    // The game service's store: SQLite in the data folder, or the cluster's Redis.
+    api = openServiceApi(config, serviceSettings, log);
+  } catch (error) {
+    log.error("service.store_failed", { error, dataDir: serviceSettings.dataDir });
+    process.exit(1);
+  }
+  const server = createJankenServer(config, log, undefined, shared, undefined, api);
 
   let stopping = false;
   const stop = (signal: string): void => {

@@ -70,6 +70,14 @@ export interface PublicCluster {
 /** Most pairs one pass takes from the cluster's queue. */
 const CLUSTER_PAIRS = 256;
 
+/** What the game service hears of the runs of signed-in players. */
+export interface RunReports {
+  /** A knock-out won; `kos` is the run's count after it. */
+  knockout(account: string, kos: number): void;
+  /** The run is over (knocked out, idle, left or dropped for good). */
+  ended(account: string, totals: EndTotals): void;
+}
+
 export interface EndTotals {
   victories: number;
   defeats: number;
@@ -114,6 +122,7 @@ export class PublicArena {
     private readonly clock: Clock,
     private readonly guard: Guard,
     private readonly cluster?: PublicCluster,
+    private readonly reports?: RunReports,
   ) {}
 
   get playerCount(): number {
@@ -141,6 +150,7 @@ export class PublicArena {
       victories: 0, defeats: 0, ties: 0, kos: 0,
       state: "waiting", waitingSince: this.clock.now(), cpuTimer: undefined, game: undefined, idleGames: 0,
       away: false, heardCount: -1, queued: false,
+      ...(setup.account ? { account: setup.account } : {}),
     };
     this.players.set(peer.id, player);
     this.stand(player, 1);
@@ -401,6 +411,7 @@ export class PublicArena {
       victories: record.victories, defeats: record.defeats, ties: record.ties, kos: record.kos,
       state: "waiting", waitingSince: record.waitingSince, cpuTimer: undefined, game: undefined, idleGames: record.idleGames,
       away: false, heardCount: -1, queued: false,
+      ...(record.account ? { account: record.account } : {}),
     };
     this.players.set(player.id, player);
     this.stand(player, 1);
@@ -600,7 +611,10 @@ export class PublicArena {
       const loser = winner === a ? b : a;
       this.bookWin(winner);
       ko = this.bookLoss(loser) ? 1 : 0;
-      if (ko === 1 && winner.player) winner.player.kos += 1;
+      if (ko === 1 && winner.player) {
+        winner.player.kos += 1;
+        if (winner.player.account) this.reports?.knockout(winner.player.account, winner.player.kos);
+      }
     }
     for (const seat of game.seats) if (seat.player) this.stand(seat.player, 1);
     for (const seat of game.seats) if (seat.player && seat.player.lives > 0 && seat.player !== leaver) this.save(seat.player);
@@ -739,6 +753,7 @@ export class PublicArena {
       );
     }
     this.log.info("public.end", { player: player.id, reason, ...this.totals(player) });
+    if (player.account) this.reports?.ended(player.account, this.totals(player));
     this.countChanged();
   }
 
@@ -821,6 +836,7 @@ export class PublicArena {
       id: player.id, name: player.name, character: player.character, lives: player.lives, streak: player.streak,
       floor: player.floor, magicWand: player.magicWand, zandoka: player.zandoka, victories: player.victories,
       defeats: player.defeats, ties: player.ties, kos: player.kos, idleGames: player.idleGames, waitingSince: player.waitingSince,
+      ...(player.account ? { account: player.account } : {}),
     };
   }
 

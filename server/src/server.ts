@@ -17,6 +17,7 @@ import { createJournalAdapter, type Journal } from "./journal_adapter";
 import { JOURNAL_KEY_PREFIX, SESSION_KEY_PREFIX, type SharedState } from "./shared";
 import { parseSetup, type Setup } from "./validate";
 import { createWebApp, webSettingsFromEnv, type WebSettings } from "./web_app";
+import type { ServiceApi } from "./service/routes";
 
 /**
  * Disconnect reasons after which Socket.IO keeps the session for recovery: the transport was lost,
@@ -39,6 +40,7 @@ export interface JankenServer {
   readonly privateRooms: PrivateRooms;
   readonly limits: Limits;
   readonly cluster: ClusterNode | undefined;
+  readonly api: ServiceApi | undefined;
   /** Starts listening; resolves with the port actually bound (PORT=0 picks a free one). */
   listen(): Promise<number>;
   /** Disconnects every client, stops every timer and closes the listener. */
@@ -48,7 +50,8 @@ export interface JankenServer {
 /**
  * The game server. With `shared` (REDIS_URL) it is one node of a cluster: emits and recoverable
  * sessions go through the Redis Streams adapter, and the shared state lives in Redis.
- * `webSettings` say where the browser build is, served at "/".
+ * `webSettings` say where the browser build is, served at "/". `api` is the game service
+ * (accounts, leaderboards, achievements) under /api/v1, and the end of a signed-in public run.
  */
 export function createJankenServer(
   config: Config,
@@ -56,6 +59,7 @@ export function createJankenServer(
   clock: Clock = systemClock,
   shared?: SharedState,
   webSettings: WebSettings = webSettingsFromEnv(process.env),
+  api?: ServiceApi,
 ): JankenServer {
   const started = clock.now();
   const guard: Guard = (what, body) => {
@@ -85,6 +89,7 @@ export function createJankenServer(
       res.end(req.method === "HEAD" ? undefined : body);
       return;
     }
+    if (api?.handle(req, res)) return;
     if (web.handle(req, res)) return;
     res.writeHead(404, { "content-type": "application/json" });
     res.end(JSON.stringify({ error: "not found" }));
@@ -160,12 +165,17 @@ export function createJankenServer(
   });
   const rng = new Rng(config.seed);
   let cluster: ClusterNode | undefined;
+  const serviceFailed = (what: string) => (error: unknown) => log.warn(what, { error });
   const publicArena = new PublicArena(config, rng, log, clock, guard, shared && {
     state: shared,
     peer: peerFor,
     local: (id) => io.of("/").sockets.has(id),
     adopted: (ids) => cluster?.adopted(ids),
     left: (id) => cluster?.leaveElsewhere(id),
+  }, api && {
+    knockout: (account, kos) => void api.service.knockout(account, kos).catch(serviceFailed("service.knockout_failed")),
+    ended: (account, totals) =>
+      void api.service.onlineRunEnded(account, totals.floor, totals.kos).catch(serviceFailed("service.run_board_failed")),
   });
   const privateRooms = new PrivateRooms(config, rng, log, clock, guard, shared && { state: shared, peer: peerFor });
   const limits = new Limits(config, log, clock);
@@ -246,6 +256,21 @@ export function createJankenServer(
     socket.emit(Events.SESSIONLOST, { code: ErrorCodes.SESSION_LOST });
   };
 
+  /** A valid SETUP of a connection that has no game yet. */
+  const beginSetup = (socket: Socket, caller: Caller, setup: Setup): void => {
+    if (!shared) {
+      startGame(socket, caller, setup);
+      return;
+    }
+    // A recovered connection may have its run or seat on another node: its SETUP changes nothing.
+    shared.known(socket.id).then(
+      (known) => guard("setup", () => {
+        if (!known && socket.connected && !localGame.has(socket.id)) startGame(socket, caller, setup);
+      }),
+      (error: unknown) => log.warn("setup.failed", { socket: socket.id, error }),
+    );
+  };
+
   const onEvent = (socket: Socket, caller: Caller, event: string, payload: unknown): void => {
     if (event === Events.SETUP) {
       // No silent fresh start for a client that believes it is resuming: it must open a new connection.
@@ -259,17 +284,24 @@ export function createJankenServer(
         log.debug("setup.invalid", { socket: socket.id });
         return;
       }
-      if (!shared) {
-        startGame(socket, caller, setup);
+      if (setup.token !== undefined && api) {
+        // A signed-in player: its run's end goes on the online boards of its account. A token the
+        // store does not know plays as a guest.
+        const token = setup.token;
+        delete setup.token;
+        api.service.account(token).then(
+          (account) => guard("setup", () => {
+            if (account) setup.account = account.playerId;
+            if (socket.connected && !publicArena.has(socket.id) && !privateRooms.has(socket.id)) beginSetup(socket, caller, setup);
+          }),
+          (error: unknown) => {
+            log.warn("setup.account_failed", { socket: socket.id, error });
+            if (socket.connected) guard("setup", () => beginSetup(socket, caller, setup));
+          },
+        );
         return;
       }
-      // A recovered connection may have its run or seat on another node: its SETUP changes nothing.
-      shared.known(socket.id).then(
-        (known) => guard("setup", () => {
-          if (!known && socket.connected && !localGame.has(socket.id)) startGame(socket, caller, setup);
-        }),
-        (error: unknown) => log.warn("setup.failed", { socket: socket.id, error }),
-      );
+      beginSetup(socket, caller, setup);
       return;
     }
     if (cluster) cluster.event(socket.id, event, payload);
@@ -283,7 +315,7 @@ export function createJankenServer(
     if (!pid) return;
     const persist = (): void => {
       if (!socket.connected) return;
-      adapter.persistSession({ sid: socket.id, pid, rooms: [...socket.rooms], data: socket.data });
+      adapter.persistSession({ sid: socket.id, pid, rooms: [...socket.rooms], data: socket.data as unknown });
     };
     persist();
     const timer = setInterval(persist, Math.max(1000, Math.floor(config.graceMs / 2)));
@@ -358,6 +390,7 @@ export function createJankenServer(
     privateRooms,
     limits,
     cluster,
+    api,
     listen: () =>
       new Promise<number>((resolve, reject) => {
         http.once("error", reject);
@@ -377,7 +410,8 @@ export function createJankenServer(
         journal?.close();
         publicArena.dispose();
         privateRooms.dispose();
-        io.close(() => {
+        void api?.close().catch((error: unknown) => log.warn("service.close_failed", { error }));
+        void io.close(() => {
           log.info("server.closed", {});
           resolve();
         });

@@ -23,6 +23,8 @@ export interface RunRecord {
   /** Games in a row that ran out without a single hand from this player. */
   idleGames: number;
   waitingSince: number;
+  /** The game-service account of the player, whose online boards the run's end writes. */
+  account?: string;
 }
 
 const K = {

@@ -43,6 +43,10 @@ export interface Setup {
   character: string;
   connectionType: "PUBLIC" | "PRIVATE";
   room: RoomRequest;
+  /** The game-service account's bearer token, when the player has one (never logged). */
+  token?: string;
+  /** The account that token stands for, once the server has looked it up. */
+  account?: string;
 }
 
 export function parseSetup(payload: unknown, maxNameLength: number): Setup | null {
@@ -56,11 +60,13 @@ export function parseSetup(payload: unknown, maxNameLength: number): Setup | nul
     const code = typeof roomId === "string" ? roomId.trim().toUpperCase() : "";
     room = isRoomCodeShape(code) ? { kind: "join", code } : { kind: "invalid" };
   }
+  const token = own(payload, "token");
   return {
     name: cleanName(own(payload, "name"), maxNameLength),
     character: cleanCharacter(own(payload, "character")),
     connectionType: type,
     room,
+    ...(typeof token === "string" && token.length <= 64 ? { token } : {}),
   };
 }
 

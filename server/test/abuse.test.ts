@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { startServer, sleep, TestClient, type Running } from "./helpers";
+import { startServer, TestClient, type Running } from "./helpers";
 
 type Open = { room: string };
 type Update = { players: { id: string }[]; maxPlayers: number; gameType: number; turns: number };
@@ -138,7 +138,7 @@ describe("trust nobody", () => {
       // A second SETUP on the same connection changes nothing.
       const first = clients[0] as TestClient;
       first.setupPublic("Other");
-      await sleep(50);
+      await first.settled();
       assert.equal(first.pending("MATCHING").length, 0);
       assert.equal(srv.server.publicArena.playerCount, 0);
     } finally {

@@ -99,6 +99,8 @@ export async function startNode(env: Record<string, string>, script = MAIN): Pro
       JANKEN_CPU_WAIT_MS: "60000", JANKEN_PLAYERS_BROADCAST_MS: "0", JANKEN_EMPTY_ROOM_TTL_MS: "0",
       // Every test client comes from 127.0.0.1.
       JANKEN_MAX_CONNECTIONS_PER_ADDRESS: "10000", JANKEN_ROOMS_PER_ADDRESS_BURST: "10000",
+      // A node without Redis keeps its game service in a SQLite file: one of its own.
+      JANKEN_DATA_DIR: mkdtempSync(join(tmpdir(), "janken-data-")),
       ...env,
     },
     stdio: ["ignore", "pipe", "pipe"],

@@ -5,6 +5,9 @@ import { io as connect, type Socket } from "socket.io-client";
 import { readConfig } from "../src/config";
 import { createLogger } from "../src/log";
 import { createJankenServer, type JankenServer } from "../src/server";
+import type { ServiceApi } from "../src/service/routes";
+import type { Config } from "../src/config";
+import type { Logger } from "../src/log";
 
 export interface Running {
   server: JankenServer;
@@ -30,11 +33,18 @@ const TEST_ENV: Record<string, string> = {
   JANKEN_EMPTY_ROOM_TTL_MS: "0",
 };
 
-export async function startServer(env: Record<string, string> = {}): Promise<Running> {
+/** A server on a free port; `api` adds the game service (the store is the caller's). */
+export async function startServer(env: Record<string, string> = {}, api?: (config: Config, log: Logger) => ServiceApi): Promise<Running> {
   const config = readConfig({ ...TEST_ENV, ...env });
   const logs: Record<string, unknown>[] = [];
   const log = createLogger(config.logLevel, (line) => logs.push(JSON.parse(line) as Record<string, unknown>));
-  const server = createJankenServer(config, log);
+  const server = createJankenServer(config, log, undefined, undefined, undefined, api?.(config, log));
+  // The tests' round trip (see settled): answered on the connection it came on, after what came before it.
+  server.io.on("connection", (socket) => {
+    socket.on(BARRIER, (answer: unknown) => {
+      if (typeof answer === "function") (answer as () => void)();
+    });
+  });
   const port = await server.listen();
   return {
     server,
@@ -44,6 +54,9 @@ export async function startServer(env: Record<string, string> = {}): Promise<Run
     close: () => server.close(),
   };
 }
+
+/** An event name the game never uses: the server's game ignores it, the tests' hook answers it. */
+const BARRIER = "test.barrier";
 
 export interface Received {
   event: string;
@@ -156,6 +169,15 @@ export class TestClient {
   lastIndex(event: string): number {
     for (let i = this.received.length - 1; i >= 0; i--) if ((this.received[i] as Received).event === event) return i;
     return -1;
+  }
+
+  /**
+   * Resolves once the server has handled everything this client sent before, and everything the
+   * server sent this client until then has arrived: one round trip on the same connection, where
+   * events keep their order. What has not arrived by then was not sent.
+   */
+  async settled(): Promise<void> {
+    await this.socket.timeout(5000).emitWithAck(BARRIER);
   }
 
   close(): void {

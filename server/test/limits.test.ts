@@ -56,7 +56,7 @@ describe("token bucket", () => {
   it("logs a warning at most once per window, counting the rest", () => {
     const lines: Record<string, unknown>[] = [];
     const clock = manualClock();
-    const warning = new ThrottledWarning(createLogger("info", (l) => lines.push(JSON.parse(l))), "w", 1000, clock);
+    const warning = new ThrottledWarning(createLogger("info", (l) => lines.push(JSON.parse(l) as Record<string, unknown>)), "w", 1000, clock);
     for (let i = 0; i < 5000; i++) {
       clock.at = i; // 5 s of one warning every millisecond
       warning.warn({ n: i });

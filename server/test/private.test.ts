@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { startServer, sleep, TestClient, type Running } from "./helpers";
+import { logged, startServer, TestClient, type Running } from "./helpers";
 
 type PlayerRecord = { id: string; name: string; identifier: string; owner: boolean; enable: boolean; lives?: number };
 type Update = { players: PlayerRecord[]; maxPlayers: number; gameType: number; turns: number };
@@ -108,8 +108,9 @@ describe("private rooms: lobby", () => {
       third.setupPrivate("Third", code);
       assert.deepEqual(await third.next("JKERROR"), { code: "ROOM_FULL" });
       // After an error the same connection may still host or join.
+      const ownerId = owner.id;
       owner.close();
-      await sleep(50);
+      await logged(srv, "room.left", { player: ownerId });
       third.setupPrivate("Third", code);
       await third.next("JOINED");
     } finally {
@@ -150,7 +151,7 @@ describe("private rooms: lobby", () => {
       const answers: Update[] = [];
       for (let i = 0; i < 3; i++) answers.push(await owner.next<Update>("UPDATE"));
       for (const a of answers) assert.deepEqual([a.maxPlayers, a.gameType, a.turns], [2, 0, 1]);
-      await sleep(50);
+      await Promise.all([owner.settled(), b.settled()]);
       assert.equal(b.pending("UPDATE").length, 0, "refused requests are answered to the owner only");
       assert.equal(owner.pending("MATCH").length + b.pending("MATCH").length, 0);
 

@@ -1,6 +1,8 @@
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { once } from "node:events";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
 import { describe, it } from "node:test";
@@ -9,9 +11,11 @@ import { TestClient } from "./helpers";
 const MAIN = join(__dirname, "..", "src", "main.js");
 
 describe("the server process", () => {
-  it("listens where the environment says, answers /health, logs JSON lines, stops cleanly on SIGTERM", async () => {
+  it("listens where the environment says, answers /health, logs JSON lines, stops cleanly on SIGTERM", async (t) => {
+    const dataDir = mkdtempSync(join(tmpdir(), "janken-process-"));
+    t.after(() => rmSync(dataDir, { recursive: true, force: true }));
     const child = spawn(process.execPath, [MAIN], {
-      env: { ...process.env, HOST: "127.0.0.1", PORT: "0", JANKEN_LOG_LEVEL: "info" },
+      env: { ...process.env, HOST: "127.0.0.1", PORT: "0", JANKEN_LOG_LEVEL: "info", JANKEN_DATA_DIR: dataDir },
       stdio: ["ignore", "pipe", "pipe"],
     });
     const lines: Record<string, unknown>[] = [];

@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { CpuNames } from "../src/public";
-import { startServer, sleep, TestClient, type Running } from "./helpers";
+import { startServer, TestClient, type Running } from "./helpers";
 
 type Open = {
   room: string;
@@ -246,7 +246,6 @@ describe("public play: the computer, lost turns, leavers, idle players", () => {
       const totals = await i.next<Totals>("ENDSESSION", 2000);
       assert.deepEqual(totals, { victories: 0, defeats: 0, ties: 2, floor: 0, kos: 0 });
       await j.next("ENDSESSION");
-      await sleep(20);
       assert.equal(srv.server.publicArena.playerCount, 0);
     } finally {
       i.close();

@@ -40,7 +40,7 @@ describe("a dropped connection resumes its session", () => {
       await a.next("RESULTS");
       [oa] = await Promise.all([a.next<Open>("OPEN"), b.next<Open>("OPEN")]);
       a.emit(oa.room, { attack: 0 });
-      await sleep(50);
+      await a.settled();
       back = b.reconnected();
       proxy.cut();
       await logged(srv, "public.away", { player: id, state: "playing" });
@@ -142,7 +142,7 @@ describe("a dropped connection resumes its session", () => {
       owner.emit(code, { type: "START" });
       await Promise.all([owner.next("MATCH"), b.next("MATCH")]);
       owner.emit(code, { type: "ATTACK", attack: 0 });
-      await sleep(50);
+      await owner.settled();
       back = b.reconnected();
       proxy.cut();
       await logged(srv, "room.away", { player: id });

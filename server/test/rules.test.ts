@@ -16,7 +16,7 @@ describe("rules", () => {
       [[0, 0, 0], [1, 1, 2], -1], // loss, loss, win
       [[1], [1], 0],
     ];
-    for (const [a, b, expected] of games) assert.equal(judgeGame(a, b), expected, `${a} vs ${b}`);
+    for (const [a, b, expected] of games) assert.equal(judgeGame(a, b), expected, `${a.join()} vs ${b.join()}`);
   });
 
   it("skips floor 4 both ways and raises sizes to the next tournament size", () => {

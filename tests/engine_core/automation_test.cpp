@@ -134,6 +134,41 @@ TEST_F(AutomationTest, WaitTappableWaitsForTheObjectWithoutTappingIt) {
   EXPECT_NE(s2->error().find("no object named 'Nowhere'"), std::string::npos) << s2->error();
 }
 
+TEST_F(AutomationTest, WaitShownWaitsForAMomentWhateverItsStart) {
+  // A flash that starts after 0.3 s (an animation's end, however long it took): the script's
+  // next line runs in the frame it shows, not a fixed time after the scene began.
+  struct ShowLater : Component {
+    GameObject* target;
+    float left = 0.3f;
+    explicit ShowLater(GameObject* t) : target(t) {}
+    void Update() override {
+      if ((left -= 0.02f) <= 0) target->SetActive(true);
+    }
+  };
+  GameObject* flash = nullptr;
+  SceneManager::Register("Menu", [&] {
+    flash = GameObject::Create("Flash");
+    flash->SetActive(false);
+    GameObject::Create("Timer")->AddComponent<ShowLater>(flash);
+  });
+  SceneManager::LoadSceneImmediately("Menu");
+  std::string error;
+  auto s = Automation::Script::Parse("wait-shown Flash 2\nquit\n", &error);
+  ASSERT_TRUE(s) << error;
+  int frames = 0;
+  for (; frames < 200 && !s->finished(); ++frames) {
+    s->Step(0.02f);
+    if (!s->finished()) EXPECT_FALSE(flash->activeInHierarchy()) << "still waiting with the flash shown";
+    Frame();
+  }
+  EXPECT_FALSE(s->failed()) << s->error();
+  EXPECT_TRUE(flash->activeInHierarchy());
+
+  auto s2 = Run("wait-shown Nowhere 0.2\nquit\n");
+  ASSERT_TRUE(s2->failed());
+  EXPECT_NE(s2->error().find("script:1: wait-shown Nowhere 0.2: not shown within"), std::string::npos) << s2->error();
+}
+
 TEST_F(AutomationTest, LoopLeavesOnceATextShows) {
   int clicks = 0;
   std::vector<std::string> shown;

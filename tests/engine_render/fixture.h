@@ -44,7 +44,9 @@ class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetLogQuiet(true);
-    if (!Renderer::Get().initialized()) ASSERT_TRUE(Renderer::Get().Init(nullptr, 640, 360));
+    if (!Renderer::Get().initialized()) {
+      ASSERT_TRUE(Renderer::Get().Init(nullptr, 640, 360));
+    }
     if (Renderer::Get().ScreenSize().x != 640 || Renderer::Get().ScreenSize().y != 360) Renderer::Get().Resize(640, 360);
     Time::Reset();
   }

@@ -46,6 +46,25 @@ TEST_F(OnlineHudLayout, PrivateMatchPiecesStandApart) {
                "ShowExitDialog"});
 }
 
+// The offline shade's back arrow stands where the scene's own exit button is: it covers none of
+// the players' names (seen through the shade), in either match scene.
+TEST_F(OnlineHudLayout, TheOfflineBackArrowLeavesTheNamesUncovered) {
+  struct Case {
+    const char* scene;
+    std::vector<std::string> names;
+  };
+  for (const Case& k : {Case{"PublicOnlineMode", {"PlayerName", "OpponentName"}},
+                        Case{"PrivateOnlineMode", {"PlayerOneDisplayer/Name", "PlayerTwoDisplayer/Name"}}}) {
+    SCOPED_TRACE(k.scene);
+    Enter(k.scene);
+    auto paths = k.names;
+    paths.push_back("OfflineShade/Back");
+    ExpectApart(paths);
+    TearDown();
+    SetUp();
+  }
+}
+
 // The owner's lobby: the room code, its label and the button that shows or hides it stay off
 // the string of lights along the top of the wall (the bulbs hang from 21 to 59 of the wall
 // picture's 420 rows), and apart from the invitation button and the first row of players.

@@ -51,7 +51,13 @@ GameServer::GameServer(std::vector<std::string> env) {
     throw std::runtime_error("no " + script + ": build the server (cd server && npm run build)");
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  env.insert(env.begin(), {"HOST=127.0.0.1", "PORT=0", "JANKEN_LOG_LEVEL=debug"});
+  // The game service's SQLite file goes to a folder of this server's own.
+  static int servers = 0;
+  dataDir_ = (std::filesystem::temp_directory_path() /
+              ("game-server-" + std::to_string(getpid()) + "-" + std::to_string(servers++)))
+                 .string();
+  std::filesystem::remove_all(dataDir_);
+  env.insert(env.begin(), {"HOST=127.0.0.1", "PORT=0", "JANKEN_LOG_LEVEL=debug", "JANKEN_DATA_DIR=" + dataDir_});
   pid_ = fork();
   if (pid_ == 0) {
     dup2(out[1], STDOUT_FILENO);
@@ -83,6 +89,8 @@ GameServer::~GameServer() {
     waitpid(pid_, nullptr, 0);
   }
   if (out_ >= 0) close(out_);
+  std::error_code ec;
+  std::filesystem::remove_all(dataDir_, ec);
 }
 
 std::vector<std::string> GameServer::LogLines(const std::string& text) {
@@ -106,11 +114,13 @@ std::vector<std::string> GameServer::LogLines(const std::string& text) {
 
 void OnlineTest::SetUp() {
   engine::SetLogQuiet(true);
-  if (!engine::Renderer::Get().initialized()) ASSERT_TRUE(engine::Renderer::Get().Init(nullptr, 640, 360));
+  if (!engine::Renderer::Get().initialized()) {
+    ASSERT_TRUE(engine::Renderer::Get().Init(nullptr, 640, 360));
+  }
   engine::Audio::Init(false);
   static int counter = 0;
   dataDir_ = (std::filesystem::temp_directory_path() /
-              ("online-test-" + std::to_string(engine::Platform::WallClockMillis()) + "-" +
+              ("online-test-" + std::to_string(::getpid()) + "-" + std::to_string(engine::Platform::WallClockMillis()) + "-" +
                std::to_string(counter++)))
                  .string();
   std::filesystem::create_directories(dataDir_);

@@ -29,6 +29,7 @@ class GameServer {
   int out_ = -1;
   int port_ = 0;
   std::string log_;
+  std::string dataDir_;
 };
 
 class OnlineTest : public ::testing::Test {

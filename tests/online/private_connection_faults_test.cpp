@@ -100,114 +100,138 @@ class PrivateConnectionFaults : public PrivateOnlineTest {
   std::vector<std::unique_ptr<RoomGuest>>* guests_ = nullptr;
 };
 
-TEST_F(PrivateConnectionFaults, ACutAtEachPhaseIsResumedAndTheRoomPlaysOn) {
-  for (const auto& phase : kPhases) {
-    for (auto cut : {2000ms, 10000ms}) {
-      SCOPED_TRACE(std::string(phase.name) + ", cut for " + std::to_string(cut.count()) + " ms");
-      Reset();
-      RegisterScenes();
-      GameServer server({"JANKEN_READY_TIMEOUT_MS=600000"});
-      FaultProxy proxy(server.port());
-      std::vector<std::unique_ptr<RoomGuest>> guests;
-      HostRoom(phase, proxy, server, guests);
-      for (auto& g : guests) g->holdHands = phase.allVsAll;
-      if (phase.name != std::string("Lobby")) ASSERT_TRUE(Tap("RequestStartMatches"));
-      ASSERT_TRUE(PlayUntil(phase.reached, 60, phase.allVsAll))
-          << "in match " << Proc()->currentPlayerInMatch << " waiting " << Proc()->waitingForMatch << " spect "
-          << Proc()->spectatorOptions->activeSelf() << " staging " << Proc()->inGameRoutine << " results "
-          << guests[0]->All("RESULTS").size() << " matches " << guests[0]->All("MATCH").size() << " picks "
-          << PicksOpen() << " attack " << Proc()->attackOptions->activeSelf() << " selected " << Proc()->attackSelected;
-      const size_t finishes = guests[0]->All("FINISH").size();
-      const int turns = Proc()->turns;
+struct PrivateRiddenOutCut {
+  const Phase* phase;
+  std::chrono::milliseconds cut;
+};
+class PrivateCutRiddenOut : public PrivateConnectionFaults, public ::testing::WithParamInterface<PrivateRiddenOutCut> {};
 
-      proxy.Cut(cut);
-      ASSERT_TRUE(RunUntil([] { return Proc()->IsOffline(); }, 10));
-      ASSERT_TRUE(RunUntil([] { return Proc()->offlinePanel->IsShown(); }, 5));
-      EXPECT_FALSE(Proc()->attackOptions->activeSelf()) << "no hand offline";
-      EXPECT_FALSE(Proc()->spectatorOptions->activeSelf()) << "no horn offline";
-      ASSERT_TRUE(RunUntil([] { return !Proc()->IsOffline() || Proc()->SessionLost(); }, cut.count() / 1000.0 + 20));
-      ASSERT_FALSE(Proc()->SessionLost()) << "the server kept the seat";
-      EXPECT_FALSE(Proc()->offlinePanel->IsShown());
-
-      for (auto& g : guests) {
-        if (!g->holdHands) continue;
-        g->holdHands = false;
-        g->PlayHands();  // the match the game watched goes on
-      }
-      if (phase.inLobbyAfter) {
-        // Still the owner of the same room, with the same settings: a setting goes through, then the start.
-        ASSERT_TRUE(RunUntil(InLobby, 20)) << "back in the lobby";
-        EXPECT_EQ(static_cast<int>(Proc()->onlinePlayers.size()), phase.size);
-        EXPECT_EQ(Proc()->maxPlayers, phase.size);
-        EXPECT_EQ(Proc()->turns, turns);
-        ASSERT_TRUE(Tap("RequestMoreTurns"));
-        ASSERT_TRUE(RunUntil([&] { return Proc()->turns != turns; }, 10));
-        ASSERT_TRUE(Tap("RequestStartMatches"));
-      }
-      ASSERT_TRUE(PlayUntil([] { return Proc()->isShowingChampion; })) << "the room plays on to its champion";
-      // Each guest has seen the champions named before the cut and the one played since, no more.
-      for (auto& g : guests) {
-        ASSERT_TRUE(RunUntil([&] { return g->All("FINISH").size() >= finishes + 1; }, 10));
-      }
-      for (auto& g : guests) EXPECT_EQ(g->All("FINISH").size(), finishes + 1);
-      if (!phase.allVsAll)
-        EXPECT_EQ(guests[0]->Last("FINISH").value("winner", ""), Proc()->manager->Id())
-          << "the game wins every match it plays, its seat kept through the cut";
-      // Back leaves: once the champion has had its moment, the exit dialog leads to the question screen.
-      ASSERT_TRUE(RunUntil(InLobby, 20));
-      engine::Input::PressBack();
-      RunFor(0.3);
-      ASSERT_TRUE(Tap("Confirm"));
-      ASSERT_TRUE(RunUntil([] { return SceneIs("PrivateOnlineModeQuestion"); }, 20));
-    }
+TEST_P(PrivateCutRiddenOut, IsResumedAndTheRoomPlaysOn) {
+  const Phase& phase = *GetParam().phase;
+  const auto cut = GetParam().cut;
+  GameServer server({"JANKEN_READY_TIMEOUT_MS=600000"});
+  FaultProxy proxy(server.port());
+  std::vector<std::unique_ptr<RoomGuest>> guests;
+  HostRoom(phase, proxy, server, guests);
+  for (auto& g : guests) g->holdHands = phase.allVsAll;
+  if (phase.name != std::string("Lobby")) {
+    ASSERT_TRUE(Tap("RequestStartMatches"));
   }
+  ASSERT_TRUE(PlayUntil(phase.reached, 60, phase.allVsAll))
+      << "in match " << Proc()->currentPlayerInMatch << " waiting " << Proc()->waitingForMatch << " spect "
+      << Proc()->spectatorOptions->activeSelf() << " staging " << Proc()->inGameRoutine << " results "
+      << guests[0]->All("RESULTS").size() << " matches " << guests[0]->All("MATCH").size() << " picks "
+      << PicksOpen() << " attack " << Proc()->attackOptions->activeSelf() << " selected " << Proc()->attackSelected;
+  const size_t finishes = guests[0]->All("FINISH").size();
+  const int turns = Proc()->turns;
+
+  proxy.Cut(cut);
+  ASSERT_TRUE(RunUntil([] { return Proc()->IsOffline(); }, 10));
+  ASSERT_TRUE(RunUntil([] { return Proc()->offlinePanel->IsShown(); }, 5));
+  EXPECT_FALSE(Proc()->attackOptions->activeSelf()) << "no hand offline";
+  EXPECT_FALSE(Proc()->spectatorOptions->activeSelf()) << "no horn offline";
+  ASSERT_TRUE(RunUntil([] { return !Proc()->IsOffline() || Proc()->SessionLost(); }, cut.count() / 1000.0 + 20));
+  ASSERT_FALSE(Proc()->SessionLost()) << "the server kept the seat";
+  EXPECT_FALSE(Proc()->offlinePanel->IsShown());
+
+  for (auto& g : guests) {
+    if (!g->holdHands) continue;
+    g->holdHands = false;
+    g->PlayHands();  // the match the game watched goes on
+  }
+  if (phase.inLobbyAfter) {
+    // Still the owner of the same room, with the same settings: a setting goes through, then the start.
+    ASSERT_TRUE(RunUntil(InLobby, 20)) << "back in the lobby";
+    EXPECT_EQ(static_cast<int>(Proc()->onlinePlayers.size()), phase.size);
+    EXPECT_EQ(Proc()->maxPlayers, phase.size);
+    EXPECT_EQ(Proc()->turns, turns);
+    ASSERT_TRUE(Tap("RequestMoreTurns"));
+    ASSERT_TRUE(RunUntil([&] { return Proc()->turns != turns; }, 10));
+    ASSERT_TRUE(Tap("RequestStartMatches"));
+  }
+  ASSERT_TRUE(PlayUntil([] { return Proc()->isShowingChampion; })) << "the room plays on to its champion";
+  // Each guest has seen the champions named before the cut and the one played since, no more.
+  for (auto& g : guests) {
+    ASSERT_TRUE(RunUntil([&] { return g->All("FINISH").size() >= finishes + 1; }, 10));
+  }
+  for (auto& g : guests) EXPECT_EQ(g->All("FINISH").size(), finishes + 1);
+  if (!phase.allVsAll) {
+    EXPECT_EQ(guests[0]->Last("FINISH").value("winner", ""), Proc()->manager->Id())
+      << "the game wins every match it plays, its seat kept through the cut";
+  }
+  // Back leaves: once the champion has had its moment, the exit dialog leads to the question screen.
+  ASSERT_TRUE(RunUntil(InLobby, 20));
+  engine::Input::PressBack();
+  RunFor(0.3);
+  ASSERT_TRUE(Tap("Confirm"));
+  ASSERT_TRUE(RunUntil([] { return SceneIs("PrivateOnlineModeQuestion"); }, 20));
 }
+
+std::vector<PrivateRiddenOutCut> PrivateRiddenOutCuts() {
+  std::vector<PrivateRiddenOutCut> cuts;
+  for (const auto& phase : kPhases)
+    for (auto cut : {2000ms, 10000ms}) cuts.push_back({&phase, cut});
+  return cuts;
+}
+INSTANTIATE_TEST_SUITE_P(AtEachPhase, PrivateCutRiddenOut, ::testing::ValuesIn(PrivateRiddenOutCuts()),
+                         [](const auto& info) {
+                           return std::string(info.param.phase->name) + "_For" +
+                                  std::to_string(info.param.cut.count() / 1000) + "s";
+                         });
 
 // Longer than the server keeps a seat (its grace shortened to 1 s), or a restarted server that
 // knows nothing of the room.
-TEST_F(PrivateConnectionFaults, ASeatLostForGoodSaysSoOnTheQuestionScreen) {
-  struct Case {
-    const char* name;
-    const Phase* phase;
-    bool restart;
-  };
-  std::vector<Case> cases;
+struct LostSeat {
+  const char* name;
+  const Phase* phase;
+  bool restart;
+};
+class PrivateSeatLost : public PrivateConnectionFaults, public ::testing::WithParamInterface<LostSeat> {};
+
+TEST_P(PrivateSeatLost, SaysSoOnTheQuestionScreen) {
+  const LostSeat& c = GetParam();
+  const Phase& phase = *c.phase;
+  const std::vector<std::string> env{"JANKEN_READY_TIMEOUT_MS=600000", "JANKEN_GRACE_MS=1000"};
+  auto server = std::make_unique<GameServer>(env);
+  FaultProxy proxy(server->port());
+  std::vector<std::unique_ptr<RoomGuest>> guests;
+  HostRoom(phase, proxy, *server, guests);
+  if (phase.name != std::string("Lobby")) {
+    ASSERT_TRUE(Tap("RequestStartMatches"));
+  }
+  ASSERT_TRUE(PlayUntil(phase.reached, 60));
+  if (c.restart) {
+    server = std::make_unique<GameServer>(env);
+    proxy.Retarget(server->port());
+    proxy.Cut(300ms);
+  } else {
+    proxy.Cut(3000ms);
+  }
+  ASSERT_TRUE(RunUntil([] { return Proc() && Proc()->SessionLost(); }, 30));
+  EXPECT_EQ(TextOf("OfflineTitle"), "The connection was lost for too long: this game could not be resumed.");
+  ASSERT_TRUE(RunUntil([] { return SceneIs("PrivateOnlineModeQuestion"); }, 30));
+  // The question screen's banner carries the same message.
+  auto* question = engine::FindObjectOfType<PrivateOnlineModeQuestionController>();
+  ASSERT_TRUE(question && question->errorContainer);
+  auto* banner = question->errorContainer.get();
+  ASSERT_FALSE(banner->transform.children().empty());
+  auto* text = banner->transform.children()[0]->gameObject()->GetComponent<engine::Text>();
+  ASSERT_TRUE(text);
+  EXPECT_TRUE(RunUntil([&] { return text->text == "The connection was lost for too long: this game could not be resumed."; }, 5))
+      << text->text;
+}
+
+std::vector<LostSeat> PrivateLostSeats() {
+  std::vector<LostSeat> cases;
   for (const auto& phase : kPhases)
     if (phase.size == 2) cases.push_back({phase.name, &phase, false});  // the loss does not depend on the size
   cases.push_back({"ServerRestarted", &kPhases[1], true});
-  for (const auto& c : cases) {
-    const Phase& phase = *c.phase;
-    SCOPED_TRACE(std::string(c.name) + (c.restart ? "" : ", cut longer than the grace"));
-    Reset();
-    RegisterScenes();
-    const std::vector<std::string> env{"JANKEN_READY_TIMEOUT_MS=600000", "JANKEN_GRACE_MS=1000"};
-    auto server = std::make_unique<GameServer>(env);
-    FaultProxy proxy(server->port());
-    std::vector<std::unique_ptr<RoomGuest>> guests;
-    HostRoom(phase, proxy, *server, guests);
-    if (phase.name != std::string("Lobby")) ASSERT_TRUE(Tap("RequestStartMatches"));
-    ASSERT_TRUE(PlayUntil(phase.reached, 60));
-    if (c.restart) {
-      server = std::make_unique<GameServer>(env);
-      proxy.Retarget(server->port());
-      proxy.Cut(300ms);
-    } else {
-      proxy.Cut(3000ms);
-    }
-    ASSERT_TRUE(RunUntil([] { return Proc() && Proc()->SessionLost(); }, 30));
-    EXPECT_EQ(TextOf("OfflineTitle"), "The connection was lost for too long: this game could not be resumed.");
-    ASSERT_TRUE(RunUntil([] { return SceneIs("PrivateOnlineModeQuestion"); }, 30));
-    // The question screen's banner carries the same message.
-    auto* question = engine::FindObjectOfType<PrivateOnlineModeQuestionController>();
-    ASSERT_TRUE(question && question->errorContainer);
-    auto* banner = question->errorContainer.get();
-    ASSERT_FALSE(banner->transform.children().empty());
-    auto* text = banner->transform.children()[0]->gameObject()->GetComponent<engine::Text>();
-    ASSERT_TRUE(text);
-    EXPECT_TRUE(RunUntil([&] { return text->text == "The connection was lost for too long: this game could not be resumed."; }, 5))
-        << text->text;
-  }
+  return cases;
 }
+INSTANTIATE_TEST_SUITE_P(AtEachPhase, PrivateSeatLost, ::testing::ValuesIn(PrivateLostSeats()),
+                         [](const auto& info) {
+                           return std::string(info.param.name) + (info.param.restart ? "" : "_CutLongerThanTheGrace");
+                         });
 
 // Nothing listens behind the proxy: the wait is shown, the game gives up with retry and back, and
 // back leaves to the question screen.

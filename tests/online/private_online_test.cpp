@@ -90,3 +90,62 @@ TEST(PlayersDeathmatchRow, AvatarsAlternateAroundTheCentre) {
   EXPECT_EQ(PlayersDeathmatchDisplayers::Position(7, 8, 120), -420);
   EXPECT_EQ(PlayersDeathmatchDisplayers::Position(6, 7, 120), -360);
 }
+
+// Neither fighter plays: the server's hand clock runs out, the tie is staged and replayed. No
+// tap during the staging is taken, sent or counted in the replay, whose hands start empty.
+TEST_F(PrivateOnlineTest, NothingIsTakenWhileAVerdictAfterTheHandClockIsStaged) {
+  GameServer server({"JANKEN_HAND_TIMEOUT_MS=2000", "JANKEN_IDLE_GAMES=50"});
+  EnterFromQuestion(server.BaseUrl(), "");
+  ASSERT_TRUE(RunUntil([] { return Proc()->DoorsEverOpened() && Proc()->owner; }));
+  RoomGuest guest(server.BaseUrl(), *Session()->GetCode(), "Guest");  // plays no hand
+  ASSERT_TRUE(RunUntil([] { return Proc()->onlinePlayers.size() == 2; }));
+  ASSERT_TRUE(Tap("RequestStartMatches"));
+  ASSERT_TRUE(RunUntil([] { return !Proc()->waitingForMatch; }));
+  auto* c = Proc();
+  // Frames into the staging at which the player taps.
+  for (int moment : {0, 25, 90}) {
+    SCOPED_TRACE("taps " + std::to_string(moment) + " frames into the staging");
+    ASSERT_TRUE(RunUntil([&] { return !c->attackSelected && !c->inGameRoutine && c->attackOptions->activeInHierarchy(); }, 20));
+    EXPECT_EQ(c->currentTurn, 0) << "the replay's hands start empty";
+    ASSERT_TRUE(RunUntil([&] { return c->inGameRoutine; }, 10)) << "the hand clock never ran out";
+    for (int i = 0; i < moment && c->inGameRoutine; ++i) Frame();
+    ASSERT_TRUE(c->inGameRoutine);
+    EXPECT_FALSE(c->attackOptions->activeInHierarchy()) << "the buttons are put away";
+    EXPECT_FALSE(Tap("SelectRock"));
+    c->SelectPaper();  // the handler itself, as a key or a late event would reach it
+    EXPECT_EQ(c->currentTurn, 0);
+    EXPECT_FALSE(c->attackSelected);
+    ASSERT_TRUE(RunUntil([&] { return !c->inGameRoutine; }, 20));
+  }
+  // Every round the server judged had both hands missing: no tap of a staging reached it.
+  auto results = guest.All("RESULTS");
+  ASSERT_GE(results.size(), 3u);
+  for (const auto& r : results)
+    for (const auto& p : r.value("players", Json::array())) EXPECT_EQ(p.value("attack", Json()), Json::array({-1})) << r.dump();
+}
+
+// The lobby's "The tournament will start soon" is the lobby's: in either kind of room it is shown
+// once the room is full and gone from the screen when the first match starts.
+TEST_F(PrivateOnlineTest, TheLobbysStatusGoesWhenTheFirstMatchStarts) {
+  for (bool allVsAll : {false, true}) {
+    SCOPED_TRACE(allVsAll ? "all-vs-all" : "tournament");
+    GameServer server;
+    EnterFromQuestion(server.BaseUrl(), "");
+    ASSERT_TRUE(RunUntil([] { return Proc()->DoorsEverOpened() && Proc()->owner; }));
+    if (allVsAll) {
+      ASSERT_TRUE(Tap("RequestNextType"));
+      ASSERT_TRUE(RunUntil([] { return Proc()->typeIndex == 1; }, 5));
+    }
+    RoomGuest guest(server.BaseUrl(), *Session()->GetCode(), "Guest");
+    ASSERT_TRUE(RunUntil([] { return TextOf("GameMessage") == "The tournament will start soon"; }, 10))
+        << TextOf("GameMessage");
+    ASSERT_TRUE(Tap("RequestStartMatches"));
+    ASSERT_TRUE(RunUntil([] { return !Proc()->waitingForMatch && Proc()->attackOptions->activeInHierarchy(); }));
+    for (int i = 0; i < 50; ++i) {  // and stays gone through the match's first second
+      ASSERT_EQ(TextOf("GameMessage").find("start soon"), std::string::npos) << TextOf("GameMessage");
+      Frame();
+    }
+    TearDown();
+    SetUp();
+  }
+}

@@ -273,7 +273,9 @@ TEST_F(PrivateRoomRunTest, TournamentOfFourShownRoundByRound) {
     wasStaging = c->inGameRoutine;
     if (!c->waitingForMatch && !c->inGameRoutine && c->currentPlayerInMatch && !c->attackSelected) {
       RoomGuest* opponent = guests.count(c->playerTwoId) ? guests[c->playerTwoId] : nullptr;
-      if (opponent) EXPECT_TRUE(Tap(kHandButtons[Beating(opponent->hand)]));
+      if (opponent) {
+        EXPECT_TRUE(Tap(kHandButtons[Beating(opponent->hand)]));
+      }
     }
     return false;
   };

@@ -77,7 +77,9 @@ class PublicConnectionFaults : public OnlineTest {
     for (int round = 0; round < 20 && Games() < target; ++round) {
       ASSERT_TRUE(RunUntil([] { return PicksOpen() || (Puoc()->room && Puoc()->attackSelected); }, 40))
           << TextOf("GameMessage");
-      if (PicksOpen()) ASSERT_TRUE(Tap("SelectScissors"));
+      if (PicksOpen()) {
+        ASSERT_TRUE(Tap("SelectScissors"));
+      }
       int before = Games();
       ASSERT_TRUE(RunUntil([&] { return Games() > before && !Puoc()->inGameRoutine; }, 40));
     }
@@ -128,87 +130,108 @@ class PublicConnectionFaults : public OnlineTest {
 };
 
 // Outages the server rides out (its grace period is longer): the run goes on where it was.
-TEST_F(PublicConnectionFaults, ACutAtEachPhaseIsResumedAndTheRunGoesOn) {
-  for (auto cut : {2000ms, 10000ms}) {
-    for (const auto& phase : kPhases) {
-      SCOPED_TRACE(std::string(phase.name) + ", cut for " + std::to_string(cut.count()) + " ms");
-      Reset();
-      RegisterScenes();
-      GameServer server({"JANKEN_CPU_WAIT_MS=700", "JANKEN_PAIR_DELAY_MS=50", "JANKEN_TRIPLE_CHANCE=0"});
-      FaultProxy proxy(server.port());
-      EnterPublicScene(proxy.BaseUrl());
-      ASSERT_TRUE(RunUntil([] { return Puoc() && !Puoc()->IsOffline(); }));
-      ASSERT_TRUE(Puoc()->manager->ServerKeepsSessions());
-      if (phase.pickFirst) {
-        ASSERT_TRUE(RunUntil(PicksOpen, 30));
-        ASSERT_TRUE(Tap("SelectScissors"));
-      }
-      ASSERT_TRUE(RunUntil(phase.reached, 30));
-      int gamesBefore = Games();
+struct PublicRiddenOutCut {
+  const Phase* phase;
+  std::chrono::milliseconds cut;
+};
+class PublicCutRiddenOut : public PublicConnectionFaults, public ::testing::WithParamInterface<PublicRiddenOutCut> {};
 
-      proxy.Cut(cut);
-      ASSERT_TRUE(RunUntil([] { return Puoc()->IsOffline(); }, 10));
-      // Offline: the panel shows the wait; no door opens and no hand goes out.
-      auto* panel = Puoc()->offlinePanel.get();
-      ASSERT_TRUE(RunUntil([&] { return panel->IsShown(); }, 5));
-      RunFor(0.3);
-      EXPECT_EQ(TextOf("OfflineTitle").rfind("Reconnecting", 0), 0u) << TextOf("OfflineTitle");
-      EXPECT_FALSE(TransitionDoors::_this->isOpening()) << "no door opens offline";
-      int turn = Puoc()->currentTurn;
-      Tap("SelectRock");
-      Puoc()->SelectPaper();  // even a call that bypasses the shade
-      EXPECT_EQ(Puoc()->currentTurn, turn) << "no pick is taken offline";
-
-      ASSERT_TRUE(RunUntil([] { return !Puoc()->IsOffline() || Puoc()->SessionLost(); }, cut.count() / 1000.0 + 20));
-      ASSERT_FALSE(Puoc()->SessionLost()) << "the server kept the session";
-      EXPECT_FALSE(panel->IsShown());
-      EXPECT_GE(Games(), gamesBefore) << "nothing booked before the cut is lost";
-      Play(1);
-      LeaveAndCompare(server);
-    }
+TEST_P(PublicCutRiddenOut, IsResumedAndTheRunGoesOn) {
+  const Phase& phase = *GetParam().phase;
+  const auto cut = GetParam().cut;
+  GameServer server({"JANKEN_CPU_WAIT_MS=700", "JANKEN_PAIR_DELAY_MS=50", "JANKEN_TRIPLE_CHANCE=0"});
+  FaultProxy proxy(server.port());
+  EnterPublicScene(proxy.BaseUrl());
+  ASSERT_TRUE(RunUntil([] { return Puoc() && !Puoc()->IsOffline(); }));
+  ASSERT_TRUE(Puoc()->manager->ServerKeepsSessions());
+  if (phase.pickFirst) {
+    ASSERT_TRUE(RunUntil(PicksOpen, 30));
+    ASSERT_TRUE(Tap("SelectScissors"));
   }
+  ASSERT_TRUE(RunUntil(phase.reached, 30));
+  int gamesBefore = Games();
+
+  proxy.Cut(cut);
+  ASSERT_TRUE(RunUntil([] { return Puoc()->IsOffline(); }, 10));
+  // Offline: the panel shows the wait; no door opens and no hand goes out.
+  auto* panel = Puoc()->offlinePanel.get();
+  ASSERT_TRUE(RunUntil([&] { return panel->IsShown(); }, 5));
+  RunFor(0.3);
+  EXPECT_EQ(TextOf("OfflineTitle").rfind("Reconnecting", 0), 0u) << TextOf("OfflineTitle");
+  EXPECT_FALSE(TransitionDoors::_this->isOpening()) << "no door opens offline";
+  int turn = Puoc()->currentTurn;
+  Tap("SelectRock");
+  Puoc()->SelectPaper();  // even a call that bypasses the shade
+  EXPECT_EQ(Puoc()->currentTurn, turn) << "no pick is taken offline";
+
+  ASSERT_TRUE(RunUntil([] { return !Puoc()->IsOffline() || Puoc()->SessionLost(); }, cut.count() / 1000.0 + 20));
+  ASSERT_FALSE(Puoc()->SessionLost()) << "the server kept the session";
+  EXPECT_FALSE(panel->IsShown());
+  EXPECT_GE(Games(), gamesBefore) << "nothing booked before the cut is lost";
+  Play(1);
+  LeaveAndCompare(server);
 }
+
+std::vector<PublicRiddenOutCut> PublicRiddenOutCuts() {
+  std::vector<PublicRiddenOutCut> cuts;
+  for (auto cut : {2000ms, 10000ms})
+    for (const auto& phase : kPhases) cuts.push_back({&phase, cut});
+  return cuts;
+}
+INSTANTIATE_TEST_SUITE_P(AtEachPhase, PublicCutRiddenOut, ::testing::ValuesIn(PublicRiddenOutCuts()),
+                         [](const auto& info) {
+                           return std::string(info.param.phase->name) + "_For" +
+                                  std::to_string(info.param.cut.count() / 1000) + "s";
+                         });
 
 // Longer than the server keeps a session (its grace shortened to 1 s), or a restarted server: a
 // clear message, then the mode selection; never a fresh run begun unasked.
-TEST_F(PublicConnectionFaults, AnUnresumableSessionSaysSoAndReturnsToTheModeSelection) {
-  struct Case {
-    const char* name;
-    const Phase* phase;
-    bool restart;
-  };
-  std::vector<Case> cases;
-  for (const auto& phase : kPhases) cases.push_back({phase.name, &phase, false});
-  cases.push_back({"ServerRestarted", &kPhases[2], true});
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + (c.restart ? "" : ", cut longer than the grace"));
-    Reset();
-    RegisterScenes();
-    std::vector<std::string> env{"JANKEN_CPU_WAIT_MS=700", "JANKEN_PAIR_DELAY_MS=50", "JANKEN_TRIPLE_CHANCE=0",
-                                 "JANKEN_GRACE_MS=1000"};
-    auto server = std::make_unique<GameServer>(env);
-    FaultProxy proxy(server->port());
-    EnterPublicScene(proxy.BaseUrl());
-    ASSERT_TRUE(RunUntil([] { return Puoc() && !Puoc()->IsOffline(); }));
-    if (c.phase->pickFirst) {
-      ASSERT_TRUE(RunUntil(PicksOpen, 30));
-      ASSERT_TRUE(Tap("SelectScissors"));
-    }
-    ASSERT_TRUE(RunUntil(c.phase->reached, 30));
-    if (c.restart) {
-      server = std::make_unique<GameServer>(env);
-      proxy.Retarget(server->port());
-      proxy.Cut(300ms);
-    } else {
-      proxy.Cut(3000ms);
-    }
-    ASSERT_TRUE(RunUntil([] { return Puoc() && Puoc()->SessionLost(); }, 30));
-    EXPECT_EQ(TextOf("OfflineTitle"), "The connection was lost for too long: this game could not be resumed.");
-    EXPECT_TRUE(server->LogLines("\"public.join\"").empty() || !c.restart) << "no fresh run on the new server";
-    ASSERT_TRUE(RunUntil([] { return SceneIs("OnlineModeSelectionType"); }, 30));
-    if (!c.restart) EXPECT_EQ(server->LogLines("\"public.join\"").size(), 1u) << "no fresh run";
+struct LostSession {
+  const char* name;
+  const Phase* phase;
+  bool restart;
+};
+class PublicSessionLost : public PublicConnectionFaults, public ::testing::WithParamInterface<LostSession> {};
+
+TEST_P(PublicSessionLost, SaysSoAndReturnsToTheModeSelection) {
+  const LostSession& c = GetParam();
+  std::vector<std::string> env{"JANKEN_CPU_WAIT_MS=700", "JANKEN_PAIR_DELAY_MS=50", "JANKEN_TRIPLE_CHANCE=0",
+                               "JANKEN_GRACE_MS=1000"};
+  auto server = std::make_unique<GameServer>(env);
+  FaultProxy proxy(server->port());
+  EnterPublicScene(proxy.BaseUrl());
+  ASSERT_TRUE(RunUntil([] { return Puoc() && !Puoc()->IsOffline(); }));
+  if (c.phase->pickFirst) {
+    ASSERT_TRUE(RunUntil(PicksOpen, 30));
+    ASSERT_TRUE(Tap("SelectScissors"));
+  }
+  ASSERT_TRUE(RunUntil(c.phase->reached, 30));
+  if (c.restart) {
+    server = std::make_unique<GameServer>(env);
+    proxy.Retarget(server->port());
+    proxy.Cut(300ms);
+  } else {
+    proxy.Cut(3000ms);
+  }
+  ASSERT_TRUE(RunUntil([] { return Puoc() && Puoc()->SessionLost(); }, 30));
+  EXPECT_EQ(TextOf("OfflineTitle"), "The connection was lost for too long: this game could not be resumed.");
+  EXPECT_TRUE(server->LogLines("\"public.join\"").empty() || !c.restart) << "no fresh run on the new server";
+  ASSERT_TRUE(RunUntil([] { return SceneIs("OnlineModeSelectionType"); }, 30));
+  if (!c.restart) {
+    EXPECT_EQ(server->LogLines("\"public.join\"").size(), 1u) << "no fresh run";
   }
 }
+
+std::vector<LostSession> PublicLostSessions() {
+  std::vector<LostSession> cases;
+  for (const auto& phase : kPhases) cases.push_back({phase.name, &phase, false});
+  cases.push_back({"ServerRestarted", &kPhases[2], true});
+  return cases;
+}
+INSTANTIATE_TEST_SUITE_P(AtEachPhase, PublicSessionLost, ::testing::ValuesIn(PublicLostSessions()),
+                         [](const auto& info) {
+                           return std::string(info.param.name) + (info.param.restart ? "" : "_CutLongerThanTheGrace");
+                         });
 
 TEST_F(PublicConnectionFaults, NoServerAtAllOffersRetryAndBack) {
   FaultProxy proxy(1);  // nothing listens behind it

@@ -39,65 +39,61 @@ bool PicksOpen() {
 constexpr int kMoments[] = {0, 3, 6, 9, 12, 15, 18, 21, 24, 27};
 }  // namespace
 
-class PublicDoorMoments : public OnlineTest {
- protected:
-};
+// Each case is one moment, from a fresh run of its own.
+class PublicDoorMoments : public OnlineTest, public ::testing::WithParamInterface<int> {};
 
-TEST_F(PublicDoorMoments, LeavingAtEachMomentOfAnOpeningReachesTheResults) {
+TEST_P(PublicDoorMoments, LeavingReachesTheResults) {
+  const int moment = GetParam();
   GameServer server({"JANKEN_CPU_WAIT_MS=200", "JANKEN_PAIR_DELAY_MS=20", "JANKEN_TRIPLE_CHANCE=0"});
   EnterPublicScene(server.BaseUrl());
-  for (int moment : kMoments) {
-    SCOPED_TRACE("leave confirmed " + std::to_string(moment) + " frames into the opening");
-    ASSERT_TRUE(RunUntil(Opening, 30));
-    for (int i = 0; i < moment; ++i) Frame();
-    Puoc()->Back();  // what the exit dialog's Confirm does
-    ASSERT_TRUE(RunUntil([] { return SceneIs("PublicOnlineModeResults"); }, 20))
-        << "no hang behind the doors: scene " << engine::SceneManager::ActiveSceneName() << " transition "
-        << SceneLoaderManager::transitionInProgress << " opening " << TransitionDoors::_this->isOpening()
-        << " closing " << TransitionDoors::_this->isClosing() << " open " << TransitionDoors::_this->isOpen
-        << " controller " << (Puoc() != nullptr) << " ever " << (Puoc() && Puoc()->DoorsEverOpened());
-    EXPECT_FALSE(TransitionDoors::_this->isOpening());
-    EXPECT_FALSE(TransitionDoors::_this->isClosing());
-    engine::FindObjectOfType<PublicOnlineModeResults>()->Retry();
-    ASSERT_TRUE(RunUntil([] { return engine::SceneManager::ActiveSceneName() == "PublicOnlineMode" && Puoc(); }));
-  }
+  SCOPED_TRACE("leave confirmed " + std::to_string(moment) + " frames into the opening");
+  ASSERT_TRUE(RunUntil(Opening, 30));
+  for (int i = 0; i < moment; ++i) Frame();
+  Puoc()->Back();  // what the exit dialog's Confirm does
+  ASSERT_TRUE(RunUntil([] { return SceneIs("PublicOnlineModeResults"); }, 20))
+      << "no hang behind the doors: scene " << engine::SceneManager::ActiveSceneName() << " transition "
+      << SceneLoaderManager::transitionInProgress << " opening " << TransitionDoors::_this->isOpening()
+      << " closing " << TransitionDoors::_this->isClosing() << " open " << TransitionDoors::_this->isOpen
+      << " controller " << (Puoc() != nullptr) << " ever " << (Puoc() && Puoc()->DoorsEverOpened());
+  EXPECT_FALSE(TransitionDoors::_this->isOpening());
+  EXPECT_FALSE(TransitionDoors::_this->isClosing());
+  engine::FindObjectOfType<PublicOnlineModeResults>()->Retry();
+  ASSERT_TRUE(RunUntil([] { return engine::SceneManager::ActiveSceneName() == "PublicOnlineMode" && Puoc(); }));
 }
 
-TEST_F(PublicDoorMoments, ADropAtEachMomentOfAnOpeningTurnsTheDoorsAndResumesTheGame) {
+TEST_P(PublicDoorMoments, ADropTurnsTheDoorsAndResumesTheGame) {
+  const int moment = GetParam();
   GameServer server({"JANKEN_CPU_WAIT_MS=200", "JANKEN_PAIR_DELAY_MS=20", "JANKEN_TRIPLE_CHANCE=0"});
   FaultProxy proxy(server.port());
   EnterPublicScene(proxy.BaseUrl());
-  for (int moment : kMoments) {
-    SCOPED_TRACE("dropped " + std::to_string(moment) + " frames into the opening");
-    // A knocked-out run ends on the results: a new one goes on from there.
-    ASSERT_TRUE(RunUntil([] { return Opening() || SceneIs("PublicOnlineModeResults"); }, 30))
-        << engine::SceneManager::ActiveSceneName();
-    if (SceneIs("PublicOnlineModeResults")) {
-      engine::FindObjectOfType<PublicOnlineModeResults>()->Retry();
-      ASSERT_TRUE(RunUntil(Opening, 30)) << engine::SceneManager::ActiveSceneName();
+  SCOPED_TRACE("dropped " + std::to_string(moment) + " frames into the opening");
+  ASSERT_TRUE(RunUntil(Opening, 30)) << engine::SceneManager::ActiveSceneName();
+  std::string room = *Puoc()->room;
+  for (int i = 0; i < moment; ++i) Frame();
+  proxy.Cut(1000ms);
+  ASSERT_TRUE(RunUntil([] { return Puoc()->IsOffline(); }, 10));
+  bool wasOpening = TransitionDoors::_this->isOpening();
+  // Offline, doors still opening turn round and come to rest shut; doors already open stay
+  // open under the shade. Either way no hand can be given.
+  ASSERT_TRUE(RunUntil([] { return !TransitionDoors::_this->isOpening() && !TransitionDoors::_this->isClosing(); }, 5));
+  if (Puoc()->IsOffline()) {
+    if (wasOpening) {
+      EXPECT_FALSE(TransitionDoors::_this->isOpen);
     }
-    std::string room = *Puoc()->room;
-    for (int i = 0; i < moment; ++i) Frame();
-    proxy.Cut(1000ms);
-    ASSERT_TRUE(RunUntil([] { return Puoc()->IsOffline(); }, 10));
-    bool wasOpening = TransitionDoors::_this->isOpening();
-    // Offline, doors still opening turn round and come to rest shut; doors already open stay
-    // open under the shade. Either way no hand can be given.
-    ASSERT_TRUE(RunUntil([] { return !TransitionDoors::_this->isOpening() && !TransitionDoors::_this->isClosing(); }, 5));
-    if (Puoc()->IsOffline()) {
-      if (wasOpening) EXPECT_FALSE(TransitionDoors::_this->isOpen);
-      EXPECT_FALSE(Puoc()->attackOptions->gameObject()->activeSelf());
-    }
-    // Back online: the same game opens and takes the hand.
-    ASSERT_TRUE(RunUntil(PicksOpen, 30));
-    EXPECT_EQ(*Puoc()->room, room);
-    // Played to its end (a tie replays in the same room).
-    ASSERT_TRUE(RunUntil(
-        [] {
-          if (!Puoc()) return true;  // on the way to the results
-          if (PicksOpen()) Tap("SelectRock");
-          return !Puoc()->room && !Puoc()->inGameRoutine;
-        },
-        60));
+    EXPECT_FALSE(Puoc()->attackOptions->gameObject()->activeSelf());
   }
+  // Back online: the same game opens and takes the hand.
+  ASSERT_TRUE(RunUntil(PicksOpen, 30));
+  EXPECT_EQ(*Puoc()->room, room);
+  // Played to its end (a tie replays in the same room).
+  ASSERT_TRUE(RunUntil(
+      [] {
+        if (!Puoc()) return true;  // on the way to the results
+        if (PicksOpen()) Tap("SelectRock");
+        return !Puoc()->room && !Puoc()->inGameRoutine;
+      },
+      60));
 }
+
+INSTANTIATE_TEST_SUITE_P(AtEachMomentOfAnOpening, PublicDoorMoments, ::testing::ValuesIn(kMoments),
+                         [](const auto& info) { return "Frame" + std::to_string(info.param); });

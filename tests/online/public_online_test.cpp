@@ -15,7 +15,10 @@
 #include "online/ranking_displayer.h"
 #include "online_fixture.h"
 #include "shell/scene_loader_manager.h"
+#include "shell/transition_doors.h"
 #include "staging/character_in_game_controller.h"
+#include "widgets/attack_options.h"
+#include "widgets/attack_stack.h"
 #include "widgets/level_displayer.h"
 #include "widgets/lives_displayer.h"
 
@@ -197,4 +200,47 @@ TEST_F(PublicOnlineTest, TheSearchPanelGoesWhenTheGameOpens) {
   ASSERT_TRUE(RunUntil([] { return Puoc()->DoorsEverOpened(); }));
   EXPECT_FALSE(wait->IsShown());
   EXPECT_FALSE(Tap("CancelSearch"));
+}
+
+// The server's hand clock runs out after one hand of three: its verdict is staged with the
+// missing hands, and no tap, power or key during that staging is taken, played or sent; the
+// next game's hands start empty.
+TEST_F(PublicOnlineTest, NothingIsTakenWhileAVerdictAfterTheHandClockIsStaged) {
+  GameServer server({"JANKEN_CPU_WAIT_MS=200", "JANKEN_PAIR_DELAY_MS=20", "JANKEN_TRIPLE_CHANCE=1",
+                     "JANKEN_HAND_TIMEOUT_MS=2500"});
+  EnterPublicScene(server.BaseUrl());
+  auto* s = Session();
+  // Frames into the staging at which the player taps; three lost games end the run.
+  for (int moment : {0, 25, 90}) {
+    SCOPED_TRACE("taps " + std::to_string(moment) + " frames into the staging");
+    ASSERT_TRUE(RunUntil([] {
+      auto* c = Puoc();
+      return c && c->room && !c->attackSelected && !c->inGameRoutine && c->attackOptions->gameObject()->activeInHierarchy() && c->turns == 3 &&
+             TransitionDoors::_this->isOpen && !TransitionDoors::_this->isOpening();
+    }, 30));
+    auto* c = Puoc();
+    EXPECT_EQ(c->currentTurn, 0) << "a game's hands start empty";
+    ASSERT_TRUE(Tap("SelectScissors"));
+    ASSERT_EQ(c->currentTurn, 1);
+    ASSERT_TRUE(RunUntil([&] { return c->inGameRoutine; }, 10)) << "the hand clock never ran out";
+    for (int i = 0; i < moment && c->inGameRoutine; ++i) Frame();
+    ASSERT_TRUE(c->inGameRoutine);
+    const int wands = s->GetMagicWand(), supers = s->GetZandoka();
+    EXPECT_FALSE(c->attackOptions->gameObject()->activeInHierarchy()) << "the buttons are put away";
+    for (const char* button : {"SelectRock", "SelectPaper", "SelecMagicWand", "Zandoka"}) EXPECT_FALSE(Tap(button)) << button;
+    // The handlers themselves, as a key or a late event would reach them, take nothing either.
+    c->SelectRock();
+    c->SelecMagicWand();
+    c->attackOptions->Zandoka();
+    EXPECT_EQ(c->currentTurn, 1);
+    EXPECT_FALSE(c->playerStack->IsFilled(1));
+    EXPECT_EQ(s->GetMagicWand(), wands);
+    EXPECT_EQ(s->GetZandoka(), supers);
+    ASSERT_TRUE(RunUntil([&] { return !c->inGameRoutine; }, 20));
+  }
+  // What the server judged: the player's one hand and the clock's missing ones, never a tap
+  // made during a staging.
+  auto results = server.LogLines("\"public.results\"");
+  ASSERT_FALSE(results.empty());
+  for (const auto& line : results) EXPECT_NE(line.find("[2,-1,-1]"), std::string::npos) << line;
 }

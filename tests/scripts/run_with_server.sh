@@ -9,13 +9,15 @@ set -u
 root=$1
 shift
 log=$(mktemp)
-HOST=127.0.0.1 PORT=0 JANKEN_LOG_LEVEL=${JANKEN_LOG_LEVEL:-info} \
+data=$(mktemp -d)  # the game service's SQLite file
+JANKEN_DATA_DIR=$data HOST=127.0.0.1 PORT=0 JANKEN_LOG_LEVEL=${JANKEN_LOG_LEVEL:-info} \
   JANKEN_CPU_WAIT_MS=${JANKEN_CPU_WAIT_MS:-300} JANKEN_PAIR_DELAY_MS=${JANKEN_PAIR_DELAY_MS:-50} \
   node "$root/server/dist/main.js" >"$log" 2>&1 &
 server=$!
 stop() {
   kill "$server" 2>/dev/null
   wait "$server" 2>/dev/null
+  rm -rf "$data"
 }
 port=
 i=0

@@ -1,12 +1,17 @@
 #!/bin/sh
-# Plays a recorded single-mode script headless from a fresh data folder, then checks that the
-# saved game holds what the climb earned: coins, and floor, combo and score records.
+# Plays a recorded single-mode script headless from a fresh data folder, then checks that no
+# animation event went unheard and that the saved game holds what the climb earned: coins, and
+# floor, combo and score records.
 #   single_run.sh JANKEN SCRIPT MIN_FLOOR [CONTROL_POSITION]
 set -e
 janken=$1 script=$2 minFloor=$3 control=${4:-}
 d=$(mktemp -d)
 trap 'rm -rf "$d"' EXIT
-"$janken" --headless --data-dir "$d" --fixed-dt 0.016 --seed 3 --check-text-fit --script "$script"
+"$janken" --headless --data-dir "$d" --fixed-dt 0.016 --seed 3 --check-text-fit --script "$script" 2>"$d/log" ||
+  { cat "$d/log" >&2; exit 1; }
+# Every fighter shown on the way (the selection, the fights, the results, a presentation) hears
+# its clips' events.
+if grep 'has no receiver' "$d/log" >&2; then exit 1; fi
 "$janken" --data-dir "$d" --dump-save > "$d/save.json"
 python3 - "$d/save.json" "$minFloor" <<'PY'
 import json, sys

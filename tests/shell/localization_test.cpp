@@ -71,7 +71,10 @@ std::vector<std::pair<std::string, std::string>> RequiredKeys() {
   }
   add(Tables::GameServices::tableName, {"SignInTitle", "SignInMessage", "Profile", "Sign in", "Not now",
                                         "Achievements", "Leaderboards", "AchievementsSummary", "Close",
-                                        "No score yet"});
+                                        "No score yet", "AllTime", "ThisWeek", "Top", "AroundMe", "Loading",
+                                        "OfflineBoard", "You", "AnotherDevice", "TransferTitle", "TransferExplain",
+                                        "GetCode", "YourCode", "EnterCode", "UseCode", "TransferDone",
+                                        "TransferCodeUnknown", "TransferOffline"});
   for (auto* list : {&LocalGameService::AchievementCatalog(), &LocalGameService::LeaderboardCatalog()})
     for (auto& e : *list) add(Tables::GameServices::tableName, {e.gameId + ".title", e.gameId + ".description"});
   add(Tables::Invitations::tableName,
@@ -130,9 +133,10 @@ TEST_F(ShellTest, EveryLanguageHasTheEnglishEntriesTranslatedWithTheSamePlacehol
         EXPECT_FALSE(other->empty()) << locale << " " << table << "/" << key;
         EXPECT_EQ(Placeholders(*other), Placeholders(*en)) << locale << " " << table << "/" << key;
         bool combo = key.rfind("achievement_combo_x_", 0) == 0 && key.find(".title") != std::string::npos;
-        if (*other == *en && !combo)
+        if (*other == *en && !combo) {
           EXPECT_TRUE(sameInLanguage.count(std::string(locale) + "|" + table + "|" + key))
               << "untranslated: " << locale << " " << table << "/" << key << " = " << *other;
+        }
       }
     }
   }

@@ -7,9 +7,11 @@
 #include "engine/render/text.h"
 #include "engine/time.h"
 #include "shell/data_folder_notice.h"
+#include "shell/game_service_screens.h"
 #include "shell/logo_music_box.h"
 #include "shell/shell_scenes.h"
 #include "shell_fixture.h"
+#include "tests/support/ui_boxes.h"
 
 namespace {
 
@@ -222,3 +224,20 @@ TEST_F(MenuSceneTest, AReadOnlyDataFolderIsSaidOnceOnTheMenu) {
 }
 
 }  // namespace
+
+// The trophy wall opened over the menu covers the dimmed menu's corner button whole: none of it
+// peeks out beside the wall's rounded corner.
+TEST_F(MenuSceneTest, TheTrophyWallCoversTheCornerButtonBehindIt) {
+  ASSERT_TRUE(RunUntil([] { return ButtonImage("Credits")->color.a == 1; }, 10));
+  GameServiceScreens::ShowAchievements();
+  Frame();
+  auto wall = ui_boxes::BoxOf("GameServiceAchievements/Panel");
+  auto credits = ui_boxes::BoxOf("Credits");
+  // The wall's art rounds its corners within its border; the button's own corner is round too.
+  const float corner = 16;
+  EXPECT_GE(credits.left, wall.left + corner) << credits.left << " beside " << wall.left;
+  EXPECT_GE(credits.bottom, wall.bottom + corner) << credits.bottom << " under " << wall.bottom;
+  EXPECT_LE(credits.right, wall.right);
+  EXPECT_LE(credits.top, wall.top);
+  GameServiceScreens::CloseTopmost();
+}

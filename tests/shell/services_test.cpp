@@ -88,14 +88,18 @@ TEST_F(ServiceTest, TheAchievementsAreAWallOfCupsAndATapSaysHowOneIsWon) {
   Answer("NextTrophies");
   EXPECT_TRUE(shown(GPGSIds::achievement_wisdom));
   EXPECT_FALSE(shown(GPGSIds::achievement_floor_10));
-  EXPECT_FALSE(Open("Picked")) << "the picked cup is on the other page";
+  // A page turn picks the page's first cup: its highlight and its description, not the last page's.
+  EXPECT_TRUE(Open("Picked"));
+  EXPECT_NE(detail(), "Reach floor 10 in single player.");
+  EXPECT_NE(detail(), "");
   Answer(("Achievement:" + std::string(GPGSIds::achievement_wisdom)).c_str());
   EXPECT_EQ(detail(), "Win all three turns of the triple floor 41 and meet Grandpa Jiro.");
   EXPECT_TRUE(Open("Picked"));
   EXPECT_FALSE(Open("NextTrophies")) << "no page after the last";
   Answer("PreviousTrophies");
   EXPECT_TRUE(shown(GPGSIds::achievement_floor_10));
-  EXPECT_FALSE(Open("Picked"));
+  EXPECT_TRUE(Open("Picked"));
+  EXPECT_EQ(detail(), "Reach floor 10 in single player.");
 }
 
 // The cups' names stay readable in the smallest windows (the 1920x1080 frame fitted into an

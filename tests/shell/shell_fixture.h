@@ -3,6 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -33,10 +35,12 @@ class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::SetLogQuiet(true);
-    if (!engine::Renderer::Get().initialized()) ASSERT_TRUE(engine::Renderer::Get().Init(nullptr, 640, 360));
+    if (!engine::Renderer::Get().initialized()) {
+      ASSERT_TRUE(engine::Renderer::Get().Init(nullptr, 640, 360));
+    }
     engine::Audio::Init(false);
     dataDir_ = std::filesystem::temp_directory_path() /
-               ("shell-test-" + std::to_string(engine::Platform::WallClockMillis()) + "-" +
+               ("shell-test-" + std::to_string(::getpid()) + "-" + std::to_string(engine::Platform::WallClockMillis()) + "-" +
                 std::to_string(counter_++));
     std::filesystem::create_directories(dataDir_);
     engine::Platform::SetDataPath(dataDir_.string());

@@ -3,14 +3,30 @@
 #include "engine/automation.h"
 #include "engine/render/button.h"
 #include "engine/render/input.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/render/text.h"
 #include "fixture.h"
 #include "shell/master_audio_player.h"
+#include "single/unlocked_character_controller.h"
+#include "staging/character_in_game_controller.h"
 #include "staging/roster/character_configuration.h"
 #include "staging/roster/fighter_rig.h"
 
 namespace sm {
 namespace {
+
+/// Nothing of a hand shows on a figure outside a fight: no copy of a hand drifting from its
+/// fist, no hand picture in it.
+void ExpectHoldsNoHand(GameObject* figure) {
+  ASSERT_NE(figure, nullptr);
+  for (auto* child : figure->transform.children())
+    EXPECT_FALSE(child->gameObject()->name == "AttackCopy" && child->gameObject()->activeSelf()) << "a hand drifts off";
+  for (const char* hand : {"HandRock", "HandPaper", "HandScissors"}) {
+    auto* t = figure->transform.Find(std::string("Torso/ArmFront/") + hand);
+    ASSERT_NE(t, nullptr) << hand;
+    EXPECT_EQ(t->gameObject()->GetComponent<SpriteRenderer>()->color.a, 0.f) << hand << " shows in the fist";
+  }
+}
 
 class ClimbEnd : public SingleSceneTest {
  protected:
@@ -37,6 +53,15 @@ TEST_F(ClimbEnd, TheLastLifeLostWithCharactersWaitingGoesThroughTheUnlockScene) 
   EXPECT_EQ(music->audioSourceA->clip, music->menuMusic);
   EXPECT_FALSE(music->audioSourceB->isPlaying());
   RunSeconds(1.2f);
+  // The presented fighter cheers with nothing in its fist.
+  auto* presentation = FindObjectOfType<UnlockedCharacterController>();
+  ASSERT_TRUE(presentation);
+  ASSERT_TRUE(RunUntil([&] {
+    auto* f = presentation->characterInGameController.get();
+    return f && f->GetState() == InGameStates::Win;
+  }, 10));
+  RunSeconds(0.4f);
+  ExpectHoldsNoHand(presentation->characterInGameController->gameObject());
   // For review: the presentation, written under the build folder's shots/.
   auto shots = std::filesystem::path(JANKEN_BINARY_DIR) / "shots";
   std::filesystem::create_directories(shots);
@@ -63,11 +88,15 @@ TEST_F(ClimbEnd, WithoutWaitingCharactersTheResultsFollowAndKeepTheCoins) {
   EXPECT_TRUE(Automation::AnyVisibleTextContains("Game over!"));
   ASSERT_EQ(Automation::Tap("Resume"), "");
   ASSERT_TRUE(RunUntil([] { return SceneManager::ActiveSceneName() == "SingleModeResults"; }, 30));
-  RunSeconds(1.5f);
-  // The board's title and the climb's fighter beside it.
-  EXPECT_TRUE(Automation::AnyVisibleTextContains("Results"));
+  RunSeconds(0.5f);
+  // The climb's fighter beside the board cheers the new score record with nothing in its fist.
   auto* shown = World::Get().Find("ResultsFighter");
   ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetComponent<CharacterInGameController>()->GetState(), InGameStates::Win);
+  ExpectHoldsNoHand(shown);
+  RunSeconds(1.f);
+  // The board's title and the climb's fighter beside it.
+  EXPECT_TRUE(Automation::AnyVisibleTextContains("Results"));
   EXPECT_EQ(shown->GetComponent<CharacterConfiguration>()->GetIdentifier(),
             session->GetPlayer()->GetComponent<CharacterConfiguration>()->GetIdentifier());
   int won = session->GetSessionCoins();
@@ -84,6 +113,48 @@ TEST_F(ClimbEnd, WithoutWaitingCharactersTheResultsFollowAndKeepTheCoins) {
   EXPECT_EQ(session->GetLevel(), 0);
   EXPECT_EQ(session->GetLives(), 3);
   EXPECT_EQ(session->GetCoins(), GameController::Load().coins);
+}
+
+TEST_F(ClimbEnd, AClimbLeftBeforeItsResultsKeepsItsCoinsAndScoreRecord) {
+  enum class Way { BackDuringTheGameOverBeat, BackInALevel, GameClosedInALevel };
+  struct Case {
+    const char* name;
+    Way way;
+  };
+  for (Case k : {Case{"pause, Back during the game-over beat", Way::BackDuringTheGameOverBeat},
+                 Case{"pause, Back in the next level", Way::BackInALevel},
+                 Case{"the game closed in the next level", Way::GameClosedInALevel}}) {
+    SCOPED_TRACE(k.name);
+    StartClimb({.floor = 1, .coins = 10, .lives = 1});
+    SceneLoaderManager::EnteredFirstScene("SingleMode", "SingleModeSelection");  // as the selection leaves it
+    ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks() && smc->refereeFirstShoutReady; }, 15));
+    smc->SelectOption(Beating(smc->cpuAttack));
+    ASSERT_TRUE(RunUntil([this] { return session->GetLevel() == 2; }, 15));
+    if (k.way == Way::BackDuringTheGameOverBeat) {
+      LoseLevel();
+      ASSERT_TRUE(RunUntil([] { return Automation::AnyVisibleTextContains("Game over!"); }, 15));
+    } else {
+      ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks() && smc->refereeFirstShoutReady; }, 15));
+    }
+    const int coins = session->GetCoins(), score = session->GetScore();
+    ASSERT_GT(coins, 10) << "the won level brought coins";
+    ASSERT_GT(score, 0);
+    if (k.way == Way::GameClosedInALevel) {
+      // What the game's shutdown does with the objects of a run.
+      SequenceScheduler::Get().Clear();
+      Tween::Clear();
+      World::Get().Clear();
+    } else {
+      ASSERT_EQ(Automation::Tap("Pause"), "");
+      ASSERT_EQ(Automation::Tap("Back"), "");
+      ASSERT_TRUE(RunUntil([] { return SceneManager::ActiveSceneName() == "SingleModeSelection"; }, 10))
+          << SceneManager::ActiveSceneName();
+    }
+    EXPECT_EQ(GameController::Load().coins, coins);
+    EXPECT_EQ(GameController::Load().scoreRecord, score);
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(ClimbEnd, HomeEndsTheClimbForGood) {

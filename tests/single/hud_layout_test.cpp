@@ -8,6 +8,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "fixture.h"
 #include "single/combo_displayer.h"
+#include "widgets/level_displayer.h"
 #include "staging/referee.h"
 #include "tests/support/ui_boxes.h"
 
@@ -28,6 +29,17 @@ TEST_F(HudLayout, NoPieceCoversAnother) {
     TearDown();
     SetUp();
   }
+}
+
+// The combo's "Record!" sticker stands clear of the combo's digits (three of them), of the floor
+// display come down after a verdict and of the plates beside it.
+TEST_F(HudLayout, TheComboRecordStickerStaysClearOfTheDigitsAndTheFloorPanel) {
+  StartClimb({.floor = 12});
+  ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks(); }, 15));
+  smc->comboDisplayer->SetValue(128, true);
+  smc->levelDisplayer->Show();
+  RunSeconds(1.f);
+  ui_boxes::ExpectApart({"Combo/NewRecord", "Combo/Value", "LevelDisplayer", "Lives/Plate", "CoinsAndScorePlate"});
 }
 
 // The referee's speech bubbles (a lesson's line, the countdown's numbers as they swing out) never

@@ -28,8 +28,11 @@ function findChromium() {
 /** The game server on a free loopback port, serving the build; stops with stop(). */
 async function startServer(env = {}) {
   if (!fs.existsSync(path.join(DIST, "index.html"))) throw new Error(`no browser build in ${DIST}: run bash tools/web.sh`);
+  // The game service's store: a SQLite file in a folder of this server's own, gone with it.
+  const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), "janken-web-data-"));
   const child = spawn(process.execPath, [path.join(ROOT, "server", "dist", "main.js")], {
-    env: { ...process.env, HOST: "127.0.0.1", PORT: "0", JANKEN_LOG_LEVEL: "info", JANKEN_WEB_ROOT: DIST, ...env },
+    env: { ...process.env, HOST: "127.0.0.1", PORT: "0", JANKEN_LOG_LEVEL: "info", JANKEN_WEB_ROOT: DIST,
+      JANKEN_DATA_DIR: dataDir, ...env },
     stdio: ["ignore", "pipe", "inherit"],
   });
   let giveUp;
@@ -61,6 +64,7 @@ async function startServer(env = {}) {
       const killer = setTimeout(() => child.kill("SIGKILL"), 10_000);
       await new Promise((resolve) => child.once("exit", resolve));
       clearTimeout(killer);
+      fs.rmSync(dataDir, { recursive: true, force: true });
     },
   };
 }

@@ -1,0 +1,37 @@
+#!/bin/sh
+# A game stopped with SIGTERM ends like a closed window: it exits 0 and writes its
+# --frame-stats file, at each moment of a table (the menu's welcome, the menu, a climb's
+# selection screen).
+#   stop_signal.sh GAME
+set -eu
+game="$1"
+d=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$d"' EXIT
+stop_at() {  # stop_at NAME SCRIPT-LINES...: runs the lines, then a marker, then waits to be stopped
+  name="$1"
+  shift
+  { for line in "$@"; do echo "$line"; done; echo "screenshot $d/$name.marker.png"; echo "wait 600"; } >"$d/$name.txt"
+  "$game" --headless --data-dir "$d/$name" --fixed-dt 0.016 --seed 1 --frame-stats "$d/$name.json" \
+    --script "$d/$name.txt" 2>"$d/$name.log" &
+  pid=$!
+  tries=0
+  until [ -f "$d/$name.marker.png" ]; do
+    tries=$((tries + 1))
+    [ $tries -le 600 ] || { echo "$name: the game never reached the moment"; cat "$d/$name.log"; exit 1; }
+    kill -0 "$pid" 2>/dev/null || { echo "$name: the game ended early"; cat "$d/$name.log"; exit 1; }
+    sleep 0.1
+  done
+  kill -TERM "$pid"
+  rc=0
+  wait "$pid" || rc=$?
+  pid=
+  [ "$rc" -eq 0 ] || { echo "$name: exit code $rc after SIGTERM"; cat "$d/$name.log"; exit 1; }
+  grep -q '"frames": [1-9]' "$d/$name.json" 2>/dev/null ||
+    { echo "$name: no frame statistics after SIGTERM"; cat "$d/$name.log"; exit 1; }
+  echo "$name: $(cat "$d/$name.json")"
+}
+
+stop_at welcome "wait-scene Menu 20" "wait 0.5"
+stop_at menu "wait-scene Menu 20" "wait 8"
+stop_at selection "wait-scene Menu 20" "wait 8" "tap SingleModeSelection" "wait-scene SingleModeSelection 20" "wait 1"
