@@ -125,8 +125,10 @@ int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
   // A page: the window is the browser's, the server is the one that served the page, and
   // where the desktop quits the game goes back to its menu.
-  options.width = EM_ASM_INT({ return Math.max(320, window.innerWidth); });
-  options.height = EM_ASM_INT({ return Math.max(180, window.innerHeight); });
+  // The page sizes the canvas to what the player sees (tools/web/viewport.js) and tells the game
+  // each new size; SDL starts from the canvas's own.
+  options.width = EM_ASM_INT({ return Math.max(1, Math.round(Module.canvas.getBoundingClientRect().width)); });
+  options.height = EM_ASM_INT({ return Math.max(1, Math.round(Module.canvas.getBoundingClientRect().height)); });
   char origin[512] = {};
   EM_ASM({ stringToUTF8(window.location.origin, $0, $1); }, origin, static_cast<int>(sizeof origin));
   if (serverOverride.empty()) serverOverride = origin;

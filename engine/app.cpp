@@ -70,6 +70,7 @@ const AppOptions& Options() { return options; }
 const FrameStats& Stats() { return frameStats; }
 void ResetFrameStats() { frameStats = FrameStats{}; }
 bool IsInitialized() { return initialized; }
+SDL_Window* Window() { return window; }
 float StepSeconds() { return options.fixedDt > 0 ? options.fixedDt : 1.f / 60.f; }
 
 bool Init(const AppOptions& opts) {

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+struct SDL_Window;
+
 namespace engine {
 
 struct AppOptions {
@@ -68,6 +70,8 @@ void HoldStill();
 /// Writes a PNG of the last drawn frame.
 bool Screenshot(const std::string& path);
 bool IsInitialized();
+/// The game's window; null headless.
+SDL_Window* Window();
 
 }  // namespace App
 }  // namespace engine

@@ -117,12 +117,8 @@ void FilesStored() {
     return;
   }
   syncing = true;
-  EM_ASM({
-    FS.syncfs(false, function(err) {
-      if (err && Module.onStorageFailure) Module.onStorageFailure(String(err));
-      Module._janken_files_synced(err ? 1 : 0);
-    });
-  });
+  // The page copies what changed to IndexedDB (tools/web/pre.js) and calls janken_files_synced.
+  EM_ASM({ Module.jankenStoreFiles(); });
 }
 
 int64_t WallClockSeconds() {

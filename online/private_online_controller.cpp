@@ -17,6 +17,7 @@
 #include "online/exit_online_mode.h"
 #include "online/online_leave.h"
 #include "online/online_mode_session.h"
+#include "online/away_rival_notice.h"
 #include "online/offline_panel.h"
 #include "online/online_payload.h"
 #include "online/online_players_displayer.h"
@@ -139,6 +140,8 @@ void PrivateOnlineController::SocketsEvents() {
   manager->OnDisconnect([this](const std::string& reason) { OnDisconnect(reason); });
   manager->OnDropped([this](int count) { OnDropped(count); });
   manager->On(Events::General::SESSIONLOST, [this](const Json&) { LoseSession(); });
+  manager->On(Events::General::PLAYERAWAY, online_payload::Bounded(Events::General::PLAYERAWAY, [this](const Json& a) { if (awayNotice) awayNotice->Away(a); }));
+  manager->On(Events::General::PLAYERBACK, online_payload::Bounded(Events::General::PLAYERBACK, [this](const Json& a) { if (awayNotice) awayNotice->Back(a); }));
   manager->On(Events::Private::JOINED, online_payload::Bounded(Events::Private::JOINED, [this](const Json& a) { OnJoined(a); }));
   manager->On(Events::Private::UPDATE, online_payload::Bounded(Events::Private::UPDATE, [this](const Json& a) { OnUpdate(a); }));
   manager->On(Events::Private::MATCH, online_payload::Bounded(Events::Private::MATCH, [this](const Json& a) { OnMatch(a); }));
@@ -173,6 +176,7 @@ void PrivateOnlineController::OnConnect() {
 }
 
 void PrivateOnlineController::OnDisconnect(const std::string& reason) {
+  if (awayNotice) awayNotice->Clear();  // offline, this player is the one away
   if (leaving_) return;  // our own goodbye
   offline_ = true;
   if (reason == "io server disconnect") {  // the server dropped us: no reconnection follows

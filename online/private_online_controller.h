@@ -33,6 +33,7 @@ class CharacterInGameController;
 class CharacterPool;
 class InGameSequence;
 class LevelDisplayer;
+class AwayRivalNotice;
 class OfflinePanel;
 class OnlineModeSession;
 class OnlinePlayersDisplayer;
@@ -89,6 +90,7 @@ class PrivateOnlineController : public SceneController, public StagingMatchContr
   Ref<engine::GameObject> confettiParticle, confettiSFX, confettiLeft, confettiRight;
   float confettiReset = 3.f;
   Ref<OfflinePanel> offlinePanel;              ///< shown while there is no connection
+  Ref<AwayRivalNotice> awayNotice;               ///< whom the server holds for a reconnection
   float sessionLostReturnSeconds = 6;          ///< a lost session's message, then the question screen
 
   // Run-time state.

@@ -20,6 +20,7 @@
 #include "online/online_leave.h"
 #include "online/online_mode_session.h"
 #include "online/matching_wait.h"
+#include "online/away_rival_notice.h"
 #include "online/offline_panel.h"
 #include "online/online_payload.h"
 #include "online/protocol/online_connection.h"
@@ -251,6 +252,8 @@ void PublicOnlineController::SocketsEvents() {
   manager->OnDisconnect([this](const std::string& reason) { OnDisconnect(reason); });
   manager->OnDropped([this](int count) { OnDropped(count); });
   manager->On(Events::General::SESSIONLOST, [this](const Json&) { LoseSession(); });
+  manager->On(Events::General::PLAYERAWAY, online_payload::Bounded(Events::General::PLAYERAWAY, [this](const Json& a) { if (awayNotice) awayNotice->Away(a); }));
+  manager->On(Events::General::PLAYERBACK, online_payload::Bounded(Events::General::PLAYERBACK, [this](const Json& a) { if (awayNotice) awayNotice->Back(a); }));
   manager->On(Events::Public::UPDATEPLAYERS, online_payload::Bounded(Events::Public::UPDATEPLAYERS, [this](const Json& a) { OnUpdatePlayers(a); }));
   manager->On(Events::Public::UPDATERANKING, online_payload::Bounded(Events::Public::UPDATERANKING, [this](const Json& a) { OnUpdateRanking(a); }));
   manager->On(Events::Public::MATCHING, online_payload::Bounded(Events::Public::MATCHING, [this](const Json& a) { OnMatching(a); }));
@@ -291,6 +294,7 @@ void PublicOnlineController::OnConnect() {
 void PublicOnlineController::OnDisconnect(const std::string& reason) {
   if (leaving_) return;  // our own goodbye
   offline_ = true;
+  if (awayNotice) awayNotice->Clear();  // offline, this player is the one away
   if (reason == "io server disconnect") {  // the server dropped us: no reconnection follows
     LoseSession();
     return;
@@ -375,7 +379,10 @@ void PublicOnlineController::OnMatching(const Json& /*args*/) { StartSequence(Cl
 
 void PublicOnlineController::OnOpen(const Json& args) { StartSequence(OpenDoors(args)); }
 
-void PublicOnlineController::OnResults(const Json& args) { StartSequence(PlayGame(args)); }
+void PublicOnlineController::OnResults(const Json& args) {
+  if (awayNotice) awayNotice->Clear();  // the game is decided: nobody is waited for in it
+  StartSequence(PlayGame(args));
+}
 
 void PublicOnlineController::OnEndSession(const Json& args) { StartSequence(EndSession(args)); }
 

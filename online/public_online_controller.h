@@ -34,6 +34,7 @@ class InGameSequence;
 class LevelDisplayer;
 class LivesDisplayer;
 class MatchingWait;
+class AwayRivalNotice;
 class OfflinePanel;
 class OnlineModeSession;
 class RankingDisplayer;
@@ -70,6 +71,7 @@ class PublicOnlineController : public SceneController, public StagingMatchContro
   float superZandokaTime = 1.f;
   Ref<engine::GameObject> exitTemplate;           ///< the exit dialog (ExitOnlineMode)
   Ref<OfflinePanel> offlinePanel;                 ///< shown while there is no connection
+  Ref<AwayRivalNotice> awayNotice;               ///< whom the server holds for a reconnection
   Ref<MatchingWait> matchingWait;                 ///< the search's time, tips and Cancel
   float sessionLostReturnSeconds = 6;             ///< a lost session's message, then the mode selection
 

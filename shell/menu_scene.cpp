@@ -14,6 +14,7 @@
 #include "shell/follow_graphic_alpha.h"
 #include "shell/kept_objects.h"
 #include "shell/localization.h"
+#include "shell/key_focus.h"
 #include "shell/menu_controller.h"
 #include "shell/particles.h"
 #include "shell/scene_loader_manager.h"
@@ -144,21 +145,23 @@ void BuildMenuScene() {
   auto* container = ui::Rect(canvas->transform(), "Buttons", {0.5f, 0.5f}, {480, 0}, {700, 1000});
   menu->buttonsContainer = engine::Ref<engine::GameObject>(container->gameObject());
   const std::string wide = "assets/art/ui/button_wide.svg", round = "assets/art/ui/button_round.svg";
-  MenuButton(container->transform(), menu, "SingleModeSelection", Keys::singlePlayer, {0, 250}, {600, 200}, wide,
-             [nav, click] {
-               click();
-               if (nav) nav->SingleModeSelection();
-             });
-  MenuButton(container->transform(), menu, "OnlineModeSelection", Keys::online, {0, 30}, {600, 200}, wide,
-             [nav, click] {
-               click();
-               if (nav) nav->OnlineModeSelection();
-             });
-  MenuButton(container->transform(), menu, "OptionsFromMenu", Keys::options, {0, -190}, {600, 200}, wide,
-             [nav, click] {
-               click();
-               if (nav) nav->OptionsFromMenu();
-             });
+  // The keyboard walks the three with the arrows; Enter or Space takes the one it stands on.
+  auto* keys = container->gameObject()->AddComponent<KeyFocus>();
+  keys->Add(MenuButton(container->transform(), menu, "SingleModeSelection", Keys::singlePlayer, {0, 250}, {600, 200},
+                       wide, [nav, click] {
+                         click();
+                         if (nav) nav->SingleModeSelection();
+                       }));
+  keys->Add(MenuButton(container->transform(), menu, "OnlineModeSelection", Keys::online, {0, 30}, {600, 200}, wide,
+                       [nav, click] {
+                         click();
+                         if (nav) nav->OnlineModeSelection();
+                       }));
+  keys->Add(MenuButton(container->transform(), menu, "OptionsFromMenu", Keys::options, {0, -190}, {600, 200}, wide,
+                       [nav, click] {
+                         click();
+                         if (nav) nav->OptionsFromMenu();
+                       }));
   auto* achievements = MenuButton(container->transform(), menu, "ShowAchievements", nullptr, {-120, -390},
                                   {170, 170}, round, [self] {
                                     if (self) self->ShowAchievements();

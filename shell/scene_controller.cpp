@@ -18,6 +18,7 @@ void SceneController::Update() {
     openDoor = false;
     StartSequence(SetReady());
   }
+  if (engine::Input::WindowHidden()) WindowHidden();
   HandleBackKey();
 }
 
@@ -29,6 +30,10 @@ void SceneController::HandleBackKey() {
     BackWhileTimeHeld();
     return;
   }
+  BackWhileRunning();
+}
+
+void SceneController::BackWhileRunning() {
   if (auto* loader = engine::FindObjectOfType<SceneLoaderManager>()) loader->Back();
 }
 

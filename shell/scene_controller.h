@@ -15,7 +15,8 @@ class SceneController : public engine::Component {
 
   /// Scene start: the screen may sleep as the device likes; the texts are translated.
   void Start() override;
-  /// Every frame: on the first one SetReady starts; the back key leads to the loader's Back().
+  /// Every frame: on the first one SetReady starts; the back key leads to the loader's Back();
+  /// a hidden window is told to WindowHidden().
   void Update() override;
 
   /// Puts this screen's translations on its texts. Empty here.
@@ -32,4 +33,9 @@ class SceneController : public engine::Component {
   /// stopped time (they would never shut): a scene with a pause menu closes it here; otherwise
   /// the key is not taken until time runs normally again.
   virtual void BackWhileTimeHeld() {}
+  /// The back key while time runs normally: the scene loader's Back() (a scene with a game under
+  /// way asks first instead).
+  virtual void BackWhileRunning();
+  /// The window was hidden (the browser tab, a minimized window). Nothing here.
+  virtual void WindowHidden() {}
 };

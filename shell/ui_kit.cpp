@@ -147,6 +147,8 @@ void KeyHint(engine::Component* on, const std::string& label, std::vector<SDL_Ke
   auto* text = PlainText(cap->transform(), "Key", label, 34, {0.5f, 0.5f}, {0, 1}, {label.size() > 1 ? 90.f : 54.f, 46},
                          kMint);
   text->font = FontManager::GetCPFontPlain();
+  shortcut->chip = cap->gameObject();
+  cap->gameObject()->SetActive(engine::Input::KeyboardUsed());
 #endif
 }
 

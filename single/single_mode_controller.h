@@ -149,6 +149,8 @@ class SingleModeController : public SceneController,
   void Start() override;
   /// Back while paused closes the pause menu, as Resume does; the climb goes on.
   void BackWhileTimeHeld() override;
+  void BackWhileRunning() override;
+  void WindowHidden() override;
   void RemapReferences(const std::function<engine::GameObject*(engine::GameObject*)>&) override {}
 
   /// Whether a pick (or the super attack) would be taken now: from a level's start to its last

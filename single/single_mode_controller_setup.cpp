@@ -216,8 +216,17 @@ void SingleModeController::Pause() {
   }
 }
 
+// The back key never drops a climb unasked: in a level it opens the pause menu, as the pause
+// button does, and a second press leaves through the menu's Back.
+void SingleModeController::BackWhileRunning() { Pause(); }
+
+// A player who leaves the game (another tab, another app) comes back to the pause menu.
+void SingleModeController::WindowHidden() {
+  if (engine::Time::timeScale == 1) Pause();
+}
+
 void SingleModeController::BackWhileTimeHeld() {
-  if (engine::Time::timeScale == 0) Pause();
+  if (engine::Time::timeScale == 0) Back();
 }
 
 void SingleModeController::Back() {

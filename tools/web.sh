@@ -53,6 +53,9 @@ cp "$web/game/janken.js" "$web/game/janken.wasm" "$web/game/janken.data" \
    "$here/tools/web/index.html" "$here/tools/web/web.js" "$here/tools/web/offline.js" "$here/tools/web/loading.js" \
    "$here/tools/web/resolution.js" \
    "$here/tools/web/manifest.webmanifest" "$dist/"
+# The page's own mechanisms, one file each.
+cp "$here/tools/web/viewport.js" "$here/tools/web/page_audio.js" "$here/tools/web/hidden_tab.js" \
+   "$here/tools/web/save_owner.js" "$dist/"
 # The icons the manifest and the page name, from the game's own hand art.
 node "$here/tools/web/icons.js" "$here/assets" "$dist"
 # The full fonts in one file, and where each lies in it, for the page to fetch after its first frame.
@@ -84,6 +87,7 @@ node -e '
 node "$here/tools/web/page_parts.js" "$dist" "$here/assets" janken.js janken.wasm janken.data
 # The build's id, into the page and the service worker that keeps exactly these files offline.
 build_id=$(node "$here/tools/web/stamp_build.js" "$dist" "$here/tools/web/sw.js" index.html web.js offline.js loading.js resolution.js \
+  viewport.js page_audio.js hidden_tab.js save_owner.js \
   janken.js janken.wasm janken.data fonts.json fonts.data manifest.webmanifest \
   favicon.ico apple-touch-icon.png icon-192.png icon-512.png icon-maskable-512.png)
 echo "web: $dist ready (build $build_id) in $(( $(date +%s) - started )) s"

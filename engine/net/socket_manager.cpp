@@ -23,6 +23,10 @@
 #include "engine/net/eio_session.h"
 #include "engine/net/sio_codec.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace engine::net {
 
 int AsInt32(const nlohmann::ordered_json& value) {
@@ -163,6 +167,15 @@ class Core final : public io::EioSession::Listener {
     reconnectTimer_.cancel();
     attempts_ = 0;
     Attempt();
+  }
+
+  // Closes the connection cleanly now, as a lost one (the page is about to be frozen: the server
+  // should not wait for its ping time-out to see the player gone). The reconnection follows as
+  // after any loss, or at once through ReconnectNow().
+  void Suspend() {
+    if (closing_ || kicked_ || !session_) return;
+    session_->Abort();
+    OnClosed("transport close", "the page was put to sleep");
   }
 
   void Shutdown() {
@@ -402,8 +415,8 @@ class Core final : public io::EioSession::Listener {
 #ifdef __EMSCRIPTEN__
 // A page has one thread: every manager's network work runs between frames, until its goodbye
 // to the server is done (what the io thread's life is on the desktop).
+std::vector<std::shared_ptr<Core>> running;  // every manager's network work, until it ends
 void RunBetweenFrames(std::shared_ptr<Core> core) {
-  static std::vector<std::shared_ptr<Core>> running;
   static FrameHookId hook = 0;
   core->Begin();
   running.push_back(std::move(core));
@@ -417,6 +430,27 @@ void RunBetweenFrames(std::shared_ptr<Core> core) {
     }
   });
 }
+}  // namespace
+}  // namespace engine::net
+
+// The page (tools/web/hidden_tab.js): the network is back (the browser's `online` event, a page
+// that wakes up), so a connection waiting out its back-off tries again at once.
+extern "C" EMSCRIPTEN_KEEPALIVE void janken_network_retry_now() {
+  for (auto& c : engine::net::running) {
+    c->ReconnectNow();
+    c->Poll();
+  }
+}
+// The page is about to be frozen (no timers either): every connection is closed cleanly now.
+extern "C" EMSCRIPTEN_KEEPALIVE void janken_network_suspend() {
+  for (auto& c : engine::net::running) {
+    c->Suspend();
+    c->Poll();
+  }
+}
+
+namespace engine::net {
+namespace {
 #endif
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <unordered_set>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct State {
   std::unordered_set<SDL_Keycode> down, held;
   bool back = false;
   bool backQueued = false;  // pressed between frames: counts for the next frame
+  bool hidden = false;      // the window was hidden this frame
   Vec2 pointer{0, 0};
   bool pointerHeld = false;
   Ref<GameObject> pressed;
@@ -30,6 +32,12 @@ State& S() {
   static State s;
   return s;
 }
+bool keyboardUsed = false;  // kept for the whole run, across Reset
+}  // namespace
+
+float Input::minTouchSize = 44;
+
+namespace {
 
 bool HasHandler(const GameObject* o) {
   for (auto& c : o->components())
@@ -117,6 +125,7 @@ void Release(GameObject* over) {
 
 void Input::BeginFrame() {
   S().down.clear();
+  S().hidden = false;
   S().back = S().backQueued;
   S().backQueued = false;
 }
@@ -141,6 +150,9 @@ bool Input::TakeKeyDown(SDL_Keycode key) { return S().down.erase(key) > 0; }
 bool Input::GetKeyDown(SDL_Keycode key) { return S().down.count(key) > 0; }
 bool Input::GetKey(SDL_Keycode key) { return S().held.count(key) > 0; }
 bool Input::BackPressed() { return S().back; }
+bool Input::WindowHidden() { return S().hidden; }
+bool Input::KeyboardUsed() { return keyboardUsed; }
+void Input::SetKeyboardUsed(bool used) { keyboardUsed = used; }
 void Input::PressBack() { S().backQueued = true; }
 Vec2 Input::pointerPosition() { return S().pointer; }
 bool Input::pointerHeld() { return S().pointerHeld; }
@@ -151,12 +163,52 @@ Vec2 Input::WindowToScreen(int x, int y) {
   return {x * k.x, Renderer::Get().ScreenSize().y - y * k.y};
 }
 
+namespace {
+bool IsUnder(const GameObject* child, const GameObject* ancestor) {
+  for (const Transform* t = &child->transform; t; t = t->parent())
+    if (t->gameObject() == ancestor) return true;
+  return false;
+}
+
+// The control a tap at `p` beside it reaches: every control takes taps on at least
+// Input::minTouchSize window units around its centre (a finger is wider than the smallest
+// buttons). Only where nothing else takes the tap, and not through anything lying over the
+// control (`blocker`, what the tap met there, must be something the control sits on).
+GameObject* SmallControlNear(Vec2 p, const Graphic* blocker) {
+  float unit = Renderer::Get().WindowToOutputScale().x;
+  float half = Input::minTouchSize * (unit > 0 ? unit : 1) / 2;
+  if (half <= 0) return nullptr;
+  static constexpr float kRings[] = {0.35f, 0.7f, 1.f};
+  static constexpr Vec2 kDirections[] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+  for (float ring : kRings)
+    for (Vec2 d : kDirections) {
+      Graphic* g = Canvas::Raycast(p + d * (half * ring));
+      GameObject* h = g ? HandlerUp(g->gameObject()) : nullptr;
+      if (!h) continue;
+      if (blocker && !IsUnder(h, blocker->gameObject())) continue;
+      auto* rt = h->GetComponent<RectTransform>();
+      Vec2 c[4];
+      if (!rt || !rt->GetScreenCorners(c)) continue;
+      float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+      float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+      float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+      float hw = std::max((x1 - x0) / 2, half), hh = std::max((y1 - y0) / 2, half);
+      if (std::abs(p.x - cx) <= hw && std::abs(p.y - cy) <= hh) return h;
+    }
+  return nullptr;
+}
+}  // namespace
+
 GameObject* Input::HitTest(Vec2 p, bool* blocked) {
   if (blocked) *blocked = false;
-  if (Graphic* g = Canvas::Raycast(p)) {
-    GameObject* h = HandlerUp(g->gameObject());
-    if (!h && blocked) *blocked = true;
-    return h;
+  Graphic* g = Canvas::Raycast(p);
+  if (g) {
+    if (GameObject* h = HandlerUp(g->gameObject())) return h;
+  }
+  if (GameObject* near = SmallControlNear(p, g)) return near;
+  if (g) {
+    if (blocked) *blocked = true;
+    return nullptr;
   }
   return WorldHit(p);
 }
@@ -299,6 +351,7 @@ bool Input::HandleEvent(const SDL_Event& e) {
         s.down.insert(k);
         s.held.insert(k);
         if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) s.back = true;
+        if (k != SDLK_AC_BACK && !InputField::focused()) keyboardUsed = true;
       }
       if (InputField* f = InputField::focused()) {
         if (k == SDLK_BACKSPACE) f->Backspace();
@@ -326,6 +379,9 @@ bool Input::HandleEvent(const SDL_Event& e) {
       }
       return true;
     }
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_MINIMIZED) s.hidden = true;
+      return false;
     case SDL_TEXTINPUT:
       if (InputField* f = InputField::focused()) {
         f->InsertText(e.text.text);

@@ -67,6 +67,10 @@ class Input {
   static void PointerUp(Vec2 screenPoint);
   static void PointerMove(Vec2 screenPoint);
 
+  /// The smallest area a UI control takes taps on, in window units (CSS pixels in a page): a tap
+  /// that meets nothing else within that square around a smaller control's centre reaches it.
+  static float minTouchSize;
+
   /// The object whose handlers a tap at `screenPoint` reaches, or null. `blocked` (optional)
   /// tells whether a UI element without handlers stopped it.
   static GameObject* HitTest(Vec2 screenPoint, bool* blocked = nullptr);
@@ -76,6 +80,13 @@ class Input {
   static bool pointerHeld();
   /// The object the pointer went down on (while held), or null.
   static GameObject* pressedObject();
+  /// The window was hidden this frame (a hidden browser tab, a minimized window).
+  static bool WindowHidden();
+  /// A key was pressed on a keyboard in this run (typing into a field and the browser's Back
+  /// do not count): until then the game shows no key chips, as on a touch-only device.
+  static bool KeyboardUsed();
+  static void SetKeyboardUsed(bool used);  ///< tests
+
   /// Window event coordinates → screen points.
   static Vec2 WindowToScreen(int x, int y);
 

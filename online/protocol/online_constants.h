@@ -16,6 +16,10 @@ struct Events {
     static inline const std::string JKERROR = "JKERROR";  ///< server → client, a private-room error
     /// server → client: a reconnection that could not resume the player's session
     static inline const std::string SESSIONLOST = "SESSIONLOST";
+    /// server → client: another player's connection dropped; the server holds it {id, name, seconds}
+    static inline const std::string PLAYERAWAY = "PLAYERAWAY";
+    /// server → client: that player is back {id}
+    static inline const std::string PLAYERBACK = "PLAYERBACK";
   };
   /// Events of the public mode.
   struct Public {
@@ -54,6 +58,8 @@ struct Messages {
     static inline const std::string CONNECTING = "Connecting";             ///< key
     static inline const std::string RECONNECTING = "Reconnecting";         ///< key
     static inline const std::string WAITED = "Waited";                     ///< key, argument {Seconds}
+    /// key, arguments {Name} and {Seconds}: a dropped player the server holds
+    static inline const std::string WAITING_RECONNECT = "Waiting reconnect";
     static inline const std::string NO_SERVER = "No server";               ///< key: gave up waiting
     static inline const std::string SESSION_LOST = "Session lost";         ///< key: not resumed
     static inline const std::string NOT_SENT = "Not sent";                 ///< key: offline messages dropped

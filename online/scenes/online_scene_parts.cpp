@@ -9,6 +9,7 @@
 #include "engine/render/text.h"
 #include <cmath>
 
+#include "online/away_rival_notice.h"
 #include "online/exit_online_mode.h"
 #include "online/matching_wait.h"
 #include "online/offline_panel.h"
@@ -112,6 +113,21 @@ engine::GameObject* ExitDialogTemplate() {
   plate->color = Color::White();
   dialog->SetActive(false);
   return dialog;
+}
+
+AwayRivalNotice* AwayRivalLine() {
+  auto* canvas = ui::Canvas("AwayCanvas", kAwayOrder);
+  auto* notice = canvas->gameObject()->AddComponent<AwayRivalNotice>();
+  auto* plate = ui::Box(&canvas->gameObject()->transform, "AwayPlate", Color{0.169f, 0.114f, 0.180f, 0.85f},
+                        {0.5f, 0.5f}, {0, 140}, {1200, 110});
+  plate->raycastTarget = false;
+  auto* line = ui::Label(&plate->gameObject()->transform, "AwayLine", "", 50, {0.5f, 0.5f}, {0, 0}, {1160, 96},
+                         Color::Hex("#ffe066"));
+  line->raycastTarget = false;
+  notice->panel = engine::Ref<engine::GameObject>(plate->gameObject());
+  notice->line = engine::Ref<engine::Text>(line);
+  plate->gameObject()->SetActive(false);
+  return notice;
 }
 
 OfflinePanel* OfflineShade(Vec2 backAnchor, Vec2 backPos) {

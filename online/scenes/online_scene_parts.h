@@ -12,6 +12,7 @@ class Text;
 class Transform;
 }  // namespace engine
 class AttackStack;
+class AwayRivalNotice;
 class LevelDisplayer;
 class LivesDisplayer;
 class MatchingWait;
@@ -24,6 +25,7 @@ namespace online_parts {
 inline constexpr int kHudOrder = 10;
 inline constexpr int kStatusOrder = 1100;
 inline constexpr int kMatchingOrder = 1110;
+inline constexpr int kAwayOrder = 1120;
 inline constexpr int kOfflineOrder = 1150;
 inline constexpr int kDialogOrder = 1200;
 
@@ -43,6 +45,9 @@ OfflinePanel* OfflineShade(engine::Vec2 backAnchor, engine::Vec2 backPos);
 /// The search's time, tips and Cancel under the status line, over the doors; hidden until the
 /// server looks for a rival.
 MatchingWait* MatchingWaitPanel();
+/// "Waiting for NAME to reconnect… N s" over the match, on its own canvas; hidden until the server
+/// says a player is away.
+AwayRivalNotice* AwayRivalLine();
 /// The inactive exit dialog on its own canvas, ready to be copied over the scene.
 engine::GameObject* ExitDialogTemplate();
 /// Hearts and streak dots; `rightSide` lays them out from the right edge.

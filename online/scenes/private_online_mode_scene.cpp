@@ -15,6 +15,7 @@
 #include "engine/render/image.h"
 #include "engine/render/rect_transform.h"
 #include "engine/render/text.h"
+#include "online/away_rival_notice.h"
 #include "online/offline_panel.h"
 #include "online/online_player_displayer.h"
 #include "online/online_players_displayer.h"
@@ -442,5 +443,6 @@ void BuildPrivateOnlineModeScene() {
     placement->matchPosition = {0, 540 - 24 - 64 * 1.45f / 2};
   }
   proc->offlinePanel = Ref<OfflinePanel>(online_parts::OfflineShade(exitAnchor, exitPos));
+  proc->awayNotice = Ref<AwayRivalNotice>(online_parts::AwayRivalLine());
   proc->exitTemplate = Ref<engine::GameObject>(online_parts::ExitDialogTemplate());
 }

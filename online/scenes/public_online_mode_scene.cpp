@@ -9,6 +9,7 @@
 #include "engine/render/rect_transform.h"
 #include "engine/render/text.h"
 #include "online/matching_wait.h"
+#include "online/away_rival_notice.h"
 #include "online/offline_panel.h"
 #include "online/online_scenes.h"
 #include "online/public_online_controller.h"
@@ -142,5 +143,6 @@ void BuildPublicOnlineModeScene() {
   online_parts::StatusLines(puoc->gameMessage, puoc->playersOnlineMessage);
   puoc->matchingWait = Ref<MatchingWait>(online_parts::MatchingWaitPanel());
   puoc->offlinePanel = Ref<OfflinePanel>(online_parts::OfflineShade(exitAnchor, exitPos));
+  puoc->awayNotice = Ref<AwayRivalNotice>(online_parts::AwayRivalLine());
   puoc->exitTemplate = Ref<engine::GameObject>(online_parts::ExitDialogTemplate());
 }

@@ -227,6 +227,7 @@ export class PrivateRooms {
     player.away = true;
     const match = room.run?.match;
     if (match && !match.over && match.fighters.includes(player)) this.pauseClock(match);
+    this.broadcast(room, Events.PLAYERAWAY, { id: player.id, name: player.name, seconds: Math.ceil(this.config.graceMs / 1000) }, player);
     this.log.info("room.away", { room: room.code, player: peerId });
   }
 
@@ -239,6 +240,7 @@ export class PrivateRooms {
     const run = room.run;
     const match = run?.match;
     if (run && match && !match.over) this.resumeClock(room, run, match);
+    this.broadcast(room, Events.PLAYERBACK, { id: player.id }, player);
     this.log.info("room.back", { room: room.code, player: peerId });
   }
 

@@ -220,7 +220,10 @@ export class PublicArena {
       this.shared("dequeue", this.cluster.state.dequeue(player.id));
     }
     const game = player.game;
-    if (game && !game.over) this.pauseClock(game);
+    if (game && !game.over) {
+      this.pauseClock(game);
+      this.tellRival(game, player, Events.PLAYERAWAY, { id: player.id, name: player.name, seconds: Math.ceil(this.config.graceMs / 1000) });
+    }
     this.log.info("public.away", { player: peerId, state: player.state });
   }
 
@@ -234,8 +237,14 @@ export class PublicArena {
       this.waitForRival(player);
     } else if (game && !game.over) {
       this.resumeClock(game);
+      this.tellRival(game, player, Events.PLAYERBACK, { id: player.id });
     }
     this.log.info("public.back", { player: peerId, state: player.state });
+  }
+
+  /** An away or back event for the other player of the game. */
+  private tellRival(game: PublicGame, player: PublicPlayer, event: string, payload: unknown): void {
+    for (const seat of game.seats) if (seat.player && seat.player !== player) seat.player.peer.emit(event, payload);
   }
 
   dispose(): void {

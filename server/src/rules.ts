@@ -16,6 +16,10 @@ export const Events = {
   FINISH: "FINISH",
   HORN: "HORN",
   SESSIONLOST: "SESSIONLOST",
+  /** To the others of a game or room: a player's connection dropped and the server holds it. */
+  PLAYERAWAY: "PLAYERAWAY",
+  /** To the same: that player is back. */
+  PLAYERBACK: "PLAYERBACK",
 } as const;
 
 /** Values of "type" in the messages a client sends to its private room. */

@@ -44,10 +44,13 @@ describe("a dropped connection resumes its session", () => {
       back = b.reconnected();
       proxy.cut();
       await logged(srv, "public.away", { player: id, state: "playing" });
+      // The rival hears that B is away, and for how long the server holds it.
+      assert.deepEqual(await a.next("PLAYERAWAY"), { id, name: "B", seconds: 20 });
       // Longer than the hand clock: had it run on, B would have lost this game by timing out.
       await sleep(HAND_TIMEOUT_MS + 300);
       proxy.restore();
       await back;
+      assert.deepEqual(await a.next("PLAYERBACK"), { id });
       assert.equal(b.socket.recovered, true);
       assert.deepEqual(a.pending("RESULTS"), []);
       b.emit(oa.room, { attack: 1 });
@@ -123,6 +126,7 @@ describe("a dropped connection resumes its session", () => {
       let back = b.reconnected();
       proxy.cut();
       await logged(srv, "room.away", { player: id });
+      assert.deepEqual(await owner.next("PLAYERAWAY"), { id, name: "B", seconds: 20 });
       late.setupPrivate("Late", code);
       assert.deepEqual(await late.next("JKERROR"), { code: "ROOM_FULL" });
       b.skip("UPDATE");
@@ -132,6 +136,7 @@ describe("a dropped connection resumes its session", () => {
       await owner.next("UPDATE");
       proxy.restore();
       await back;
+      assert.deepEqual(await owner.next("PLAYERBACK"), { id });
       assert.equal(b.socket.recovered, true);
       assert.equal(b.id, id);
       assert.deepEqual(

@@ -158,6 +158,16 @@ function publicVisits(socketId) {
         { what: "JKERROR odd", event: "JKERROR", payload: { code: 5 } },
       ],
     },
+    {
+      name: "PLAYERAWAY and PLAYERBACK",
+      prelude: [ev("MATCHING"), ev("OPEN", open)],
+      cases: [
+        ...named("PLAYERAWAY", [...keyVariants({ id: "cpu", name: "CPU", seconds: 60 }), ...wholeVariants()]),
+        { what: "PLAYERAWAY for ever", event: "PLAYERAWAY", payload: { id: "cpu", name: "x".repeat(200), seconds: 2147483647 } },
+        ...named("PLAYERBACK", [...keyVariants({ id: "cpu" }), ...wholeVariants()]),
+        { what: "PLAYERBACK of nobody", event: "PLAYERBACK", payload: { id: "nobody" } },
+      ],
+    },
     { name: "broken packets", prelude: [ev("MATCHING"), ev("OPEN", open)], cases: [...rawVariants("OPEN"), ...rawVariants("RESULTS")] },
     {
       name: "ENDSESSION",

@@ -177,6 +177,46 @@ TEST_F(MenuSceneTest, ATapDuringTheWelcomeHurriesItToItsEnd) {
   EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Menu") << "the tap itself led nowhere";
 }
 
+TEST_F(MenuSceneTest, TheKeyboardWalksTheButtonsAndEnterTakesOne) {
+  ASSERT_TRUE(RunUntil([] { return ButtonImage("SingleModeSelection")->color.a == 1 && Settled(); }, 10));
+  auto chipOn = [](const char* button) {
+    auto* chip = engine::World::Get().Find(button)->transform.Find("KeyHint");
+    return chip && chip->gameObject()->activeInHierarchy();
+  };
+  engine::Input::SetKeyboardUsed(false);
+  Frame();
+  EXPECT_FALSE(chipOn("SingleModeSelection")) << "no chip before a key press";
+  // A key pressed in a frame: the event reaches the input before the behaviours run.
+  auto press = [](SDL_Keycode key) {
+    engine::Input::BeginFrame();
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    engine::Input::HandleEvent(e);
+    engine::World::Get().UpdateComponents();
+    e.type = SDL_KEYUP;
+    engine::Input::HandleEvent(e);
+    Frame();
+  };
+  // A table of walks: where the arrows leave the chip, and where Enter or Space then leads.
+  struct Walk {
+    std::vector<SDL_Keycode> keys;
+    const char* chip;
+  };
+  for (const Walk& w : {Walk{{}, "SingleModeSelection"}, Walk{{SDLK_DOWN}, "OnlineModeSelection"},
+                        Walk{{SDLK_DOWN}, "OptionsFromMenu"}, Walk{{SDLK_DOWN}, "SingleModeSelection"},
+                        Walk{{SDLK_UP}, "OptionsFromMenu"}, Walk{{SDLK_LEFT, SDLK_LEFT}, "SingleModeSelection"}}) {
+    for (SDL_Keycode k : w.keys) press(k);
+    if (w.keys.empty()) press(SDLK_LSHIFT);
+    for (const char* b : {"SingleModeSelection", "OnlineModeSelection", "OptionsFromMenu"})
+      EXPECT_EQ(chipOn(b), std::string(b) == w.chip) << b << " after a walk to " << w.chip;
+  }
+  press(SDLK_DOWN);
+  press(SDLK_DOWN);
+  press(SDLK_SPACE);
+  EXPECT_TRUE(RunUntil([] { return engine::SceneManager::ActiveSceneName() == "Options"; }, 3));
+}
+
 TEST_F(MenuSceneTest, TheFirstVisitUnlocksTheRegularCharacters) {
   Frame();
   for (auto& id : UnlockedCharacters::AllRegularCharacters()) EXPECT_TRUE(UnlockedCharacters::IsUnlocked(id)) << id;

@@ -19,23 +19,42 @@ class Overlaps : public SingleSceneTest {
   }
 };
 
-TEST_F(Overlaps, BackWhilePausedClosesThePauseMenuAndKeepsTheClimb) {
+TEST_F(Overlaps, BackInALevelPausesAndASecondBackLeavesThroughThePauseMenu) {
   StartClimb({.floor = 3});
   SceneLoaderManager::previousScene = "SingleModeSelection";  // as the selection left it
   WaitForPicks();
-  ASSERT_EQ(Automation::Tap("Pause"), "");
-  ASSERT_EQ(Time::timeScale, 0);
   PressBack();
-  EXPECT_EQ(Time::timeScale, 1) << "the back key closes the pause menu";
-  EXPECT_FALSE(smc->pauseUI->activeSelf());
+  EXPECT_EQ(Time::timeScale, 0) << "the back key opens the pause menu, as the pause button does";
+  EXPECT_TRUE(smc->pauseUI->activeSelf());
   EXPECT_FALSE(SceneLoaderManager::TransitionRunning());
   ASSERT_TRUE(session) << "the climb goes on";
   EXPECT_EQ(session->GetLevel(), 3);
+  // Resumed, the level goes on where it was.
+  ASSERT_EQ(Automation::Tap("Resume"), "");
+  EXPECT_EQ(Time::timeScale, 1);
   EXPECT_TRUE(smc->CanTakePicks());
-  // Unpaused, the back key leaves through the doors as always.
+  // Back, and Back again: the second leaves through the pause menu's own Back.
+  PressBack();
+  ASSERT_EQ(Time::timeScale, 0);
   PressBack();
   ASSERT_TRUE(RunUntil([] { return SceneManager::ActiveSceneName() == "SingleModeSelection"; }, 10));
   EXPECT_EQ(Time::timeScale, 1);
+}
+
+TEST_F(Overlaps, AHiddenWindowComesBackToThePauseMenu) {
+  StartClimb({.floor = 3});
+  WaitForPicks();
+  SDL_Event hidden{};
+  hidden.type = SDL_WINDOWEVENT;
+  hidden.window.event = SDL_WINDOWEVENT_HIDDEN;
+  SDL_PushEvent(&hidden);
+  Frames(1);
+  EXPECT_EQ(Time::timeScale, 0);
+  EXPECT_TRUE(smc->pauseUI->activeSelf());
+  // Hidden again while paused: the pause stays.
+  SDL_PushEvent(&hidden);
+  Frames(1);
+  EXPECT_EQ(Time::timeScale, 0);
 }
 
 TEST_F(Overlaps, NoPauseOnceTheSceneIsBeingLeft) {

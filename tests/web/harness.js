@@ -1,6 +1,10 @@
 // The browser tests' parts: the real game server serving the real browser build, Debian's
 // chromium driven by playwright-core, and a page wrapper that taps the game's buttons with the
-// browser's mouse at the place the game says they show.
+// browser's mouse (or a touchscreen's finger) at the place the game says they show.
+//
+// The page is read through CDP's Runtime.evaluate with userGesture false: playwright's own
+// evaluate counts as a user gesture, which would start the page's sound and fullscreen for it.
+// Only the player's own taps and keys are gestures here.
 "use strict";
 const { spawn, execFileSync } = require("node:child_process");
 const { createInterface } = require("node:readline");
@@ -100,63 +104,108 @@ class GamePage {
   }
 
   /**
-   * A new page on `url`. Its drawing resolution stays at the device's ratio (capped) unless
+   * A new page on `url`. `touch`: taps with the touchscreen (a context made with hasTouch), as a
+   * phone's player does. Its drawing resolution stays at the device's ratio (capped) unless
    * `dynamicResolution`: the sizes a test compares do not follow the frames' pace.
    */
-  static async open(context, url, label, { dynamicResolution = false } = {}) {
+  static async open(context, url, label, { touch = false, dynamicResolution = false } = {}) {
     const raw = await context.newPage();
     if (!dynamicResolution) await raw.addInitScript(() => { window.jankenFixedResolution = true; });
     const page = new GamePage(raw, label);
+    page.cdp = await context.newCDPSession(page.page);
+    page.touch = touch;
     await page.goto(url);
     return page;
   }
 
   async goto(url) {
     await this.page.goto(url);
-    await this.page.waitForFunction(() => window.jankenFirstFrameAt !== undefined, null, { timeout: 120_000 });
+    await this.waitFor(() => window.jankenFirstFrameAt !== undefined, undefined, 120_000);
+  }
+
+  /** `fn(arg)` run in the page without a user gesture; its JSON-able result. */
+  async evaluate(fn, arg) {
+    const expression = `(${fn.toString()})(${arg === undefined ? "" : JSON.stringify(arg)})`;
+    const { result, exceptionDetails } = await this.cdp.send("Runtime.evaluate",
+      { expression, returnByValue: true, awaitPromise: true, userGesture: false });
+    if (exceptionDetails) throw new Error(`${this.label}: ${exceptionDetails.exception?.description ?? exceptionDetails.text}`);
+    return result.value;
+  }
+
+  /** Polls `fn(arg)` in the page (no gesture) until it is truthy; its value. */
+  async waitFor(fn, arg, timeout = 30_000, what = fn.toString()) {
+    const end = Date.now() + timeout;
+    for (;;) {
+      let value;
+      try {
+        value = await this.evaluate(fn, arg);
+      } catch (error) {
+        // the page is navigating: its next document answers
+        if (!/context|navigat|Execution|not defined|Cannot read/.test(error.message)) throw error;
+      }
+      if (value) return value;
+      if (Date.now() > end) throw new Error(`${this.label}: waited ${timeout} ms for ${what}`);
+      await new Promise((r) => setTimeout(r, 100));
+    }
   }
 
   async state() {
-    return this.page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._janken_probe_state())));
+    return this.evaluate(() => JSON.parse(Module.UTF8ToString(Module._janken_probe_state())));
   }
 
   async waitScene(name, timeout = 90_000) {
-    await this.page.waitForFunction(
-      (n) => JSON.parse(Module.UTF8ToString(Module._janken_probe_state())).scene === n, name, { timeout, polling: 100 });
+    await this.waitFor((n) => JSON.parse(Module.UTF8ToString(Module._janken_probe_state())).scene === n, name, timeout,
+      `scene ${name}`);
   }
 
   async waitText(text, timeout = 90_000) {
-    await this.page.waitForFunction(
+    await this.waitFor(
       (t) => JSON.parse(Module.UTF8ToString(Module._janken_probe_state())).texts.some((s) => s.includes(t)),
-      text, { timeout, polling: 100 });
+      text, timeout, `text ${text}`);
   }
 
   /** Where a tap reaches the named button now, or null. */
   async tapPoint(name) {
-    const p = await this.page.evaluate(
+    const p = await this.evaluate(
       (n) => JSON.parse(Module.UTF8ToString(Module.ccall("janken_probe_tap_point", "number", ["string"], [n]))), name);
     return p.why === undefined ? p : null;
   }
 
   /** Waits until a tap would reach the named button (doors open, nothing over it). */
   async waitTappable(name, timeout = 60_000) {
-    await this.page.waitForFunction((n) => JSON.parse(Module.UTF8ToString(
-      Module.ccall("janken_probe_tap_point", "number", ["string"], [n]))).why === undefined, name, { timeout, polling: 100 });
+    await this.waitFor((n) => JSON.parse(Module.UTF8ToString(
+      Module.ccall("janken_probe_tap_point", "number", ["string"], [n]))).why === undefined, name, timeout, `${name} tappable`);
   }
 
-  /** Clicks the named button with the browser's mouse once it shows (waits up to `timeout`). */
+  /** Where an element of the page shows ({x, y, width, height}), or null. Read without a gesture
+   * (playwright's own element handles count as one). */
+  async box(selector) {
+    return this.evaluate((s) => {
+      const e = document.querySelector(s);
+      if (!e) return null;
+      const r = e.getBoundingClientRect();
+      return { x: r.x, y: r.y, width: r.width, height: r.height };
+    }, selector);
+  }
+
+  /** A tap at a point of the page: the touchscreen's on a touch device, else the mouse's click. */
+  async tapAt(x, y) {
+    if (this.touch) await this.page.touchscreen.tap(x, y);
+    else await this.page.mouse.click(x, y);
+  }
+
+  /** Taps the named button once it shows (waits up to `timeout`). */
   async tap(name, timeout = 60_000) {
-    const canvas = await this.page.$("#canvas");
-    const box = await canvas.boundingBox();
     const end = Date.now() + timeout;
     for (;;) {
       const p = await this.tapPoint(name);
       if (p) {
-        await this.page.mouse.click(box.x + p.x, box.y + p.y);
+        const box = await this.box("#canvas");
+        await this.tapAt(box.x + p.x, box.y + p.y);
         return;
       }
       if (Date.now() > end) {
-        const why = await this.page.evaluate(
+        const why = await this.evaluate(
           (n) => Module.UTF8ToString(Module.ccall("janken_probe_tap_point", "number", ["string"], [n])), name);
         throw new Error(`${this.label}: cannot tap ${name}: ${why}`);
       }
@@ -202,15 +251,15 @@ class GamePage {
 
   /** The number of the history entry the page stands on (0 is the page's own). */
   async historyEntry() {
-    return this.page.evaluate(() => (history.state ? history.state.janken : undefined));
+    return this.evaluate(() => (history.state ? history.state.janken : undefined));
   }
 
   /** Taps it if it shows now; true when it did. */
   async tapIfShown(name) {
     const p = await this.tapPoint(name);
     if (!p) return false;
-    const box = await (await this.page.$("#canvas")).boundingBox();
-    await this.page.mouse.click(box.x + p.x, box.y + p.y);
+    const box = await this.box("#canvas");
+    await this.tapAt(box.x + p.x, box.y + p.y);
     return true;
   }
 

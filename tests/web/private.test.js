@@ -50,7 +50,7 @@ describe("private rooms in a browser", () => {
         assert.ok(tries < 20, "the link was never copied");
       }
     }
-    link = await host.page.evaluate(() => navigator.clipboard.readText());
+    link = await host.evaluate(() => navigator.clipboard.readText());
     const match = /^(.*)\/\?room=([A-Z0-9]+)$/.exec(link);
     assert.ok(match, `copied: ${link}`);
     assert.equal(match[1], server.url, "the link leads to the page's own server");
@@ -100,7 +100,7 @@ describe("private rooms in a browser", () => {
     await host.waitText("Leave the match?");
     await host.screenshot("private_exit_dialog.png");
     // The dialog did not leave the scene: its history entry is back, so Back is the game's again.
-    await host.page.waitForFunction((n) => history.state && history.state.janken === n, entry);
+    await host.waitFor((n) => history.state && history.state.janken === n, entry);
     await host.backToScene("PrivateOnlineModeQuestion");
     assert.equal(await host.historyEntry(), entry - 1);
     assert.deepEqual(host.problems, []);

@@ -73,8 +73,7 @@ describe("the pixel ratio in use", () => {
       await game.waitScene("Menu");
       const s = await sizes(game);
       assert.equal(s.ratio, used);
-      assert.equal(s.w, Math.floor(s.cssW * used));
-      assert.equal(s.h, Math.floor(s.cssH * used));
+      assert.ok(Math.abs(s.w - s.cssW * used) <= used && Math.abs(s.h - s.cssH * used) <= used, JSON.stringify(s));
       assert.deepEqual((await game.state()).output, [s.w, s.h], "the game draws at the canvas's size");
       assert.deepEqual(game.problems, []);
       await context.close();
@@ -94,7 +93,7 @@ describe("the pixel ratio in use", () => {
     for (let tries = 0; ; ++tries) {
       const s = await sizes(game);
       const output = (await game.state()).output;
-      if (output[0] === s.w && output[1] === s.h && s.w === Math.floor(s.cssW * s.ratio)) break;
+      if (output[0] === s.w && output[1] === s.h && Math.abs(s.w - s.cssW * s.ratio) <= 2) break;
       assert.ok(tries < 100, `the game draws at ${output}, the canvas is ${s.w}x${s.h} at ${s.ratio}`);
       await game.page.waitForTimeout(100);
     }

@@ -8,7 +8,7 @@ const { after, before, describe, it } = require("node:test");
 const { GamePage, launchBrowser, startServer } = require("./harness");
 
 const readData = (page) =>
-  page.page.evaluate(() => {
+  page.evaluate(() => {
     const out = {};
     for (const name of Module.FS.readdir("/data")) {
       if (name === "." || name === "..") continue;
@@ -34,7 +34,7 @@ describe("the game in a browser", () => {
 
   it("boots to the menu, fills the window at the device's pixel ratio, with no error", async () => {
     await game.waitScene("Menu");
-    const layout = await game.page.evaluate(() => {
+    const layout = await game.evaluate(() => {
       const c = document.getElementById("canvas");
       const r = c.getBoundingClientRect();
       return { w: c.width, h: c.height, cssW: r.width, cssH: r.height, loading: getComputedStyle(document.getElementById("loading")).display };
@@ -46,8 +46,8 @@ describe("the game in a browser", () => {
     assert.equal(layout.h, 1440);
     await game.waitText("Single Player");
     // The fonts it started with are cut down to the game's texts; the full ones take their place.
-    await game.page.waitForFunction(() => window.jankenFullFontsAt !== undefined, null, { timeout: 60_000 });
-    const font = await game.page.evaluate(() => Module.FS.stat("/usr/share/fonts/opentype/mplus/Mplus2-Bold.otf").size);
+    await game.waitFor(() => window.jankenFullFontsAt !== undefined, undefined, 60_000);
+    const font = await game.evaluate(() => Module.FS.stat("/usr/share/fonts/opentype/mplus/Mplus2-Bold.otf").size);
     assert.ok(font > 1_000_000, `the full Japanese font is in place (${font} bytes)`);
     await game.screenshot("menu.png");
     assert.deepEqual(game.problems, []);
@@ -62,7 +62,7 @@ describe("the game in a browser", () => {
     assert.equal(await game.historyEntry(), 0);
     // Forward leads nowhere in a game: the page goes back to the entry of the screen it shows.
     await game.page.goForward();
-    await game.page.waitForFunction(() => history.state && history.state.janken === 0);
+    await game.waitFor(() => history.state && history.state.janken === 0);
     assert.equal((await game.state()).scene, "Menu");
 
     // Back while the doors move towards the options: the back key does there what it does,
@@ -71,7 +71,7 @@ describe("the game in a browser", () => {
       // A screen whose doors are still opening lets a tap pass unheeded: a player taps again.
       await game.tap("OptionsFromMenu");
       try {
-        await game.page.waitForFunction(() => history.state && history.state.janken === 1, null, { timeout: 3000 });
+        await game.waitFor(() => history.state && history.state.janken === 1, undefined, 3000);
         break;
       } catch (error) {
         assert.ok(tries < 20, "tapping Options never led there");
@@ -86,7 +86,7 @@ describe("the game in a browser", () => {
     // A pop-up takes a back key too, even over the first screen: Back closes it, the page stays.
     await game.waitTappable("ShowAchievements");
     await game.tap("ShowAchievements");
-    await game.page.waitForFunction(() => history.state && history.state.janken === 1);
+    await game.waitFor(() => history.state && history.state.janken === 1);
     assert.equal(await game.tapPoint("ShowAchievements"), null, "the pop-up lies over the menu");
     await game.screenshot("menu_popup.png");
     await game.page.goBack();

@@ -1,9 +1,10 @@
-// The pixel ratio the game draws at, the one thing the page's canvas sizing and the game's
-// drawing size ask for (SDL through tools/web/pixel_ratio.lib.js): the device's own, capped at 2
-// (the art stays sharp at 2, and a phone at 3 fills 2.25 times fewer pixels a frame), and lowered
-// while frames run late, raised again once they keep their time (dynamic resolution). A change
-// is a window resize for SDL: the canvas gets its new backing store and the game its drawing
-// size, while the art already made stays as it is (it is drawn scaled), so a step costs nothing.
+// The pixel ratio the game draws at, which the canvas's sizing (tools/web/viewport.js) and SDL
+// (tools/web/pixel_ratio.lib.js) ask for:
+// the device's own, capped at 2 (the art stays sharp at 2, and a phone at 3 fills 2.25 times
+// fewer pixels a frame), and lowered while frames run late, raised again once they keep their
+// time (dynamic resolution). A change lays the canvas out again as a window resize does: the
+// canvas gets its new backing store and the game its drawing size, while the art already made
+// stays as it is (it is drawn scaled), so a step costs no rasterizing.
 "use strict";
 (function (global) {
   var MAX_PIXEL_RATIO = 2;

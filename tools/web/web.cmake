@@ -61,7 +61,7 @@ function(janken_web_page target)
     ${preload}
     "SHELL:--exclude-file *.md"
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/tools/web/pre.js"
-    # The pixel ratio the page draws at (capped; tools/web/resolution.js).
+    # SDL's device pixel ratio is the page's ratio in use (capped; tools/web/resolution.js).
     "SHELL:--js-library ${CMAKE_SOURCE_DIR}/tools/web/pixel_ratio.lib.js"
     -lidbfs.js
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB

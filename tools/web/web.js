@@ -1,6 +1,6 @@
-// The page around the game: the game's log in the console, the fullscreen
-// button, history entries per screen so that the browser's Back button is the game's back key,
-// and the notice shown once when the browser refuses to keep the saved game.
+// The page around the game: the game's log in the console, history entries per screen so that
+// the browser's Back button is the game's back key, and the notice shown once when the browser
+// refuses to keep the saved game.
 "use strict";
 (function () {
   var canvas = document.getElementById("canvas");
@@ -53,12 +53,6 @@
         window.dispatchEvent(new Event("jankenloaded"));
       });
   }
-
-  document.getElementById("fullscreen").addEventListener("click", function () {
-    if (document.fullscreenElement) document.exitFullscreen();
-    else document.documentElement.requestFullscreen().catch(function () {});
-    canvas.focus();
-  });
 
   // The Back button. The game says how many back-key presses lead from its screen to the first
   // one (jankenHistoryDepth); the page keeps that many history entries in front of its own,
