@@ -1,7 +1,6 @@
 #include "shell/game_service_screens.h"
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -220,40 +219,47 @@ void GameServiceScreens::ShowAchievements() {
 
   // What a page turn changes: which tiles show, which cup is picked (the page's first, unless
   // the picked one is on it), which arrows lead somewhere.
+  struct Cup {
+    std::string description;
+    Vec2 at;  ///< the tile's centre, where the highlight goes
+  };
   struct Wall {
     std::vector<engine::Ref<engine::GameObject>> tiles;
-    std::vector<std::function<void()>> picks;
+    std::vector<Cup> cups;
     engine::Ref<engine::GameObject> highlight, previous, next;
+    engine::Ref<engine::RectTransform> highlightRect;
     engine::Ref<engine::Text> detail;
     int page = 0, picked = 0;
   };
   auto wall = std::make_shared<Wall>();
   wall->highlight = engine::Ref<engine::GameObject>(highlight->gameObject());
+  wall->highlightRect = engine::Ref<engine::RectTransform>(highlight->GetComponent<engine::RectTransform>());
   wall->detail = engine::Ref<engine::Text>(detailText);
-  auto show = [wall, pages](int page) {
+  auto pick = [](Wall& w, int index) {
+    if (index < 0 || index >= static_cast<int>(w.cups.size())) return;
+    const Cup& cup = w.cups[static_cast<size_t>(index)];
+    w.picked = index;
+    if (w.detail) w.detail->text = cup.description;
+    if (w.highlightRect) w.highlightRect->SetAnchoredPosition(cup.at);
+    if (w.highlight) w.highlight->SetActive(index / perPage == w.page);
+  };
+  auto show = [wall, pages, pick](int page) {
     wall->page = std::clamp(page, 0, pages - 1);
     for (size_t i = 0; i < wall->tiles.size(); ++i)
       if (wall->tiles[i]) wall->tiles[i]->SetActive(static_cast<int>(i) / perPage == wall->page);
-    size_t first = static_cast<size_t>(wall->page * perPage);
-    if (wall->picked / perPage != wall->page && first < wall->picks.size()) wall->picks[first]();
+    if (wall->picked / perPage != wall->page) pick(*wall, wall->page * perPage);
     if (wall->previous) wall->previous->SetActive(wall->page > 0);
     if (wall->next) wall->next->SetActive(wall->page < pages - 1);
   };
 
-  engine::Ref<engine::RectTransform> highlightRef(highlight->GetComponent<engine::RectTransform>());
   for (size_t i = 0; i < list.size(); ++i) {
     int index = static_cast<int>(i), row = index % perPage / perRow, column = index % perRow;
     bool done = LocalGameService::AchievementProgress(list[i].id) >= 100;
     Vec2 at{left + tileW * static_cast<float>(column) + tileW / 2, top - tileH * static_cast<float>(row) - tileH / 2};
-    std::string description = T(list[i].gameId + ".description");
-    auto pick = [wall, highlightRef, description, at, index] {
-      wall->picked = index;
-      if (wall->detail) wall->detail->text = description;
-      if (highlightRef) highlightRef->SetAnchoredPosition(at);
-      if (wall->highlight) wall->highlight->SetActive(index / perPage == wall->page);
-    };
+    wall->cups.push_back({T(list[i].gameId + ".description"), at});
     auto* tile = ui::Stretch(ui::Button(panel->transform(), "Achievement:" + list[i].gameId, "", {0, 1}, at,
-                                        {tileW - 10, tileH - 6}, [pick] { Click(); pick(); }, Color::Clear()));
+                                        {tileW - 10, tileH - 6}, [wall, pick, index] { Click(); pick(*wall, index); },
+                                        Color::Clear()));
     Centre(tile->GetComponent<engine::RectTransform>(), at);
     auto* cup = ui::Image(tile->transform(), "Trophy",
                           done ? "assets/art/ui/trophy_won.svg" : "assets/art/ui/trophy_locked.svg", {0.5f, 1},
@@ -266,8 +272,7 @@ void GameServiceScreens::ShowAchievements() {
     title->minSize = title->fontSize;
     title->lineSpacing = 0.9f;
     wall->tiles.emplace_back(tile->gameObject());
-    wall->picks.push_back(pick);
-    if (i == 0) pick();
+    if (i == 0) pick(*wall, 0);
   }
 
   if (pages > 1) {

@@ -13,7 +13,7 @@ packages=(
   clang libclang-rt-14-dev
   emscripten chromium
   nodejs npm curl ca-certificates
-  redis-server haproxy
+  redis-server redis-sentinel haproxy
 )
 
 as_root() {

@@ -65,21 +65,26 @@ struct Delivery {
   std::uint64_t epoch = 0; // Connect: the session count after it; Dropped: how many messages
 };
 
-// The only state both threads touch.
+// The only state both threads touch. The main thread takes everything queued in one go, once a
+// frame; the io thread wakes it only when it is blocked in WaitForEvents (tools), never per packet
+// for the game, which does not wait.
 struct Mailbox {
   std::mutex mutex;
   std::condition_variable arrived;
-  std::deque<Delivery> queue;
+  std::vector<Delivery> queue;
+  int waiting = 0;        // threads blocked in WaitForEvents
   bool accepting = true;  // false once the main thread stops listening
   std::atomic<int> transport{0};  // 0 none, 1 polling, 2 websocket
 
   void Push(Delivery d) {
+    bool wake;
     {
       std::lock_guard lock(mutex);
       if (!accepting) return;
       queue.push_back(std::move(d));
+      wake = waiting > 0;
     }
-    arrived.notify_all();
+    if (wake) arrived.notify_all();
   }
 };
 
@@ -473,6 +478,8 @@ struct SocketManager::Front {
   bool left = false;       // Disconnect() was called
   bool destroyed = false;  // the manager is gone; deliver nothing more
   bool delivering = false;
+  std::vector<Delivery> batch;  // what Deliver() is handing out, taken from the mailbox at once
+  size_t next = 0;              // the delivery being handled
   FrameHookId hook = 0;
 
   void Stop() {
@@ -484,19 +491,18 @@ struct SocketManager::Front {
   void Deliver() {
     if (delivering) return;  // a handler asked for delivery again: the outer loop goes on
     delivering = true;
-    size_t budget;  // only what is queued now, so a flood cannot hold the frame forever
     {
+      // Only what is queued now, so a flood cannot hold the frame forever.
       std::lock_guard lock(mailbox->mutex);
-      budget = mailbox->queue.size();
-    }
-    while (budget-- > 0 && !destroyed) {
-      Delivery d;
-      {
-        std::lock_guard lock(mailbox->mutex);
-        if (mailbox->queue.empty()) break;
-        d = std::move(mailbox->queue.front());
-        mailbox->queue.pop_front();
+      if (batch.empty()) {
+        batch.swap(mailbox->queue);
+      } else {  // Disconnect() left its event here
+        for (auto& d : mailbox->queue) batch.push_back(std::move(d));
+        mailbox->queue.clear();
       }
+    }
+    for (next = 0; next < batch.size() && !destroyed; ++next) {
+      Delivery d = std::move(batch[next]);  // a handler may add to the batch (Disconnect)
       try {
         switch (d.kind) {
           case Delivery::Kind::Connect:
@@ -530,7 +536,19 @@ struct SocketManager::Front {
         LogError("socket.io: the handler of '" + d.text + "' failed");
       }
     }
+    batch.clear();
     delivering = false;
+  }
+
+  // Disconnect(): what is queued and not delivered yet is dropped; the disconnect event comes next.
+  void DropUndelivered() {
+    {
+      std::lock_guard lock(mailbox->mutex);
+      mailbox->accepting = false;
+      mailbox->queue.clear();
+    }
+    if (delivering) batch.erase(batch.begin() + static_cast<std::ptrdiff_t>(std::min(next + 1, batch.size())), batch.end());
+    else batch.clear();
   }
 };
 
@@ -636,12 +654,8 @@ std::string SocketManager::TransportName() const {
 void SocketManager::Disconnect() {
   if (front_->left) return;
   front_->left = true;
-  {
-    std::lock_guard lock(front_->mailbox->mutex);
-    front_->mailbox->accepting = false;
-    front_->mailbox->queue.clear();
-    if (front_->connected) front_->mailbox->queue.push_back({Delivery::Kind::Disconnect, "io client disconnect", {}});
-  }
+  front_->DropUndelivered();
+  if (front_->connected) front_->batch.push_back({Delivery::Kind::Disconnect, "io client disconnect", {}});
   front_->Stop();
 }
 
@@ -651,8 +665,13 @@ void SocketManager::DeliverEvents() {
 }
 
 bool SocketManager::WaitForEvents(std::chrono::milliseconds timeout) const {
-  std::unique_lock lock(front_->mailbox->mutex);
-  return front_->mailbox->arrived.wait_for(lock, timeout, [&] { return !front_->mailbox->queue.empty(); });
+  if (!front_->batch.empty()) return true;  // the disconnect event of Disconnect()
+  auto& mailbox = *front_->mailbox;
+  std::unique_lock lock(mailbox.mutex);
+  ++mailbox.waiting;
+  bool arrived = mailbox.arrived.wait_for(lock, timeout, [&] { return !mailbox.queue.empty(); });
+  --mailbox.waiting;
+  return arrived;
 }
 
 int SocketManager::LiveIoThreads() { return liveIoThreads.load(); }

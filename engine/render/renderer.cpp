@@ -674,9 +674,11 @@ void Renderer::PrepareTextures() {
 
 void Renderer::DrawFrame() {
   if (!sdl_) return;
+  auto started = std::chrono::steady_clock::now();
   Render();
   SDL_RenderPresent(sdl_);
   drewOnce_ = true;
+  drawMillis_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
 
 // A few seconds into a scene, the pictures it has not drawn (the scenes left behind) give their

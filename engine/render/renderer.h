@@ -66,6 +66,8 @@ class Renderer {
   double pictureWaitMillis = -1;
   /// Milliseconds the last frame spent making (or waiting for) pictures not rasterized before.
   double lastPrepareMillis() const { return prepareMillis_; }
+  /// Milliseconds the last DrawFrame took, its picture making and presenting included.
+  double lastDrawMillis() const { return drawMillis_; }
 
   /// Draw lists of the last frame (reused every frame; exposed for tests and tools).
   DrawList& worldList() { return world_; }
@@ -94,6 +96,7 @@ class Renderer {
   DrawList screen_;
   std::vector<unsigned char> hiddenWorld_, hiddenScreen_;  // per command of the lists
   double prepareMillis_ = 0;
+  double drawMillis_ = 0;
   bool drewOnce_ = false;
   size_t uploadedSinceTrim_ = 0;  // bytes of pictures prepared since memory was last handed back
 };

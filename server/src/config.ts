@@ -1,6 +1,8 @@
 // Every tunable of the server, read once from the environment. Defaults are the game's rules;
 // tests and the load bench shorten the waits through the same variables.
 
+import { isRedisUrl, redisTarget } from "./redis_options";
+
 export interface Config {
   host: string;
   port: number;
@@ -55,9 +57,21 @@ export interface Config {
   addressRateBurst: number;
   /** Most connections one client address may hold at once. */
   maxConnectionsPerAddress: number;
+  /** Engine.IO sessions that have not joined the game yet: per client address, and in all. */
+  maxHandshakesPerAddress: number;
+  maxHandshakes: number;
+  /** How long a new session may take to join the game before it is closed. */
+  connectTimeoutMs: number;
+  /** How long an HTTP request (its headers included) may take to arrive whole. */
+  httpRequestTimeoutMs: number;
+  /** Open TCP connections one client address may hold (unless behind our balancer). */
+  maxSocketsPerAddress: number;
   /** Private rooms one address may create: a burst, then this many a minute. */
   roomsPerAddressBurst: number;
   roomsPerAddressPerMinute: number;
+  /** Room codes one address may try (joins): a burst, then this many a minute. */
+  joinsPerAddressBurst: number;
+  joinsPerAddressPerMinute: number;
   /** Take the client address from X-Forwarded-For (only behind our own balancer). */
   trustProxy: boolean;
   /** Least time between two log lines of the same limit warning. */
@@ -107,7 +121,12 @@ function bool(env: NodeJS.ProcessEnv, key: string, fallback: boolean): boolean {
 function redisUrl(raw: string | undefined): string | undefined {
   const value = raw?.trim();
   if (!value) return undefined;
-  if (!/^rediss?:\/\//.test(value)) throw new ConfigError(`REDIS_URL must start with redis:// or rediss://`);
+  if (!isRedisUrl(value)) throw new ConfigError(`REDIS_URL must start with redis://, rediss:// or redis+sentinel://`);
+  try {
+    redisTarget(value);
+  } catch (error) {
+    throw new ConfigError((error as Error).message);
+  }
   return value;
 }
 
@@ -149,8 +168,15 @@ export function readConfig(env: NodeJS.ProcessEnv = process.env): Config {
     addressRatePerSec: num(env, "JANKEN_ADDRESS_RATE_PER_SEC", 400, 0.1, 1_000_000),
     addressRateBurst: int(env, "JANKEN_ADDRESS_RATE_BURST", 800, 1, 1_000_000),
     maxConnectionsPerAddress: int(env, "JANKEN_MAX_CONNECTIONS_PER_ADDRESS", 64, 1, 1_000_000),
+    maxHandshakesPerAddress: int(env, "JANKEN_MAX_HANDSHAKES_PER_ADDRESS", 32, 1, 1_000_000),
+    maxHandshakes: int(env, "JANKEN_MAX_HANDSHAKES", 4096, 1, 10_000_000),
+    connectTimeoutMs: int(env, "JANKEN_CONNECT_TIMEOUT_MS", 5000, 100, 120_000),
+    httpRequestTimeoutMs: int(env, "JANKEN_HTTP_REQUEST_TIMEOUT_MS", 10_000, 100, 600_000),
+    maxSocketsPerAddress: int(env, "JANKEN_MAX_SOCKETS_PER_ADDRESS", 256, 1, 10_000_000),
     roomsPerAddressBurst: int(env, "JANKEN_ROOMS_PER_ADDRESS_BURST", 20, 1, 1_000_000),
     roomsPerAddressPerMinute: num(env, "JANKEN_ROOMS_PER_ADDRESS_PER_MIN", 10, 0.01, 1_000_000),
+    joinsPerAddressBurst: int(env, "JANKEN_JOINS_PER_ADDRESS_BURST", 10, 1, 1_000_000),
+    joinsPerAddressPerMinute: num(env, "JANKEN_JOINS_PER_ADDRESS_PER_MIN", 30, 0.01, 1_000_000),
     trustProxy: bool(env, "JANKEN_TRUST_PROXY", false),
     limitWarningMs: int(env, "JANKEN_LIMIT_WARNING_MS", 10_000, 0, hour),
     hornCooldownMs: int(env, "JANKEN_HORN_COOLDOWN_MS", 1000, 0, 60_000),

@@ -12,6 +12,7 @@ import type { Redis } from "ioredis";
 import { Adapter, MessageType, type BroadcastOptions, type Session } from "socket.io-adapter";
 import type { Namespace } from "socket.io";
 import type { Logger } from "./log";
+import { fenced, isFenced } from "./shared";
 
 export interface JournalSettings {
   /** Offsets this node hands out start with it, so that they never meet another node's. */
@@ -32,16 +33,35 @@ export interface JournalSettings {
   sessionTtlMs: number;
   /** Lease of a node: a node silent for this long counts as gone. */
   heartbeatTimeoutMs: number;
+  /** The last arguments of a write fenced by this node's lease epoch. */
+  fence(): string[];
+  /** Whether Redis answers now; while it does not, events go out without waiting for it. */
+  reachable(): boolean;
+  /** A journal write was refused: this node lost its lease. */
+  fenced(): void;
+  /**
+   * A player came back with an offset its journal no longer holds: its old session (this socket
+   * id) cannot be resumed any more, so its run or seat is let go now rather than at the end of
+   * the grace period.
+   */
+  sessionLost(sid: string): void;
 }
 
-// Appends entries to journals, each kept to the last ARGV[2] entries and alive ARGV[1] ms.
-const APPEND = `
+// Appends entries to journals, each kept to the last ARGV[2] entries and alive ARGV[1] ms; only
+// while the writing node holds its lease (the last two arguments).
+const APPEND = fenced(`
 local ttl, length = tonumber(ARGV[1]), tonumber(ARGV[2])
 for i = 1, #KEYS do
   redis.call('RPUSH', KEYS[i], ARGV[i + 2])
   redis.call('LTRIM', KEYS[i], -length, -1)
   redis.call('PEXPIRE', KEYS[i], ttl)
 end
+return #KEYS
+`);
+
+// Keeps the journals of connected sockets alive while nothing new is written to them.
+const TOUCH = `
+for i = 1, #KEYS do redis.call('PEXPIRE', KEYS[i], ARGV[1]) end
 return #KEYS
 `;
 
@@ -70,11 +90,12 @@ interface StoredSession {
 
 /**
  * The journals of the sockets this node sends to. The events of a turn of the event loop are
- * written in one script call, and delivered in the next turn, once the connection's pending
- * commands (that call, and every change of the game state asked for before it) have been
- * written: a player never holds an offset, nor sees a change, that a node killed a moment later
- * had not sent to Redis, and no delivery waits for Redis's answer. (While Redis is away the
- * writes wait in the connection's queue and the events still go out.)
+ * written in one script call, and delivered once Redis has answered it: Redis runs one
+ * connection's commands in order, so by then that call and every change of the game state asked
+ * for before it are in Redis. A player never holds an offset, nor sees a change, that a node
+ * killed a moment later had not written. While Redis is away the writes wait in the connection's
+ * queue, and so do their events. A write refused because this node lost its lease is not
+ * delivered at all: its events belong to games another node now runs.
  */
 export class Journal {
   private keys: string[] = [];
@@ -82,9 +103,33 @@ export class Journal {
   private deliveries: ((() => void) | undefined)[] = [];
   private flushing: NodeJS.Immediate | undefined;
   private counter = 0;
+  /** Batches written and not answered yet, oldest first. */
+  private waiting: { deliver: () => void; settled: boolean }[] = [];
 
   constructor(private readonly redis: Redis, private readonly settings: JournalSettings, private readonly log: Logger) {
     redis.defineCommand("jJournal", { lua: APPEND }); // the number of keys comes first in each call
+    redis.defineCommand("jJournalTouch", { lua: TOUCH });
+  }
+
+  /** Forgets what is recorded and not yet written: this node's games went to another node. */
+  discardPending(): void {
+    if (this.flushing) clearImmediate(this.flushing);
+    this.flushing = undefined;
+    this.keys = [];
+    this.entries = [];
+    this.deliveries = [];
+    this.waiting = [];
+  }
+
+  /** Keeps these sockets' journals for another grace period, new events or not. */
+  touch(sids: string[]): void {
+    for (let i = 0; i < sids.length; i += BATCH) {
+      const keys = sids.slice(i, i + BATCH).map((sid) => this.key(sid));
+      const run = (this.redis as unknown as Record<string, (...args: (string | number)[]) => Promise<unknown>>).jJournalTouch!;
+      run.call(this.redis, keys.length, ...keys, this.settings.journalTtlMs).catch(
+        (error: unknown) => this.log.warn("journal.write_failed", { error }),
+      );
+    }
   }
 
   close(): void {
@@ -95,7 +140,7 @@ export class Journal {
     return this.settings.journalKeyPrefix + sid;
   }
 
-  /** Records an event for a socket, with its offset at the end; `deliver` runs once it is sent to Redis. */
+  /** Records an event for a socket, with its offset at the end; `deliver` runs once Redis has written it. */
   record(sid: string, data: unknown[], deliver?: () => void): void {
     this.counter += 1;
     data.push(`${this.settings.nodeId}.${this.counter.toString(36)}`);
@@ -106,8 +151,8 @@ export class Journal {
   }
 
   /**
-   * Sends what is recorded so far to Redis and delivers it after the write (`now`: at once, for
-   * a connection about to be closed).
+   * Sends what is recorded so far to Redis and delivers it once written (`now`: at once, for a
+   * connection about to be closed).
    */
   flush(now = false): void {
     if (this.flushing) clearImmediate(this.flushing);
@@ -117,18 +162,51 @@ export class Journal {
       const entries = this.entries.splice(0, BATCH);
       const deliveries = this.deliveries.splice(0, BATCH);
       const run = (this.redis as unknown as Record<string, (...args: (string | number)[]) => Promise<unknown>>).jJournal!;
-      // numberOfKeys is given per call: the script's keys are as many as the batch.
-      run.call(this.redis, keys.length, ...keys, this.settings.journalTtlMs, this.settings.journalLength, ...entries).catch(
-        (error: unknown) => this.log.warn("journal.write_failed", { error }),
-      );
       const deliver = (): void => {
         for (const delivery of deliveries) delivery?.();
       };
-      // Auto-pipelining writes what is pending in an immediate queued no later than this call's:
-      // one queued now runs after it.
-      if (now) deliver();
-      else setImmediate(deliver);
+      // numberOfKeys is given per call: the script's keys are as many as the batch.
+      const written = run.call(
+        this.redis, keys.length, ...keys, this.settings.journalTtlMs, this.settings.journalLength, ...entries, ...this.settings.fence(),
+      );
+      if (now || !this.settings.reachable()) {
+        // With Redis away the write waits in the connection's queue; the game goes on meanwhile,
+        // and its events with it (a node lost before Redis is back loses those sessions anyway).
+        deliver();
+        written.catch((error: unknown) => this.log.warn("journal.write_failed", { error }));
+        continue;
+      }
+      const batch = { deliver, settled: false };
+      this.waiting.push(batch);
+      // Replies come in the order of the calls, so batches are delivered in the order recorded.
+      written.then(
+        () => this.settle(batch, true),
+        (error: unknown) => {
+          if (isFenced(error)) {
+            this.settings.fenced();
+            this.settle(batch, false);
+            return;
+          }
+          // Redis refused the write (not a lost connection: those are retried): the player still
+          // gets its events, and a drop from now on is an honest SESSIONLOST.
+          this.log.warn("journal.write_failed", { error });
+          this.settle(batch, true);
+        },
+      );
     }
+  }
+
+  /** A write was answered: its events go out, after those of every earlier batch. */
+  private settle(batch: { deliver: () => void; settled: boolean }, send: boolean): void {
+    if (!this.waiting.includes(batch)) return; // already delivered while Redis was away
+    batch.settled = true;
+    if (!send) batch.deliver = () => undefined;
+    while (this.waiting[0]?.settled) this.waiting.shift()?.deliver();
+  }
+
+  /** Redis stopped answering: what waits for it goes out now, in order. */
+  deliverWaiting(): void {
+    for (const batch of this.waiting.splice(0)) batch.deliver();
   }
 
   /** A socket that left on purpose: nothing of it is to be replayed. */
@@ -195,13 +273,12 @@ export function createJournalAdapter(
         journal.record(sid, packet.data, () => Adapter.prototype.broadcast.call(adapter, packet, opts));
         return;
       }
-      // Sent after the journal entry: the entry is in Redis before the event reaches the other node.
-      journal.record(sid, packet.data);
-      journal.flush();
-      adapter.publish({
+      // Passed on once the journal entry is written: the entry is in Redis before the event
+      // reaches the other node, and an event this node had no right to send never leaves it.
+      journal.record(sid, packet.data, () => adapter.publish({
         type: MessageType.BROADCAST,
         data: { packet, opts: { rooms: [sid], except: [], flags: { ...opts.flags, journaled: true } } },
-      });
+      }));
     };
     // An event another node journaled carries its offset already.
     adapter.addOffsetIfNecessary = (packet: Packet, opts: BroadcastOptions, offset: string): void => {
@@ -228,6 +305,7 @@ export function createJournalAdapter(
       const missed = await journal.after(stored.sid, offset);
       if (!missed) {
         log.info("session.not_restored", { socket: stored.sid, reason: "offset not in the journal" });
+        settings.sessionLost(stored.sid);
         throw new Error("offset not found");
       }
       if (nsp.sockets.has(stored.sid)) settings.displaced(stored.sid);

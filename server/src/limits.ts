@@ -82,6 +82,7 @@ interface AddressState {
   connections: number;
   messages: TokenBucket;
   rooms: TokenBucket;
+  joins: TokenBucket;
 }
 
 export type MessageVerdict = "ok" | "drop" | "disconnect";
@@ -153,6 +154,14 @@ export class Limits {
     return false;
   }
 
+  /** Whether this address may try one more room code now (and counts it when so). */
+  mayJoinRoom(caller: Caller): boolean {
+    const verdict = this.address(caller.address).joins.take(this.clock.now());
+    if (verdict === "ok") return true;
+    this.admissionWarning.warn({ address: caller.address, reason: "joins", socket: caller.id });
+    return false;
+  }
+
   /** Addresses with live state, for /health and tests. */
   get trackedAddresses(): number {
     return this.addresses.size;
@@ -170,6 +179,7 @@ export class Limits {
         // Room creations never count as a flood: refused ones are simply refused.
         // A refused creation owes at most one token, so retrying never pushes the next room further off.
         rooms: new TokenBucket(c.roomsPerAddressPerMinute / 60, c.roomsPerAddressBurst, 0, now),
+        joins: new TokenBucket(c.joinsPerAddressPerMinute / 60, c.joinsPerAddressBurst, 0, now),
       };
       this.addresses.set(address, state);
     }
@@ -184,7 +194,7 @@ export class Limits {
   /** Drops an address's state once it has no connection and owes nothing, so the map stays small. */
   private forgetIfIdle(address: string, state: AddressState): void {
     const now = this.clock.now();
-    if (state.connections === 0 && state.messages.idle(now) && state.rooms.idle(now)) this.addresses.delete(address);
+    if (state.connections === 0 && state.messages.idle(now) && state.rooms.idle(now) && state.joins.idle(now)) this.addresses.delete(address);
   }
 }
 

@@ -10,13 +10,15 @@ import {
   ErrorCodes, Events, NoHand, RoomType, judgeGame, maxDeathmatchPlayersValid, maxLives,
   maxTournamentPlayersValid, roundName, tournamentSizeFor, turnsValids,
 } from "./rules";
-import type { SharedState } from "./shared";
+import { isFenced, type SharedState } from "./shared";
 import { parseRoomMessage, type RoomMessage, type Setup } from "./validate";
 
 /** In a cluster: the shared state, and how to reach players connected to any node. */
 export interface RoomsCluster {
   state: SharedState;
   peer(id: string): Peer;
+  /** Rooms another node owns now: their players' connections here are to resume there. */
+  lost(ids: string[]): void;
 }
 
 /** What a room's checkpoint holds: everything but timers and connections. */
@@ -151,7 +153,7 @@ export class PrivateRooms {
     }
     const room = this.rooms.get(setup.room.code);
     if (!room) {
-      this.log.info("room.no_such_room", { player: peer.id });
+      this.log.debug("room.no_such_room", { player: peer.id });
       peer.emit(Events.JKERROR, { code: ErrorCodes.ROOM_NO_EXISTS });
       return;
     }
@@ -244,6 +246,25 @@ export class PrivateRooms {
     this.log.info("room.back", { room: room.code, player: peerId });
   }
 
+  /** The ids of every player seated here. */
+  memberIds(): string[] {
+    return [...this.members.keys()];
+  }
+
+  /** A room another node owns now: forgotten here without a word, its players sent to resume. */
+  private lose(cluster: RoomsCluster, room: Room): void {
+    if (this.rooms.get(room.code) !== room) return;
+    this.endRun(room);
+    if (room.emptyTimer) clearTimeout(room.emptyTimer);
+    this.rooms.delete(room.code);
+    this.dirty.delete(room);
+    const ids = room.players.map((p) => p.id).filter((id) => this.members.get(id) === room);
+    for (const id of ids) this.members.delete(id);
+    this.log.warn("room.lost", { room: room.code, players: ids.length });
+    cluster.lost(ids);
+  }
+
+  /** Stops every timer and forgets every room, without a word to anyone. */
   dispose(): void {
     for (const room of this.rooms.values()) {
       this.endRun(room);
@@ -251,6 +272,8 @@ export class PrivateRooms {
     }
     this.rooms.clear();
     this.members.clear();
+    this.dirty.clear();
+    this.creating.clear();
   }
 
   // --- lobby -------------------------------------------------------------------------------
@@ -275,10 +298,16 @@ export class PrivateRooms {
   /** In a cluster a code is the room's once Redis says no other node has it. */
   private createShared(cluster: RoomsCluster, peer: Peer, setup: Setup): void {
     this.creating.add(peer.id);
+    let epoch = cluster.state.epoch;
     const attempt = (tries: number): void => {
       const code = newRoomCode();
       cluster.state.claimRoom(code).then(
         (claimed) => this.guard("room.create", () => {
+          // A code claimed under a lease this node has lost since went to its successor: another one.
+          if (cluster.state.epoch !== epoch) {
+            epoch = cluster.state.epoch;
+            claimed = false;
+          }
           if (claimed) {
             this.creating.delete(peer.id);
             this.openRoom(code, peer, setup);
@@ -386,8 +415,13 @@ export class PrivateRooms {
     const cluster = this.cluster;
     queueMicrotask(() => {
       if (!this.dirty.delete(room) || this.rooms.get(room.code) !== room) return;
-      cluster.state.saveRoom(room.code, JSON.stringify(this.toRecord(room))).catch((error: unknown) =>
-        this.log.warn("room.save_failed", { room: room.code, error }),
+      cluster.state.saveRoom(room.code, JSON.stringify(this.toRecord(room))).then(
+        (saved) => {
+          if (!saved) this.guard("room.lost", () => this.lose(cluster, room));
+        },
+        (error: unknown) => {
+          if (!isFenced(error)) this.log.warn("room.save_failed", { room: room.code, error });
+        },
       );
     });
   }

@@ -9,7 +9,7 @@ import { Rng, newGameRoomName } from "./random";
 import {
   Characters, Events, MagicWand, NoHand, Zandoka, floorDown, floorUp, judgeGame, maxLives, streakGoal,
 } from "./rules";
-import type { RunRecord, SharedState } from "./shared";
+import { isFenced, type RunRecord, type SharedState } from "./shared";
 import { parsePublicAttack, type Setup } from "./validate";
 
 /** A player's run (what is stored between two changes) and its live connection and game. */
@@ -65,6 +65,8 @@ export interface PublicCluster {
   adopted(ids: string[]): void;
   /** The player left while another node took its run over: that node ends it. */
   left(id: string): void;
+  /** Runs another node owns now: their players' connections here are to resume there. */
+  lost(ids: string[]): void;
 }
 
 /** Most pairs one pass takes from the cluster's queue. */
@@ -247,12 +249,23 @@ export class PublicArena {
     for (const seat of game.seats) if (seat.player && seat.player !== player) seat.player.peer.emit(event, payload);
   }
 
+  /** The ids of every run held here. */
+  ids(): string[] {
+    return [...this.players.keys()];
+  }
+
+  /** Stops every timer and forgets every run and game, without a word to anyone. */
   dispose(): void {
     for (const game of this.games.values()) this.stopTimers(game);
     for (const player of this.players.values()) if (player.cpuTimer) clearTimeout(player.cpuTimer);
     if (this.pairTimer) clearTimeout(this.pairTimer);
     if (this.countTimer) clearTimeout(this.countTimer);
     if (this.openTimer) clearImmediate(this.openTimer);
+    this.pairTimer = undefined;
+    this.countTimer = undefined;
+    this.openTimer = undefined;
+    this.pairing = false;
+    this.pairAgain = false;
     this.pairsToOpen = [];
     this.games.clear();
     this.players.clear();
@@ -382,8 +395,11 @@ export class PublicArena {
   /** Pairs the cluster's queue; runs of other nodes in the pairs come over to this node. */
   private pairCluster(cluster: PublicCluster): void {
     this.pairing = true;
+    const epoch = cluster.state.epoch;
     cluster.state.pair(CLUSTER_PAIRS).then(
       (pairs) => this.guard("public.pairing", () => {
+        // Pairs taken under a lease this node has lost since went to its successor with the rest.
+        if (cluster.state.epoch !== epoch) return;
         this.pairing = false;
         if (this.pairAgain || pairs.length >= CLUSTER_PAIRS) {
           this.pairAgain = false;
@@ -393,6 +409,9 @@ export class PublicArena {
         const take = (record: RunRecord): PublicPlayer => {
           const local = this.players.get(record.id);
           if (local) {
+            // The run as Redis has it is the one that counts: a copy held here may be older (the
+            // run went through another node since, and word of it was lost).
+            if (local.state === "waiting") Object.assign(local, { ...record, waitingSince: local.waitingSince });
             local.queued = false;
             return local;
           }
@@ -452,15 +471,40 @@ export class PublicArena {
     this.stand(player, -1);
   }
 
-  private pairWithCpu(player: PublicPlayer): void {
+  private pairWithCpu(player: PublicPlayer, dequeueSent = false): void {
     player.cpuTimer = undefined;
     if (this.players.get(player.id) !== player || player.state !== "waiting" || player.away) return;
-    if (this.cluster && player.queued) {
-      // Only if no other node paired this run in the meantime.
+    const cluster = this.cluster;
+    if (cluster && (player.queued || dequeueSent) && !cluster.state.isUp) {
+      // Redis is away, maybe for good: no other node can pair this run meanwhile (pairing runs
+      // in Redis), so the player gets its computer rival now. Its leaving the queue waits in the
+      // connection's queue; should another node pair the run first once Redis is back, this
+      // node's save of it is refused and the player resumes over there.
+      if (player.queued) this.shared("dequeue", cluster.state.dequeue(player.id));
       player.queued = false;
-      this.cluster.state.dequeue(player.id).then(
+      this.openWithCpu(player);
+      return;
+    }
+    if (dequeueSent) {
+      // Redis is there but has not answered yet: keep waiting for it.
+      player.cpuTimer = this.clock.setTimeout(() => this.guard("public.cpu_wait", () => this.pairWithCpu(player, true)), this.config.cpuWaitMs);
+      return;
+    }
+    if (cluster && player.queued) {
+      // Only if no other node paired this run in the meantime. Should Redis go away before it
+      // answers, the wait starts again, and ends as above.
+      player.queued = false;
+      player.cpuTimer = this.clock.setTimeout(() => this.guard("public.cpu_wait", () => this.pairWithCpu(player, true)), this.config.cpuWaitMs);
+      cluster.state.dequeue(player.id).then(
         (taken) => this.guard("public.cpu_wait", () => {
-          if (taken && this.players.get(player.id) === player && player.state === "waiting" && !player.away) this.openWithCpu(player);
+          if (this.players.get(player.id) !== player || player.state !== "waiting" || player.away) return;
+          if (taken) {
+            this.openWithCpu(player);
+          } else {
+            // Another node paired the run: it is that node's now (whether or not its word of it
+            // reached this node), so this node's copy goes.
+            this.release(player.id);
+          }
         }),
         (error: unknown) => this.log.warn("public.cpu_wait_failed", { error }),
       );
@@ -849,12 +893,41 @@ export class PublicArena {
     };
   }
 
-  /** Writes the run to the cluster's state (in order with every other write of this node). */
+  /**
+   * Writes the run to the cluster's state (in order with every other write of this node). A save
+   * refused because another node owns the run now ends this node's part in it at once.
+   */
   private save(player: PublicPlayer): void {
-    if (this.cluster) this.shared("save_run", this.cluster.state.saveRun(this.record(player)));
+    const cluster = this.cluster;
+    if (!cluster) return;
+    this.shared("save_run", cluster.state.saveRun(this.record(player)).then((saved) => {
+      if (!saved) this.guard("public.lost", () => this.lose(cluster, player));
+    }));
+  }
+
+  /** Forgets a run that is not this node's any more, and the game it is in, without a word. */
+  private lose(cluster: PublicCluster, player: PublicPlayer): void {
+    if (this.players.get(player.id) !== player) return;
+    const lost = [player];
+    const game = player.game;
+    if (game) {
+      this.endGame(game);
+      for (const seat of game.seats) if (seat.player && seat.player !== player && this.players.get(seat.id) === seat.player) lost.push(seat.player);
+    }
+    for (const p of lost) {
+      if (p.cpuTimer) clearTimeout(p.cpuTimer);
+      p.cpuTimer = undefined;
+      this.players.delete(p.id);
+      this.stand(p, -1);
+    }
+    this.log.warn("public.run_lost", { players: lost.map((p) => p.id) });
+    cluster.lost(lost.map((p) => p.id));
   }
 
   private shared(what: string, done: Promise<unknown>): void {
-    done.catch((error: unknown) => this.log.warn(`public.${what}_failed`, { error }));
+    done.catch((error: unknown) => {
+      // A write refused for a lost lease: the node lets go of everything it held.
+      if (!isFenced(error)) this.log.warn(`public.${what}_failed`, { error });
+    });
   }
 }

@@ -6,7 +6,9 @@ import type { AddressInfo } from "node:net";
 import { Server as IoServer, type Socket } from "socket.io";
 import { ClusterNode, type LocalGame } from "./cluster";
 import type { Config } from "./config";
-import { clientAddress, Limits, type Caller } from "./limits";
+import { HandshakeGate } from "./handshakes";
+import { guardAgainstSlowClients } from "./slow_clients";
+import { clientAddress, Limits, ThrottledWarning, type Caller } from "./limits";
 import type { Logger } from "./log";
 import { systemClock, type Clock, type Guard, type Peer } from "./peer";
 import { PrivateRooms } from "./private";
@@ -15,7 +17,9 @@ import { Rng } from "./random";
 import { ConnectionType, ErrorCodes, Events } from "./rules";
 import { createJournalAdapter, type Journal } from "./journal_adapter";
 import { JOURNAL_KEY_PREFIX, SESSION_KEY_PREFIX, type SharedState } from "./shared";
+import { createRecoveryAdapter } from "./recovery_adapter";
 import { parseSetup, type Setup } from "./validate";
+import { batchWrites } from "./write_batching";
 import { createWebApp, webSettingsFromEnv, type WebSettings } from "./web_app";
 import type { ServiceApi } from "./service/routes";
 
@@ -26,6 +30,14 @@ import type { ServiceApi } from "./service/routes";
 const DROPPED_REASONS: ReadonlySet<string> = new Set([
   "transport error", "transport close", "forced close", "ping timeout", "server shutting down", "forced server close",
 ]);
+
+/** Socket.IO CONNECT packets one Engine.IO connection may send (the game sends one). */
+const MAX_CONNECTS_PER_CONNECTION = 4;
+
+/** What this file uses of an Engine.IO connection beyond the handshake gate's needs. */
+interface EngineConnection {
+  on(event: "packet", listener: (packet: { type: string; data?: unknown }) => void): unknown;
+}
 
 /**
  * Our hold on a dropped player outlasts Socket.IO's own by this much, so that a connection that
@@ -71,13 +83,18 @@ export function createJankenServer(
   };
 
   const web = createWebApp(webSettings, log); // the browser build at "/"
-  const http = createServer((req: IncomingMessage, res: ServerResponse) => {
+  const handshakes = new HandshakeGate(
+    config.maxHandshakesPerAddress, config.maxHandshakes, config.trustProxy, config.connectTimeoutMs,
+    new ThrottledWarning(log, "address.limited", config.limitWarningMs, clock),
+  );
+  // Request time-outs are checked every second, not every 30 s.
+  const http = createServer({ connectionsCheckingInterval: 1000 }, (req: IncomingMessage, res: ServerResponse) => {
     const url = (req.url ?? "").split("?")[0];
     if (url === "/health" && (req.method === "GET" || req.method === "HEAD")) {
       const redisDown = shared !== undefined && !shared.isUp;
       const body = JSON.stringify({
         status: redisDown ? "degraded" : "ok",
-        ...(shared ? { node: shared.nodeId, redis: shared.isUp ? "up" : "down" } : {}),
+        ...(shared ? { node: shared.nodeId, redis: shared.health } : {}),
         uptimeSeconds: Math.round((clock.now() - started) / 1000),
         rssBytes: process.memoryUsage.rss(),
         connections: io.engine.clientsCount,
@@ -95,6 +112,8 @@ export function createJankenServer(
     res.end(JSON.stringify({ error: "not found" }));
   });
 
+  guardAgainstSlowClients(http, config, log, clock);
+
   const io = new IoServer(http, {
     path: config.path,
     transports: ["polling", "websocket"],
@@ -103,8 +122,32 @@ export function createJankenServer(
     // A dropped client that reconnects within the grace period gets its socket id, its rooms and
     // the events it missed back; the game state is keyed by that id and waits for it.
     connectionStateRecovery: { maxDisconnectionDuration: config.graceMs, skipMiddlewares: false },
+    // A session must join the game within a few seconds of its handshake, and only so many may
+    // be waiting to (per address and in all). The gate closes a late one itself, at once; this
+    // is Socket.IO's own backstop, which would leave a long-polling session waiting for its
+    // client's next request.
+    connectTimeout: config.connectTimeoutMs + 1000,
+    allowRequest: (req, callback) => callback(null, handshakes.allow(req)),
+    // One process keeps a short journal per socket (a cluster node's adapter is set below).
+    ...(shared ? {} : { adapter: createRecoveryAdapter({ journalLength: config.journalLength, graceMs: config.graceMs }) }),
     // In a cluster the handshake names its session in a cookie, for balancers that stick on it.
     ...(shared ? { cookie: { name: "io", path: "/", httpOnly: true, sameSite: "lax" as const } } : {}),
+  });
+  batchWrites(io);
+  const badPackets = new ThrottledWarning(log, "socket.bad_packet", config.limitWarningMs, clock);
+  const connectFlood = new ThrottledWarning(log, "address.limited", config.limitWarningMs, clock);
+  io.engine.on("connection", (engineSocket: Parameters<HandshakeGate["opened"]>[0] & EngineConnection) => {
+    handshakes.opened(engineSocket);
+    // A client joins the game's one namespace once per connection; a connection that keeps
+    // asking (each ask is answered, none is a message the rate limit sees) is closed.
+    let connects = 0;
+    engineSocket.on("packet", (packet) => {
+      if (packet.type !== "message" || typeof packet.data !== "string" || !packet.data.startsWith("0")) return;
+      connects += 1;
+      if (connects <= MAX_CONNECTS_PER_CONNECTION) return;
+      connectFlood.warn({ address: clientAddress({ address: engineSocket.request.socket.remoteAddress ?? "", headers: engineSocket.request.headers }, config.trustProxy), reason: "namespace connects" });
+      engineSocket.close(true);
+    });
   });
   /** Connections closed because their player came back on a newer one: no leave, nothing forgotten. */
   const displacedSockets = new WeakSet<Socket>();
@@ -128,8 +171,20 @@ export function createJankenServer(
       sessionTtlMs: config.graceMs,
       heartbeatTimeoutMs: config.leaseMs,
       displaced: displace,
+      fence: () => shared.fence(),
+      reachable: () => shared.isUp,
+      fenced: () => shared.notifyFenced(),
+      sessionLost: (sid) => {
+        displace(sid);
+        unhold(sid);
+        guard("disconnect", () => cluster?.leave(sid));
+      },
     }, log);
     journal = journaled.journal;
+    const written = journaled.journal;
+    shared.onUpDown((up) => {
+      if (!up) written.deliverWaiting();
+    });
     io.adapter(journaled.adapter);
     // Without Redis a node cannot share anything: new sessions are refused with a clear error
     // (the client's connect_error) until Redis is back.
@@ -138,8 +193,9 @@ export function createJankenServer(
         next(Object.assign(new Error(ErrorCodes.SERVER_UNAVAILABLE), { data: { code: ErrorCodes.SERVER_UNAVAILABLE } }));
         return;
       }
+      // Nor before it holds a lease (a moment after Redis answers): nothing it wrote would be taken.
       // The connections of one address count across the cluster.
-      shared.admit(clientAddress(socket.handshake, config.trustProxy), config.maxConnectionsPerAddress).then(
+      shared.leaseHeld().then(() => shared.admit(clientAddress(socket.handshake, config.trustProxy), config.maxConnectionsPerAddress)).then(
         (admitted) => {
           clusterAdmission.set(socket, admitted ? "counted" : "refused");
           next();
@@ -165,6 +221,22 @@ export function createJankenServer(
   });
   const rng = new Rng(config.seed);
   let cluster: ClusterNode | undefined;
+  /**
+   * Games of these players belong to another node now: their connections here are closed (the
+   * transport only, as a lost line), so that their clients resume and reach the new owner.
+   */
+  const resumeElsewhere = (ids: string[]): number => {
+    let closed = 0;
+    for (const id of ids) {
+      unhold(id);
+      const socket = io.of("/").sockets.get(id);
+      if (!socket) continue;
+      displacedSockets.add(socket);
+      socket.conn.close();
+      closed += 1;
+    }
+    return closed;
+  };
   const serviceFailed = (what: string) => (error: unknown) => log.warn(what, { error });
   const publicArena = new PublicArena(config, rng, log, clock, guard, shared && {
     state: shared,
@@ -172,12 +244,13 @@ export function createJankenServer(
     local: (id) => io.of("/").sockets.has(id),
     adopted: (ids) => cluster?.adopted(ids),
     left: (id) => cluster?.leaveElsewhere(id),
+    lost: resumeElsewhere,
   }, api && {
     knockout: (account, kos) => void api.service.knockout(account, kos).catch(serviceFailed("service.knockout_failed")),
     ended: (account, totals) =>
       void api.service.onlineRunEnded(account, totals.floor, totals.kos).catch(serviceFailed("service.run_board_failed")),
   });
-  const privateRooms = new PrivateRooms(config, rng, log, clock, guard, shared && { state: shared, peer: peerFor });
+  const privateRooms = new PrivateRooms(config, rng, log, clock, guard, shared && { state: shared, peer: peerFor, lost: resumeElsewhere });
   const limits = new Limits(config, log, clock);
 
   const leaveGame = (id: string): void => {
@@ -233,6 +306,14 @@ export function createJankenServer(
       for (const id of absent) hold(id);
     },
     displace,
+    lostLease: () => {
+      const ids = [...publicArena.ids(), ...privateRooms.memberIds()];
+      journal?.discardPending();
+      publicArena.dispose();
+      privateRooms.dispose();
+      const closed = resumeElsewhere(ids);
+      log.warn("node.games_released", { players: ids.length, closed });
+    },
     releaseRuns: (ids) => {
       for (const id of ids) publicArena.release(id);
     },
@@ -245,6 +326,9 @@ export function createJankenServer(
       publicArena.join(peerFor(socket.id), setup);
     } else if (setup.room.kind === "create" && !limits.mayCreateRoom(caller)) {
       socket.emit(Events.JKERROR, { code: ErrorCodes.SERVER_FULL });
+    } else if (setup.room.kind !== "create" && !limits.mayJoinRoom(caller)) {
+      // Room codes are not to be guessed: an address tries only so many a minute.
+      socket.emit(Events.JKERROR, { code: ErrorCodes.SERVER_FULL });
     } else if (cluster && setup.room.kind === "join" && !privateRooms.hasRoom(setup.room.code)) {
       cluster.join(socket.id, setup, setup.room.code, () => socket.emit(Events.JKERROR, { code: ErrorCodes.ROOM_NO_EXISTS }));
     } else {
@@ -255,6 +339,13 @@ export function createJankenServer(
   const sessionLost = (socket: Socket): void => {
     socket.emit(Events.SESSIONLOST, { code: ErrorCodes.SESSION_LOST });
   };
+
+  /**
+   * Connections whose SETUP is starting or has started a game: a second SETUP changes nothing
+   * (its answer may come from another node, later). A refusal (JKERROR) or the end of a run
+   * (ENDSESSION) lets the player start again.
+   */
+  const settingUp = new WeakSet<Socket>();
 
   /** A valid SETUP of a connection that has no game yet. */
   const beginSetup = (socket: Socket, caller: Caller, setup: Setup): void => {
@@ -278,12 +369,13 @@ export function createJankenServer(
         sessionLost(socket);
         return;
       }
-      if (publicArena.has(socket.id) || privateRooms.has(socket.id)) return;
+      if (publicArena.has(socket.id) || privateRooms.has(socket.id) || settingUp.has(socket)) return;
       const setup = parseSetup(payload, config.maxNameLength);
       if (!setup) {
         log.debug("setup.invalid", { socket: socket.id });
         return;
       }
+      settingUp.add(socket);
       if (setup.token !== undefined && api) {
         // A signed-in player: its run's end goes on the online boards of its account. A token the
         // store does not know plays as a guest.
@@ -304,6 +396,8 @@ export function createJankenServer(
       beginSetup(socket, caller, setup);
       return;
     }
+    // A connection that never started a game and resumed none has nothing anywhere to send to.
+    if (cluster && !settingUp.has(socket) && !socket.recovered) return;
     if (cluster) cluster.event(socket.id, event, payload);
     else dispatch(socket.id, event, payload);
   };
@@ -316,6 +410,8 @@ export function createJankenServer(
     const persist = (): void => {
       if (!socket.connected) return;
       adapter.persistSession({ sid: socket.id, pid, rooms: [...socket.rooms], data: socket.data as unknown });
+      // A quiet player's journal is kept as long as its connection, so that it can still resume.
+      journal?.touch([socket.id]);
     };
     persist();
     const timer = setInterval(persist, Math.max(1000, Math.floor(config.graceMs / 2)));
@@ -330,6 +426,7 @@ export function createJankenServer(
   };
 
   io.on("connection", (socket) => {
+    handshakes.joined((socket.conn as unknown as { id: string }).id);
     log.debug("socket.connect", { socket: socket.id, transport: socket.conn.transport.name, recovered: socket.recovered });
     const caller: Caller = { id: socket.id, address: clientAddress(socket.handshake, config.trustProxy) };
     const counted = clusterAdmission.get(socket) === "counted";
@@ -359,6 +456,10 @@ export function createJankenServer(
       else if (verdict === "disconnect") socket.disconnect(true);
       // Not calling next() drops the packet.
     });
+    socket.onAnyOutgoing((event: unknown) => {
+      // A refusal, or the end of a run: this connection may start again.
+      if (event === Events.JKERROR || event === Events.ENDSESSION) settingUp.delete(socket);
+    });
     socket.onAny((event: unknown, payload: unknown) => {
       if (typeof event !== "string" || event.length > 64) return;
       guard(`event ${event.slice(0, 32)}`, () => onEvent(socket, caller, event, payload));
@@ -376,7 +477,8 @@ export function createJankenServer(
       }
       log.debug("socket.disconnect", { socket: id, reason, held: held.has(id) });
     });
-    socket.on("error", (error) => log.warn("socket.error", { socket: socket.id, error }));
+    // A malformed packet (the connection is closed for it): one line now and then, no stack.
+    socket.on("error", (error) => badPackets.warn({ address: caller.address, message: error instanceof Error ? error.message : String(error) }));
   });
   io.engine.on("connection_error", (error: { code?: unknown; message?: unknown }) => {
     log.debug("engine.connection_error", { code: error.code, message: error.message });

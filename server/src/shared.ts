@@ -3,7 +3,8 @@
 // update that two nodes could race on is one Lua script, so Redis applies it at once.
 
 import { randomBytes } from "node:crypto";
-import { Redis } from "ioredis";
+import { Redis, type RedisOptions } from "ioredis";
+import { redisTarget } from "./redis_options";
 import type { Logger } from "./log";
 
 /** A public run as it is stored between two changes. */
@@ -39,6 +40,11 @@ const K = {
   /** A node's connections by client address. */
   connections: (node: string) => `janken:conns:${node}`,
   session: (pid: string) => `janken:sio:${pid}`,
+  /** The epoch of a node's lease: it changes when the node is taken over. */
+  epoch: (node: string) => `janken:epoch:${node}`,
+  epochs: "janken:epochs",
+  /** Messages for the runs and rooms a node owns, read by that node alone. */
+  inbox: (node: string) => `janken:inbox:${node}`,
   once: () => `janken:once:${randomBytes(9).toString("base64url")}`,
 };
 
@@ -60,6 +66,30 @@ if result == nil then result = false end
 redis.call('SET', memo, cjson.encode(result), 'PX', 120000)
 return result
 `;
+}
+
+/**
+ * A write that only the current holder of a node's lease may make. Its last two arguments name the
+ * node's epoch key and the epoch the caller holds; once another node has taken the caller over,
+ * the epoch is gone and the script answers FENCED without touching anything. A node that was
+ * stalled past its lease can thus never overwrite what its successor does.
+ */
+export function fenced(body: string): string {
+  return `
+if redis.call('GET', ARGV[#ARGV - 1]) ~= ARGV[#ARGV] then return redis.error_reply('FENCED this node lost its lease') end
+${body}
+`;
+}
+
+/** The error of a write refused because this node no longer holds its lease. */
+export class FencedError extends Error {
+  constructor() {
+    super("FENCED this node lost its lease");
+  }
+}
+
+export function isFenced(error: unknown): boolean {
+  return error instanceof FencedError || (error instanceof Error && error.message.startsWith("FENCED"));
 }
 
 export const SESSION_KEY_PREFIX = "janken:sio:";
@@ -145,6 +175,27 @@ redis.call('HSET', key, 'owner', node, 'data', data)
 redis.call('ZADD', ranking, score, id)
 redis.call('SADD', owned, 'r:' .. id)
 return 1
+`;
+
+// Puts a run the caller owns in the queue.
+const ENQUEUE = `
+if redis.call('HGET', KEYS[2], 'owner') ~= ARGV[2] then return 0 end
+redis.call('ZADD', KEYS[1], ARGV[3], ARGV[1])
+return 1
+`;
+
+// Renews a node's lease. While nobody has taken the node over its epoch stays; a node taken over
+// (or starting) gets a new one, and whatever it did under the old one is refused from then on.
+const RENEW = `
+local lease, epochKey, nodes, counter = KEYS[1], KEYS[2], KEYS[3], KEYS[4]
+local node, epoch, ms = ARGV[1], ARGV[2], tonumber(ARGV[3])
+if epoch == '' or redis.call('GET', epochKey) ~= epoch then
+  epoch = tostring(redis.call('INCR', counter))
+  redis.call('SET', epochKey, epoch)
+end
+redis.call('SET', lease, epoch, 'PX', ms)
+redis.call('SADD', nodes, node)
+return epoch
 `;
 
 // Takes a run out of the queue if it is still there and the caller owns it.
@@ -236,6 +287,8 @@ for _, item in ipairs(items) do
 end
 redis.call('DEL', deadOwned)
 redis.call('DEL', ARGV[6] .. dead)
+redis.call('DEL', ARGV[7] .. dead)
+redis.call('DEL', ARGV[8] .. dead)
 return items
 `;
 
@@ -246,15 +299,12 @@ function redisRetryDelayMs(attempt: number): number {
   return Math.min(100 * attempt, REDIS_RETRY_MAX_MS);
 }
 
-/** Where a Redis URL points, for the logs: host and port, never the credentials it may hold. */
-function redisAddress(url: string): string {
-  try {
-    const parsed = new URL(url);
-    return `${parsed.hostname}:${parsed.port || "6379"}`;
-  } catch {
-    return "(unreadable REDIS_URL)";
-  }
-}
+/** How often a node asks Redis whether it still answers, and how long it waits before it says not. */
+const PROBE_MS = 1000;
+const UNRESPONSIVE_MS = 2000;
+
+/** What a node can tell of its Redis: answering, unreachable, hung, or demoted to a replica. */
+export type RedisHealth = "up" | "down" | "unresponsive" | "readonly";
 
 export class SharedState {
   readonly redis: Redis;
@@ -265,15 +315,36 @@ export class SharedState {
   private downLogged = false;
   private readonly address: string;
   private readonly listeners: ((up: boolean) => void)[] = [];
+  private readonly fenceListeners: (() => void)[] = [];
+  private currentEpoch = "";
+  private upSince = 0;
+  private hungSince: number | undefined;
+  private readOnly = false;
+  private probeTimer: NodeJS.Timeout | undefined;
+  private leaseWaiters: (() => void)[] = [];
 
   constructor(url: string, readonly nodeId: string, private readonly log: Logger) {
-    this.address = redisAddress(url);
+    const target = redisTarget(url);
+    this.address = target.address;
     // Connects at once and, while Redis cannot be reached, tries again and again with a growing
     // wait. Commands wait meanwhile (the offline queue) and go out when it answers.
     // Auto-pipelining sends the commands of one turn of the event loop in one write.
-    this.redis = new Redis(url, {
+    const options: RedisOptions = {
+      ...target.options,
       maxRetriesPerRequest: null, enableOfflineQueue: true, enableAutoPipelining: true, retryStrategy: redisRetryDelayMs,
-    });
+      // A master demoted to a replica (a failover) refuses writes: the node says so, connects
+      // again (through Sentinel, or a balancer that checks the role, to the new master) and
+      // sends the refused command once more there.
+      reconnectOnError: (error: Error) => {
+        // NOREPLICAS: a master set to refuse writes without an up-to-date replica, as an old
+        // master is in the moment of a failover.
+        if (!error.message.startsWith("READONLY") && !error.message.startsWith("NOREPLICAS")) return false;
+        this.setReadOnly(true);
+        return 2;
+      },
+    };
+    this.redis = target.url === undefined ? new Redis(options) : new Redis(target.url, options);
+    this.probe();
     this.watch(this.redis);
     this.redis.on("error", (error: Error) => {
       if (this.up) log.warn("redis.error", { message: error.message });
@@ -297,20 +368,91 @@ export class SharedState {
       };
       return copy;
     };
-    this.redis.defineCommand("jPair", { numberOfKeys: 3, lua: once(PAIR) });
-    this.redis.defineCommand("jSaveRun", { numberOfKeys: 3, lua: SAVE_RUN });
-    this.redis.defineCommand("jDequeue", { numberOfKeys: 3, lua: once(DEQUEUE) });
-    this.redis.defineCommand("jDropRun", { numberOfKeys: 4, lua: DROP_RUN });
-    this.redis.defineCommand("jClaimRoom", { numberOfKeys: 3, lua: once(CLAIM_ROOM) });
-    this.redis.defineCommand("jSaveRoom", { numberOfKeys: 1, lua: SAVE_ROOM });
-    this.redis.defineCommand("jDropRoom", { numberOfKeys: 2, lua: DROP_ROOM });
+    // Every write of a run, a room or the queue is fenced by the caller's lease epoch.
+    this.redis.defineCommand("jPair", { numberOfKeys: 3, lua: fenced(once(PAIR)) });
+    this.redis.defineCommand("jSaveRun", { numberOfKeys: 3, lua: fenced(SAVE_RUN) });
+    this.redis.defineCommand("jEnqueue", { numberOfKeys: 2, lua: fenced(ENQUEUE) });
+    this.redis.defineCommand("jDequeue", { numberOfKeys: 3, lua: fenced(once(DEQUEUE)) });
+    this.redis.defineCommand("jDropRun", { numberOfKeys: 4, lua: fenced(DROP_RUN) });
+    this.redis.defineCommand("jClaimRoom", { numberOfKeys: 3, lua: fenced(once(CLAIM_ROOM)) });
+    this.redis.defineCommand("jSaveRoom", { numberOfKeys: 1, lua: fenced(SAVE_ROOM) });
+    this.redis.defineCommand("jDropRoom", { numberOfKeys: 2, lua: fenced(DROP_ROOM) });
     this.redis.defineCommand("jAdmit", { numberOfKeys: 2, lua: once(ADMIT) });
     this.redis.defineCommand("jRelease", { numberOfKeys: 1, lua: RELEASE });
-    this.redis.defineCommand("jTakeOver", { numberOfKeys: 5, lua: once(TAKE_OVER) });
+    this.redis.defineCommand("jTakeOver", { numberOfKeys: 5, lua: fenced(once(TAKE_OVER)) });
+    this.redis.defineCommand("jRenew", { numberOfKeys: 4, lua: RENEW });
   }
 
+  /** Whether this node can use Redis now: every connection ready, answering, and writable. */
   get isUp(): boolean {
     return this.up;
+  }
+
+  get health(): RedisHealth {
+    if (this.up) return "up";
+    // A demoted master is connected to again and again while it refuses writes: still read-only.
+    if (this.readOnly) return "readonly";
+    if (this.connections.some((c) => c.status !== "ready")) return "down";
+    return this.hungSince !== undefined ? "unresponsive" : "down";
+  }
+
+  /**
+   * Asks Redis for a PING every second. A Redis that holds the connection open and answers
+   * nothing (a stopped process, a frozen machine) counts as down once a PING has waited 2 s:
+   * the node tells the balancer and refuses new players instead of letting them hang.
+   */
+  private probe(): void {
+    let waitingSince: number | undefined;
+    const timer = setInterval(() => {
+      if (this.redis.status !== "ready") {
+        waitingSince = undefined;
+        if (this.hungSince !== undefined) this.setHung(false);
+        return;
+      }
+      const now = Date.now();
+      if (waitingSince !== undefined) {
+        if (now - waitingSince > UNRESPONSIVE_MS && this.hungSince === undefined) this.setHung(true);
+        return;
+      }
+      waitingSince = now;
+      this.redis.ping().then(
+        () => {
+          waitingSince = undefined;
+          if (this.hungSince !== undefined) this.setHung(false);
+        },
+        () => {
+          waitingSince = undefined;
+        },
+      );
+    }, PROBE_MS);
+    timer.unref();
+    this.probeTimer = timer;
+  }
+
+  private setHung(hung: boolean): void {
+    if (hung) {
+      this.hungSince = Date.now();
+      this.log.error("redis.unresponsive", { redis: this.address, waitedMs: UNRESPONSIVE_MS });
+    } else {
+      this.log.info("redis.responsive", { redis: this.address, afterMs: Date.now() - (this.hungSince ?? Date.now()) });
+      this.hungSince = undefined;
+    }
+    this.refresh();
+  }
+
+  /** A write was refused (READONLY), or a write went through again after that. */
+  setReadOnly(readOnly: boolean): void {
+    if (this.readOnly === readOnly) return;
+    this.readOnly = readOnly;
+    if (readOnly) this.log.error("redis.readonly", { redis: this.address, message: "Redis refuses writes (a replica): this node reconnects and refuses new players meanwhile" });
+    else this.log.info("redis.writable", { redis: this.address });
+    this.refresh();
+  }
+
+  private refresh(): void {
+    const ready = this.connections.every((c) => c.status === "ready");
+    const reason = !ready ? "connection closed" : this.hungSince !== undefined ? "no answer" : this.readOnly ? "read-only" : undefined;
+    this.setUp(reason === undefined, reason);
   }
 
   onUpDown(listener: (up: boolean) => void): void {
@@ -319,7 +461,7 @@ export class SharedState {
 
   private watch(connection: Redis): void {
     this.connections.push(connection);
-    connection.on("ready", () => this.setUp(this.connections.every((c) => c.status === "ready")));
+    connection.on("ready", () => this.refresh());
     // A connection closed on purpose (the adapter's, when the node stops) ends without a retry:
     // that is no outage, and that copy no longer counts.
     connection.on("close", () => {
@@ -343,19 +485,29 @@ export class SharedState {
     });
   }
 
-  private setUp(up: boolean): void {
+  /**
+   * When Redis last became usable again (or first did). Leases that ran out while Redis was away
+   * or stopped say nothing of their nodes until every node has had a lease's time to renew.
+   */
+  get usableSince(): number {
+    return this.upSince;
+  }
+
+  private setUp(up: boolean, reason = "connection closed"): void {
     if (this.up === up) return;
     this.up = up;
     if (up) {
+      this.upSince = Date.now();
       this.downLogged = false;
       this.log.info("redis.up", { redis: this.address });
     } else {
-      this.logDown("connection closed");
+      this.logDown(reason);
     }
     for (const listener of this.listeners) listener(up);
   }
 
   async close(): Promise<void> {
+    if (this.probeTimer) clearInterval(this.probeTimer);
     this.redis.disconnect();
   }
 
@@ -363,11 +515,66 @@ export class SharedState {
     return (this.redis as unknown as Record<string, (...a: (string | number)[]) => Promise<T>>)[name]!(...args);
   }
 
+  /** The lease epoch this node holds ("" until its first lease). */
+  get epoch(): string {
+    return this.currentEpoch;
+  }
+
+  /** Where the nodes' inboxes find a player's owner. */
+  inboxKeys(): { runPrefix: string; roomPrefix: string; memberPrefix: string; inboxPrefix: string } {
+    return { runPrefix: K.run(""), roomPrefix: K.room(""), memberPrefix: K.member(""), inboxPrefix: K.inbox("") };
+  }
+
+  /** Resolves once this node holds a lease (at once when it does). */
+  leaseHeld(): Promise<void> {
+    if (this.currentEpoch !== "") return Promise.resolve();
+    return new Promise((resolve) => this.leaseWaiters.push(resolve));
+  }
+
+  /** The last arguments of a fenced script: this node's epoch key and the epoch it holds. */
+  fence(): string[] {
+    return [K.epoch(this.nodeId), this.currentEpoch];
+  }
+
+  /** Called with every write refused for a lost lease. */
+  onFenced(listener: () => void): void {
+    this.fenceListeners.push(listener);
+  }
+
+  /** A write of this node was refused for a lost lease. */
+  notifyFenced(): void {
+    for (const listener of this.fenceListeners) listener();
+  }
+
+  /** Tells the listeners of a refused write; the caller's promise rejects with a FencedError. */
+  private refused(error: unknown): never {
+    if (isFenced(error)) {
+      this.notifyFenced();
+      throw new FencedError();
+    }
+    throw error;
+  }
+
+  private fencedCall<T>(name: string, ...args: (string | number)[]): Promise<T> {
+    return this.call<T>(name, ...args, ...this.fence()).catch((error: unknown) => this.refused(error));
+  }
+
   // --- nodes ---------------------------------------------------------------------------------
 
-  /** Renews this node's lease; a node whose lease runs out is taken over by another. */
-  async renewLease(leaseMs: number): Promise<void> {
-    await this.redis.multi().set(K.node(this.nodeId), String(Date.now()), "PX", leaseMs).sadd(K.nodes, this.nodeId).exec();
+  /**
+   * Renews this node's lease; a node whose lease runs out is taken over by another. Resolves with
+   * the epoch held before and after: they differ when this node was taken over meanwhile (or on
+   * its first lease, when the one before is "").
+   */
+  async renewLease(leaseMs: number): Promise<{ before: string; now: string }> {
+    const before = this.currentEpoch;
+    const now = await this.call<string>("jRenew", K.node(this.nodeId), K.epoch(this.nodeId), K.nodes, K.epochs, this.nodeId, before, leaseMs);
+    // Only the newest answer counts (two renewals may be on their way at once).
+    if (before === this.currentEpoch) this.currentEpoch = now;
+    // A write went through: whatever refused writes before is a master again.
+    this.setReadOnly(false);
+    for (const wake of this.leaseWaiters.splice(0)) wake();
+    return { before, now: this.currentEpoch };
   }
 
   async nodesWithoutLease(): Promise<string[]> {
@@ -380,13 +587,25 @@ export class SharedState {
 
   /** Claims a dead node's runs and rooms; empty when another node got there first. */
   async takeOver(dead: string): Promise<{ runs: RunRecord[]; rooms: string[] }> {
-    const items = await this.call<string[] | null>(
+    const items = await this.fencedCall<string[] | null>(
       "jTakeOver", K.nodes, K.node(dead), K.owned(dead), K.owned(this.nodeId), K.once(),
-      dead, this.nodeId, K.run(""), K.room(""), K.queue, K.connections(""),
+      dead, this.nodeId, K.run(""), K.room(""), K.queue, K.connections(""), K.epoch(""), K.inbox(""),
     );
+    return this.load(items ?? []);
+  }
+
+  /**
+   * What Redis still says this node owns: after this node lost its epoch without being taken over
+   * (Redis lost it: a failover before it was copied, a restart without its data), its games go on.
+   */
+  async ownItems(): Promise<{ runs: RunRecord[]; rooms: string[] }> {
+    return this.load(await this.redis.smembers(K.owned(this.nodeId)));
+  }
+
+  private async load(items: string[]): Promise<{ runs: RunRecord[]; rooms: string[] }> {
     const runs: RunRecord[] = [];
     const rooms: string[] = [];
-    for (const item of items ?? []) {
+    for (const item of items) {
       const id = item.slice(2);
       if (item.startsWith("r:")) {
         const data = await this.redis.hget(K.run(id), "data");
@@ -411,7 +630,7 @@ export class SharedState {
   // --- public runs ---------------------------------------------------------------------------
 
   async saveRun(run: RunRecord): Promise<boolean> {
-    const ok = await this.call<number>(
+    const ok = await this.fencedCall<number>(
       "jSaveRun", K.run(run.id), K.ranking, K.owned(this.nodeId),
       run.id, this.nodeId, JSON.stringify(run), rankScore(run.floor, run.kos),
     );
@@ -419,20 +638,20 @@ export class SharedState {
   }
 
   async enqueue(id: string, since: number): Promise<void> {
-    await this.redis.zadd(K.queue, since, id);
+    await this.fencedCall<number>("jEnqueue", K.queue, K.run(id), id, this.nodeId, since);
   }
 
   async dequeue(id: string): Promise<boolean> {
-    return (await this.call<number>("jDequeue", K.queue, K.run(id), K.once(), id, this.nodeId)) === 1;
+    return (await this.fencedCall<number>("jDequeue", K.queue, K.run(id), K.once(), id, this.nodeId)) === 1;
   }
 
   async dropRun(id: string): Promise<boolean> {
-    return (await this.call<number>("jDropRun", K.run(id), K.queue, K.ranking, K.owned(this.nodeId), id, this.nodeId)) === 1;
+    return (await this.fencedCall<number>("jDropRun", K.run(id), K.queue, K.ranking, K.owned(this.nodeId), id, this.nodeId)) === 1;
   }
 
   /** Pairs the queue (at most `maxPairs`); the runs of the pairs are this node's from now on. */
   async pair(maxPairs: number): Promise<[RunRecord, RunRecord][]> {
-    const flat = await this.call<string[]>("jPair", K.queue, K.ranking, K.once(), this.nodeId, maxPairs, K.run(""), K.owned(""));
+    const flat = await this.fencedCall<string[]>("jPair", K.queue, K.ranking, K.once(), this.nodeId, maxPairs, K.run(""), K.owned(""));
     const pairs: [RunRecord, RunRecord][] = [];
     for (let i = 0; i + 3 < flat.length; i += 4) {
       pairs.push([JSON.parse(flat[i + 1] as string) as RunRecord, JSON.parse(flat[i + 3] as string) as RunRecord]);
@@ -464,19 +683,20 @@ export class SharedState {
   // --- private rooms -------------------------------------------------------------------------
 
   async claimRoom(code: string): Promise<boolean> {
-    return (await this.call<number>("jClaimRoom", K.room(code), K.owned(this.nodeId), K.once(), this.nodeId, code)) === 1;
+    return (await this.fencedCall<number>("jClaimRoom", K.room(code), K.owned(this.nodeId), K.once(), this.nodeId, code)) === 1;
   }
 
   async roomOwner(code: string): Promise<string | null> {
     return this.redis.hget(K.room(code), "owner");
   }
 
-  async saveRoom(code: string, data: string): Promise<void> {
-    await this.call<number>("jSaveRoom", K.room(code), code, this.nodeId, data, K.member(""));
+  /** Saves a room's checkpoint; false when another node owns the room now. */
+  async saveRoom(code: string, data: string): Promise<boolean> {
+    return (await this.fencedCall<number>("jSaveRoom", K.room(code), code, this.nodeId, data, K.member(""))) === 1;
   }
 
   async dropRoom(code: string): Promise<void> {
-    await this.call<number>("jDropRoom", K.room(code), K.owned(this.nodeId), code, this.nodeId, K.member(""));
+    await this.fencedCall<number>("jDropRoom", K.room(code), K.owned(this.nodeId), code, this.nodeId, K.member(""));
   }
 
   async roomCount(): Promise<number> {

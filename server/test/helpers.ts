@@ -31,6 +31,10 @@ const TEST_ENV: Record<string, string> = {
   JANKEN_TRIPLE_CHANCE: "0",
   JANKEN_PLAYERS_BROADCAST_MS: "0",
   JANKEN_EMPTY_ROOM_TTL_MS: "0",
+  // Every test client comes from 127.0.0.1, many at once.
+  JANKEN_MAX_HANDSHAKES_PER_ADDRESS: "10000",
+  JANKEN_MAX_SOCKETS_PER_ADDRESS: "100000",
+  JANKEN_JOINS_PER_ADDRESS_BURST: "100000",
 };
 
 /** A server on a free port; `api` adds the game service (the store is the caller's). */

@@ -97,3 +97,41 @@ export class FaultProxy {
     this.server.close();
   }
 }
+
+/** A loopback TCP proxy that holds every chunk for `delayMs` in each direction: a slow network. */
+export class DelayProxy {
+  private readonly live = new Set<Socket>();
+
+  private constructor(private readonly server: Server, readonly port: number) {}
+
+  static async start(target: number, delayMs: number): Promise<DelayProxy> {
+    let proxy: DelayProxy | undefined;
+    const server = createServer((client) => {
+      const upstream = connect(target, "127.0.0.1");
+      for (const socket of [client, upstream]) {
+        proxy?.live.add(socket);
+        socket.on("error", () => undefined);
+        socket.on("close", () => {
+          proxy?.live.delete(socket);
+          client.destroy();
+          upstream.destroy();
+        });
+      }
+      // Timers of one duration run in the order they were set: the bytes keep their order.
+      const relay = (from: Socket, to: Socket): void => {
+        from.on("data", (chunk) => setTimeout(() => to.destroyed || to.write(chunk), delayMs));
+      };
+      relay(client, upstream);
+      relay(upstream, client);
+    });
+    server.unref();
+    await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
+    proxy = new DelayProxy(server, (server.address() as AddressInfo).port);
+    return proxy;
+  }
+
+  close(): void {
+    for (const socket of this.live) socket.destroy();
+    this.server.close();
+  }
+}

@@ -169,4 +169,46 @@ describe("a dropped connection resumes its session", () => {
       await srv.close();
     }
   });
+  it("one process keeps the last JANKEN_JOURNAL_LENGTH events of a dropped player, no more", async () => {
+    const length = 8;
+    const srv = await startServer({ JANKEN_GRACE_MS: "20000", JANKEN_JOURNAL_LENGTH: String(length) });
+    const proxy = await FaultProxy.start(srv.port);
+    const cases = [
+      { missed: 3, recovered: true },
+      { missed: length, recovered: true },
+      { missed: length + 1, recovered: false },
+    ];
+    const clients = await Promise.all(cases.map((_, i) => TestClient.resumable(proxy.url, `P${i}`)));
+    try {
+      for (const client of clients) {
+        client.setupPrivate();
+        await client.next("UPDATE");
+      }
+      const ids = clients.map((c) => c.id);
+      const back = clients.map((c) => c.reconnected());
+      proxy.cut();
+      for (const id of ids) await logged(srv, "room.away", { player: id });
+      cases.forEach(({ missed }, i) => {
+        for (let n = 1; n <= missed; n++) srv.server.io.to(ids[i] as string).emit("UPDATE", { n });
+      });
+      proxy.restore();
+      await Promise.all(back);
+      cases.forEach(({ missed, recovered }, i) => {
+        const client = clients[i] as TestClient;
+        assert.equal(client.socket.recovered, recovered, `missed ${missed}`);
+        if (recovered) {
+          assert.equal(client.id, ids[i]);
+          assert.deepEqual(client.pending("UPDATE"), Array.from({ length: missed }, (_, k) => ({ n: k + 1 })));
+        } else {
+          assert.notEqual(client.id, ids[i]);
+          assert.deepEqual(client.pending("UPDATE"), []);
+        }
+      });
+      assert.deepEqual(await (clients[2] as TestClient).next("SESSIONLOST"), { code: "SESSION_LOST" });
+    } finally {
+      for (const client of clients) client.close();
+      proxy.close();
+      await srv.close();
+    }
+  });
 });

@@ -305,6 +305,24 @@ TEST_F(SocketManagerTest, AHandlerMayDestroyItsOwnManager) {
   ASSERT_TRUE(PumpUntil([] { return SocketManager::LiveIoThreads() == 0; }));
 }
 
+// Events arrive in a batch taken once a frame; leaving from inside one of them drops the rest of
+// that batch and what comes after, and the disconnect event is the last one delivered.
+TEST_F(SocketManagerTest, AHandlerThatDisconnectsEndsTheDeliveryWithTheDisconnectEvent) {
+  NodePeer server;
+  SocketManager socket(server.Url());
+  std::vector<std::string> delivered;
+  socket.OnConnect([&] { socket.Emit("BURST", Json{{"count", 200}}); });
+  socket.OnDisconnect([&](const std::string& reason) { delivered.push_back(reason); });
+  socket.On("SEQ", [&](const Json& payload) {
+    delivered.push_back("SEQ " + std::to_string(payload["i"].get<int>()));
+    if (payload["i"] == 3) socket.Disconnect();
+  });
+  socket.On("BURST_DONE", [&](const Json&) { delivered.push_back("BURST_DONE"); });
+  ASSERT_TRUE(PumpUntil([&] { return !delivered.empty() && delivered.back() == "io client disconnect"; }));
+  PumpFor(300ms);
+  EXPECT_EQ(delivered, (std::vector<std::string>{"SEQ 0", "SEQ 1", "SEQ 2", "SEQ 3", "io client disconnect"}));
+}
+
 TEST_F(SocketManagerTest, AThrowingHandlerIsLoggedAndDeliveryGoesOn) {
   NodePeer server;
   Recorder client(server.Url());

@@ -1,13 +1,15 @@
 // A fight's cost on the software renderer (the fallback where no GPU exists, and every headless
-// screenshot). First the way a player gets there: the menu, single mode, Play, and the fight's
-// scene loaded behind the doors until they have opened; prints that stretch's longest frame (and
-// its behaviour, picture-preparation and drawing parts) and how many frames went over 16 ms.
-// Then the arena with two fighters and the referee playing by themselves: the fight's frame times
-// and frames per second, and the process's memory. Run it twice on one data folder to see a warm
-// raster cache.
+// screenshot). The way a player gets there: the menu, single mode, Play, and the fight's scene
+// loaded behind the doors until they have opened; prints that stretch's longest frame (and its
+// behaviour, picture-preparation and drawing parts) and how many frames went over 16 ms. Then the
+// same single-mode fight played on, a hand picked every half second through the same taps a player
+// makes (countdowns, clashes, the referee's verdicts, the HUD): its frame times (median, 95th and
+// 99th percentiles, split into behaviour and drawing) and frames per second, and the process's
+// memory. Run it twice on one data folder to see a warm raster cache.
 //
 //   bench_fight [frames] [--size WxH] [--data-dir DIR] [--window]
 //     --window  a real window with the accelerated renderer (needs a display), for its memory
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -58,7 +60,7 @@ double PeakMegabytes() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 300;
+  int frames = 900;
   engine::AppOptions options;
   options.headless = true;
   options.width = 1920;
@@ -85,15 +87,15 @@ int main(int argc, char** argv) {
   game::RegisterScenes();
   auto& renderer = engine::Renderer::Get();
   renderer.pictureWaitMillis = 8;  // as on screen: frames do not wait for art (the doors hide it)
-  // Headless, the frame loop draws nothing unless asked: every frame is drawn here, timed apart.
+  // Headless, the frame loop draws nothing unless asked: every frame is drawn here. In a window
+  // the frame draws itself; the renderer's own clock tells its drawing from the rest.
   auto frame = [&](double* behaviour, double* drawing) {
     auto t0 = Clock::now();
     engine::App::Frame(options.fixedDt);
-    auto t1 = Clock::now();
     if (options.headless) renderer.DrawFrame();
-    auto t2 = Clock::now();
-    if (behaviour) *behaviour = Millis(t0, t1);
-    if (drawing) *drawing = Millis(t1, t2);
+    double total = Millis(t0, Clock::now());
+    if (behaviour) *behaviour = total - renderer.lastDrawMillis();
+    if (drawing) *drawing = renderer.lastDrawMillis();
   };
 
   // The doors at rest, open: the scene behind them is on show.
@@ -139,34 +141,43 @@ int main(int argc, char** argv) {
     over16 += work > 16;
   }
 
-  // The arena playing by itself, loaded as the game loads a scene; its doors opened as a scene
-  // controller opens them.
-  engine::SceneManager::LoadAsync("StagingTest");
-  for (int i = 0; i < 600 && (engine::SceneManager::ActiveSceneName() != "StagingTest" || engine::SceneManager::IsLoading()); ++i)
+  // The fight played on as a player plays it: a hand every half second, tapped where the HUD shows
+  // it (a tap on a button not offered at that moment is let go, as a player's would be).
+  std::string error;
+  auto player = engine::Automation::Script::Parse(
+      "repeat 100000\ntap? SelectOption:0\nwait 0.5\ntap? SelectOption:2\nwait 0.5\ntap? SelectOption:1\nwait 0.5\nend\n", &error);
+  // Measured once the art the fight draws has arrived (the stall of its arrival is the figure above).
+  for (int i = 0, calm = 0; i < 600 && calm < 30 && player && !player->failed(); ++i) {
     frame(nullptr, nullptr);
-  if (auto* d = TransitionDoors::_this) d->isOpen = true;
-  // Until the doors are open and the art it draws has arrived (copies for the sizes shown too).
-  for (int i = 0, calm = 0; i < 900 && calm < 30; ++i) {
-    frame(nullptr, nullptr);
-    calm = doorsOpen() && engine::Textures::Rasterizing() == 0 ? calm + 1 : 0;
+    player->Step(options.fixedDt);
+    calm = engine::Textures::Rasterizing() == 0 ? calm + 1 : 0;
   }
-
   std::vector<double> behaviour, drawing, total;
-  for (int i = 0; i < frames; ++i) {
+  for (int i = 0; i < frames && player && !player->failed(); ++i) {
+    if (engine::SceneManager::ActiveSceneName() != "SingleMode") break;  // the run is over
     double b = 0, d = 0;
     frame(&b, &d);
+    player->Step(options.fixedDt);
     behaviour.push_back(b);
     drawing.push_back(d);
     total.push_back(b + d);
   }
-  std::printf("fight at %dx%d, %s renderer, %s raster cache, %d frames\n", options.width, options.height,
-              options.headless ? "software" : "window's", warm ? "warm" : "cold", frames);
+  if (total.empty()) {
+    std::fprintf(stderr, "the fight did not run: %s\n", player ? player->error().c_str() : error.c_str());
+    return 1;
+  }
+  std::printf("single-mode fight at %dx%d, %s renderer, %s raster cache, %zu frames played\n", options.width,
+              options.height, options.headless ? "software" : "window's", warm ? "warm" : "cold", total.size());
   std::printf("from Play to the fight with the doors open: %d frames; longest stall %.1f ms (behaviour %.1f, "
               "pictures made and uploaded %.1f), %d stalls over 16 ms; longest frame with its software painting %.1f ms\n",
               playFrames, worstWork, worstBehaviour, worstPrepare, over16, worstTotal);
-  std::printf("frame: median %.1f ms (behaviour %.1f, drawing %.1f), 95th percentile %.1f ms: %.1f fps\n",
+  double seconds = 0;
+  for (double t : total) seconds += t / 1000;
+  std::printf("frame: median %.1f ms (behaviour %.1f, drawing %.1f), 95th percentile %.1f ms, 99th %.1f ms "
+              "(behaviour %.1f, drawing %.1f): %.1f fps at the median, %.1f fps over the fight\n",
               Percentile(total, 0.5), Percentile(behaviour, 0.5), Percentile(drawing, 0.5), Percentile(total, 0.95),
-              1000.0 / std::max(1e-3, Percentile(total, 0.5)));
+              Percentile(total, 0.99), Percentile(behaviour, 0.99), Percentile(drawing, 0.99),
+              1000.0 / std::max(1e-3, Percentile(total, 0.5)), static_cast<double>(total.size()) / std::max(1e-6, seconds));
   size_t cpu = 0, gpu = engine::Textures::GpuBytes(&cpu);
   std::printf("memory: resident %.0f MB now, peak %.0f MB; pictures %.0f MB on the GPU, %.0f MB of CPU pixels kept\n",
               ResidentMegabytes(), PeakMegabytes(), gpu / 1048576.0, cpu / 1048576.0);

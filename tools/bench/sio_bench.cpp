@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/log.h"
@@ -34,8 +35,10 @@ double Percentile(const std::vector<double>& sorted, double p) {
   return sorted[i];
 }
 
-// Our client, as a tool without a frame loop uses it: block until something arrives, deliver it.
-Figures RunOurs(const std::string& url, bool websocket, int rounds, int warmup) {
+// Our client. `blocking`: as a tool without a frame loop uses it, blocked until something arrives;
+// otherwise as the game's frame loop does, draining what has arrived once per pass and never waiting
+// (here passes follow each other at once, where the game's come once a frame).
+Figures RunOurs(const std::string& url, bool websocket, int rounds, int warmup, bool blocking) {
   engine::net::SocketManager::Options options;
   options.upgrade = websocket;
   engine::net::SocketManager socket(url, options);
@@ -46,7 +49,10 @@ Figures RunOurs(const std::string& url, bool websocket, int rounds, int warmup) 
     auto giveUp = Clock::now() + std::chrono::seconds(30);
     while (!done()) {
       if (Clock::now() > giveUp) return false;
-      socket.WaitForEvents(std::chrono::milliseconds(10));
+      if (blocking)
+        socket.WaitForEvents(std::chrono::milliseconds(10));
+      else
+        std::this_thread::yield();  // the rest of a frame's work, without holding the core
       socket.DeliverEvents();
     }
     return true;
@@ -101,23 +107,26 @@ int main(int argc, char** argv) {
   std::string url = server.Url();
   std::printf("bench_sio: %d sequential PING -> PONG round trips per run, %d warm-up, server %s\n", rounds, warmup,
               url.c_str());
-  std::printf("%-10s %-22s %14s %10s %10s\n", "transport", "client", "round trips/s", "p50 us", "p99 us");
+  std::printf("%-10s %-24s %14s %10s %10s\n", "transport", "client", "round trips/s", "p50 us", "p99 us");
   int status = 0;
   for (bool websocket : {true, false}) {
     const char* transport = websocket ? "websocket" : "polling";
-    Figures ours = RunOurs(url, websocket, rounds, warmup);
+    Figures ours = RunOurs(url, websocket, rounds, warmup, false);
+    Figures blocking = RunOurs(url, websocket, rounds, warmup, true);
     Figures node = RunNode(url, websocket, rounds, warmup);
-    for (auto [name, f] : {std::pair{"janken_sio (C++)", ours}, std::pair{"socket.io-client (Node)", node}}) {
+    for (auto [name, f] : {std::pair{"janken_sio (C++)", ours}, std::pair{"janken_sio, blocking", blocking},
+                           std::pair{"socket.io-client (Node)", node}}) {
       if (!f.ok) {
-        std::printf("%-10s %-22s %14s\n", transport, name, "FAILED");
+        std::printf("%-10s %-24s %14s\n", transport, name, "FAILED");
         status = 1;
         continue;
       }
-      std::printf("%-10s %-22s %14.0f %10.1f %10.1f\n", transport, name, f.roundTripsPerSecond, f.p50us, f.p99us);
+      std::printf("%-10s %-24s %14.0f %10.1f %10.1f\n", transport, name, f.roundTripsPerSecond, f.p50us, f.p99us);
     }
     if (ours.ok && node.ok) {
       Json line = {{"transport", transport},
                    {"ours", {{"roundTripsPerSecond", ours.roundTripsPerSecond}, {"p50us", ours.p50us}, {"p99us", ours.p99us}}},
+                   {"oursBlocking", {{"roundTripsPerSecond", blocking.roundTripsPerSecond}, {"p50us", blocking.p50us}, {"p99us", blocking.p99us}}},
                    {"node", {{"roundTripsPerSecond", node.roundTripsPerSecond}, {"p50us", node.p50us}, {"p99us", node.p99us}}},
                    {"throughputRatio", ours.roundTripsPerSecond / node.roundTripsPerSecond},
                    {"p50Ratio", ours.p50us / node.p50us}};
