@@ -28,9 +28,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* janken_probe_tap_point(const char* n
   std::optional<engine::Vec2> p;
   if (object) p = engine::Input::TapPoint(object, &why);
   if (p) {
+    // Window units to CSS pixels: they differ while the page draws below the device's ratio.
     engine::Vec2 k = engine::Renderer::Get().WindowToOutputScale();
-    out["x"] = p->x / k.x;
-    out["y"] = (engine::Renderer::Get().ScreenSize().y - p->y) / k.y;
+    double css = EM_ASM_DOUBLE({ return Module.canvas.getBoundingClientRect().width; });
+    double window = engine::Renderer::Get().ScreenSize().x / k.x;
+    double toCss = window > 0 && css > 0 ? css / window : 1;
+    out["x"] = p->x / k.x * toCss;
+    out["y"] = (engine::Renderer::Get().ScreenSize().y - p->y) / k.y * toCss;
   } else {
     out["why"] = why.empty() ? "not found" : why;
   }

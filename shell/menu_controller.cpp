@@ -1,6 +1,8 @@
 #include "shell/menu_controller.h"
 
 #include "engine/prefs.h"
+#include "engine/render/input.h"
+#include "engine/time.h"
 #include "engine/render/button.h"
 #include "engine/tween.h"
 #include "rules/players_preferences_controller.h"
@@ -51,6 +53,27 @@ void MenuController::Update() {
     animationStart = true;
     StartSequence(ZandokaWelcome());
   }
+  // A tap anywhere while the logo assembles hurries the welcome to its end.
+  const bool held = engine::Input::pointerHeld();
+  if (welcomePlaying_ && held && !pointerWasHeld_) HurryWelcome();
+  pointerWasHeld_ = held;
+}
+
+void MenuController::OnDestroy() {
+  EndHurry();
+  SceneController::OnDestroy();
+}
+
+void MenuController::HurryWelcome() {
+  if (hurried_) return;
+  hurried_ = true;
+  engine::Time::timeScale = hurriedWelcomeSpeed;
+}
+
+void MenuController::EndHurry() {
+  if (!hurried_) return;
+  hurried_ = false;
+  engine::Time::timeScale = 1.f;
 }
 
 engine::Sequence MenuController::WaitForLocalization() {
@@ -68,19 +91,26 @@ engine::Sequence MenuController::WaitForLocalization() {
 engine::Sequence MenuController::FirstTimeMenu() {
   shell::StartScreenShake();
   if (auto* music = MasterAudioPlayer::_player) music->DrumRoll();
-  co_await engine::Wait(firstTimeMenuWaitTime);
+  co_await engine::Wait(ShortWelcome() ? shortDrumRollTime : firstTimeMenuWaitTime);
   firstTime = false;
 }
 
+bool MenuController::ShortWelcome() const { return engine::Prefs::HasKey(WELCOMED); }
+
 engine::Sequence MenuController::ZandokaWelcome() {
-  if (logo) co_await logo->StartAnimation();
+  const bool quick = ShortWelcome();
+  welcomePlaying_ = true;
+  if (logo) {
+    if (quick) logo->timePerPiece = shortPieceTime;
+    co_await logo->StartAnimation();
+  }
   flashComplete_ = false;
   engine::Ref<MenuController> self(this);
   if (auto* white = whiteScreen.get()) {
     white->gameObject()->SetActive(true);
     engine::Ref<engine::Image> image(white);
     engine::Color clear = initialColor;
-    float half = whiteScreenTime;
+    float half = quick ? shortWhiteScreenTime : whiteScreenTime;
     auto paint = [image](engine::Color c) {
       if (image) image->color = c;
     };
@@ -98,15 +128,19 @@ engine::Sequence MenuController::ZandokaWelcome() {
   } else {
     flashComplete_ = true;
   }
-  StartSequence(FlashPeak());
+  StartSequence(FlashPeak(quick ? shortWhiteScreenTime : whiteScreenTime));
   // Named first: GCC 12 destroys a capturing lambda written inside a co_await twice.
   auto flashed = engine::WaitUntil([self] { return !self || self->flashComplete_; });
   co_await flashed;
+  welcomePlaying_ = false;
+  EndHurry();
   if (whiteScreen) whiteScreen->gameObject()->SetActive(false);
+  // Seen whole once: the next starts' welcomes are short.
+  if (!quick) engine::Prefs::SetInt(WELCOMED, 1);
 }
 
-engine::Sequence MenuController::FlashPeak() {
-  co_await engine::Wait(whiteScreenTime);
+engine::Sequence MenuController::FlashPeak(float half) {
+  co_await engine::Wait(half);
   if (confettiParticle) shell::PlayEffect(confettiParticle.get(), confettiPosition);
   if (auto* music = MasterAudioPlayer::_player) {
     music->StopDrumRoll();

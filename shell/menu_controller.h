@@ -1,6 +1,6 @@
 // The main menu: the first-run welcome (a drum roll behind shut doors, the logo assembling
-// itself, a white flash, confetti, the music and the buttons), and on later visits everything
-// at once.
+// itself, a white flash, confetti, the music and the buttons) in full at the player's first start
+// and quickly at later ones, and on later visits within a run everything at once.
 #pragma once
 #include "engine/math.h"
 #include "engine/object.h"
@@ -23,6 +23,15 @@ class MenuController : public SceneController {
   float whiteScreenTime = 0.4f;                      ///< seconds of each half of the flash
   engine::Color initialColor{1, 1, 1, 0};            ///< the flash's transparent end
   float firstTimeMenuWaitTime = 0.8f;                ///< seconds of drum roll before the doors open
+  /// After the player's first welcome (a stored preference), the welcome of each start is short:
+  /// a moment of drum roll, the logo's pieces rising quickly, a quick flash.
+  static inline const char* const WELCOMED = "menuWelcomed";
+  float shortDrumRollTime = 0.2f;   ///< seconds of drum roll before the doors open, later starts
+  float shortPieceTime = 0.2f;      ///< seconds of each logo piece's rise, later starts
+  float shortWhiteScreenTime = 0.12f;  ///< seconds of each half of the flash, later starts
+  /// A tap while the welcome plays runs the rest of it this many times faster (it ends in a
+  /// moment, in order: logo, flash, music, buttons).
+  float hurriedWelcomeSpeed = 12.f;
   engine::Ref<engine::GameObject> confettiParticle;  ///< template, played at the flash's peak
   engine::Vec3 confettiPosition{0, 5.6f, 0};
 
@@ -35,6 +44,7 @@ class MenuController : public SceneController {
 
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
   void Localize() override;
 
   void UIButtonSFX();
@@ -50,9 +60,17 @@ class MenuController : public SceneController {
   static void ResetForTests();
 
  private:
-  engine::Sequence FlashPeak();
+  engine::Sequence FlashPeak(float half);
+  /// This start's welcome is the short one (the player has seen the whole one before).
+  bool ShortWelcome() const;
   void ShowButtons();
   /// The menu's buttons take taps only while they show (the welcome fades them in).
   void SetButtonsInteractable(bool on);
+  /// The rest of the welcome at hurriedWelcomeSpeed (game time), back to normal at its end.
+  void HurryWelcome();
+  void EndHurry();
   bool flashComplete_ = false;
+  bool welcomePlaying_ = false;
+  bool hurried_ = false;
+  bool pointerWasHeld_ = false;
 };

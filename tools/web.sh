@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game for the browser into build/web/dist (index.html, janken.js, janken.wasm,
-# janken.data, web.js); the game server serves that folder at / when it is there.
+# janken.data, web.js, the manifest, its icons and the service worker that keeps the build
+# offline); the game server serves that folder at / when it is there.
 # The libraries are built from Debian's sources once per version, into a cache folder outside the
 # clone that every clone on the machine shares (tools/web/build_deps.sh; JANKEN_WEB_LIBS_CACHE).
 set -euo pipefail
@@ -54,10 +55,14 @@ cmake --build "$web/game" -j "$jobs" --target janken
 dist="$web/dist"
 mkdir -p "$dist"
 cp "$web/game/janken.js" "$web/game/janken.wasm" "$web/game/janken.data" \
-   "$here/tools/web/index.html" "$here/tools/web/web.js" "$dist/"
+   "$here/tools/web/index.html" "$here/tools/web/web.js" "$here/tools/web/offline.js" "$here/tools/web/loading.js" \
+   "$here/tools/web/resolution.js" \
+   "$here/tools/web/manifest.webmanifest" "$dist/"
 # The page's own mechanisms, one file each.
 cp "$here/tools/web/viewport.js" "$here/tools/web/page_audio.js" "$here/tools/web/hidden_tab.js" \
    "$here/tools/web/save_owner.js" "$dist/"
+# The icons the manifest and the page name, from the game's own hand art.
+node "$here/tools/web/icons.js" "$here/assets" "$dist"
 # The full fonts in one file, and where each lies in it, for the page to fetch after its first frame.
 node -e '
   const fs = require("fs"), [out, ...paths] = process.argv.slice(1);
@@ -72,13 +77,22 @@ node -e '
   fs.writeFileSync(out + "/fonts.data", Buffer.concat(parts));
   fs.writeFileSync(out + "/fonts.json", JSON.stringify(index));
 ' "$dist" "${full[@]}"
-# Compressed once here, at the best ratio, for the server to send as they are.
+# Compressed once here, at the best ratio (brotli's quality 11 and 16 MB window: 190 kB fewer
+# before the first frame than quality 9), for the server to send as they are.
 node -e '
   const fs = require("fs"), zlib = require("zlib"), dir = process.argv[1];
   for (const name of ["janken.data", "janken.wasm", "janken.js", "web.js", "fonts.data"]) {
     const plain = fs.readFileSync(dir + "/" + name);
     fs.writeFileSync(dir + "/" + name + ".br", zlib.brotliCompressSync(plain, { params: {
-      [zlib.constants.BROTLI_PARAM_QUALITY]: 9, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: plain.length } }));
+      [zlib.constants.BROTLI_PARAM_QUALITY]: 11, [zlib.constants.BROTLI_PARAM_LGWIN]: 24,
+      [zlib.constants.BROTLI_PARAM_SIZE_HINT]: plain.length } }));
     fs.writeFileSync(dir + "/" + name + ".gz", zlib.gzipSync(plain, { level: 9 }));
   }' "$dist"
-echo "web: $dist ready in $(( $(date +%s) - started )) s"
+# The loading screen's logo and the sizes of what it downloads, into the page.
+node "$here/tools/web/page_parts.js" "$dist" "$here/assets" janken.js janken.wasm janken.data
+# The build's id, into the page and the service worker that keeps exactly these files offline.
+build_id=$(node "$here/tools/web/stamp_build.js" "$dist" "$here/tools/web/sw.js" index.html web.js offline.js loading.js resolution.js \
+  viewport.js page_audio.js hidden_tab.js save_owner.js \
+  janken.js janken.wasm janken.data fonts.json fonts.data manifest.webmanifest \
+  favicon.ico apple-touch-icon.png icon-192.png icon-512.png icon-maskable-512.png)
+echo "web: $dist ready (build $build_id) in $(( $(date +%s) - started )) s"

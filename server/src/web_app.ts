@@ -27,7 +27,11 @@ const TYPES: Record<string, string> = {
   ".css": "text/css; charset=utf-8",
   ".png": "image/png",
   ".svg": "image/svg+xml",
+  ".ico": "image/x-icon",
+  ".webmanifest": "application/manifest+json",
 };
+// Formats that are compressed already.
+const PACKED = new Set(["image/png", "image/x-icon"]);
 // Only plain names directly in the build folder: no path of the request reaches the file system.
 const FILE_NAME = /^\/([A-Za-z0-9_-][A-Za-z0-9._-]*)$/;
 const PUBLIC_URL_META = /<meta name="janken-public-url" content="[^"]*">/;
@@ -125,7 +129,7 @@ export function createWebApp(settings: WebSettings, log: Logger): WebApp {
         // not there: fine
       }
     }
-    if (!encoded.has("gzip") && plain.length > 1024 && type !== "image/png") encoded.set("gzip", gzipSync(plain));
+    if (!encoded.has("gzip") && plain.length > 1024 && !PACKED.has(type)) encoded.set("gzip", gzipSync(plain));
     const etag = `"${createHash("sha1").update(plain).digest("base64url")}"`;
     const prepared = { stamp, type, etag, plain, encoded };
     cache.set(name, prepared);

@@ -32,6 +32,10 @@ function makeBuild(): string {
   const data = Buffer.alloc(50_000, 7);
   writeFileSync(join(dir, "janken.data"), data);
   writeFileSync(join(dir, "janken.data.br"), brotliCompressSync(data));
+  writeFileSync(join(dir, "manifest.webmanifest"), JSON.stringify({ name: "Janken Arena", icons: [] }));
+  writeFileSync(join(dir, "favicon.ico"), Buffer.alloc(3000, 1));
+  writeFileSync(join(dir, "icon-192.png"), Buffer.alloc(3000, 2));
+  writeFileSync(join(dir, "sw.js"), "self.addEventListener('fetch', () => {});".repeat(40));
   writeFileSync(join(dir, "notes.txt"), "not part of the page");
   return dir;
 }
@@ -57,6 +61,11 @@ describe("the browser build served at /", () => {
       ["/janken.wasm", "br, gzip", "application/wasm", null], // too small to be worth it
       ["/janken.data", "br", "application/octet-stream", "br"], // the build's own .br
       ["/janken.data", "identity", "application/octet-stream", null],
+      // What installs the page: its manifest, icons and service worker.
+      ["/manifest.webmanifest", "gzip", "application/manifest+json", null],
+      ["/favicon.ico", "gzip", "image/x-icon", null], // compressed pictures already
+      ["/icon-192.png", "gzip", "image/png", null],
+      ["/sw.js", "gzip", "text/javascript; charset=utf-8", "gzip"],
     ];
     for (const [path, accept, type, encoding] of cases) {
       const res = await fetch(running.url + path, { headers: { "accept-encoding": accept } });

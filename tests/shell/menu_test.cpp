@@ -1,9 +1,11 @@
 // The menu: the hidden tap order of the logo, the welcome of the first visit and the quick
 // show of the later ones.
+#include "engine/prefs.h"
 #include "engine/render/image.h"
 #include "engine/render/input.h"
 #include "rules/characters.h"
 #include "engine/render/text.h"
+#include "engine/time.h"
 #include "shell/data_folder_notice.h"
 #include "shell/game_service_screens.h"
 #include "shell/logo_music_box.h"
@@ -77,6 +79,16 @@ class MenuSceneTest : public ShellTest {
     auto* o = engine::World::Get().Find(name);
     return o ? o->GetComponent<engine::Image>() : nullptr;
   }
+  /// Seconds of the game's frames until the menu's buttons take a tap.
+  static float SecondsToButtons(float limit) {
+    float t = 0;
+    for (std::string why; t < limit; t += 0.02f) {
+      auto* credits = engine::World::Get().Find("Credits");
+      if (credits && engine::Input::TapPoint(credits, &why)) break;
+      Frame();
+    }
+    return t;
+  }
 };
 
 TEST_F(MenuSceneTest, TheFirstVisitWelcomesBehindShutDoorsThenShowsTheButtons) {
@@ -120,6 +132,49 @@ TEST_F(MenuSceneTest, LaterVisitsShowEverythingOnTheFirstFrame) {
   EXPECT_EQ(piece->gameObject()->GetComponent<engine::Image>()->color.a, 1);
   EXPECT_FALSE(MasterAudioPlayer::_player->isDrumRoller) << "the menu music is not held back for the run";
   EXPECT_EQ(MasterAudioPlayer::_player->audioSourceA->clip, MasterAudioPlayer::_player->menuMusic);
+}
+
+TEST_F(MenuSceneTest, TheWholeWelcomePlaysAtTheFirstStartAndAShortOneAtLaterStarts) {
+  const float whole = SecondsToButtons(15);
+  ASSERT_TRUE(RunUntil([] { return !engine::World::Get().Find("WhiteScreen"); }, 2));
+  EXPECT_TRUE(engine::Prefs::HasKey(MenuController::WELCOMED));
+  // The game starts again on the same data folder.
+  Reset();
+  RegisterShellScenes();
+  engine::SceneManager::LoadSceneImmediately("Menu");
+  Frame();
+  EXPECT_TRUE(MasterAudioPlayer::_player->isDrumRoller) << "a moment of drum roll still";
+  const float quick = SecondsToButtons(15);
+  EXPECT_GT(whole, 4.f);
+  EXPECT_LT(quick, 2.f);
+  // The short one ends like the whole one: music, the logo whole, no flash left over.
+  ASSERT_TRUE(RunUntil([] { return !engine::World::Get().Find("WhiteScreen"); }, 2));
+  EXPECT_EQ(MasterAudioPlayer::_player->audioSourceA->clip, MasterAudioPlayer::_player->menuMusic);
+  auto* piece = engine::World::Get().Find("OnPieceTapped:2")->transform.Find("Image");
+  EXPECT_EQ(piece->gameObject()->GetComponent<engine::Image>()->color.a, 1);
+  std::string why;
+  EXPECT_TRUE(engine::Input::Tap(engine::World::Get().Find("Credits"), &why)) << why;
+  EXPECT_TRUE(RunUntil([] { return engine::SceneManager::ActiveSceneName() == "Credits"; }, 3));
+}
+
+TEST_F(MenuSceneTest, ATapDuringTheWelcomeHurriesItToItsEnd) {
+  auto* menu = engine::FindObjectOfType<MenuController>();
+  ASSERT_TRUE(RunUntil([&] { return menu->isReady; }, 3));
+  Frames(10);  // the logo's first piece is rising
+  ASSERT_EQ(ButtonImage("Credits")->color.a, 0);
+  // A tap on the sky, away from every button.
+  engine::Input::PointerDown({5, 5});
+  Frame();
+  engine::Input::PointerUp({5, 5});
+  EXPECT_LT(SecondsToButtons(10), 1.f);
+  ASSERT_TRUE(RunUntil([] { return !engine::World::Get().Find("WhiteScreen"); }, 2));
+  EXPECT_EQ(engine::Time::timeScale, 1.f) << "game time back to normal once the welcome ended";
+  EXPECT_EQ(MasterAudioPlayer::_player->audioSourceA->clip, MasterAudioPlayer::_player->menuMusic);
+  for (int i = 0; i < 3; ++i) {
+    auto* piece = engine::World::Get().Find("OnPieceTapped:" + std::to_string(i))->transform.Find("Image");
+    EXPECT_EQ(piece->gameObject()->GetComponent<engine::Image>()->color.a, 1) << "piece " << i;
+  }
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Menu") << "the tap itself led nowhere";
 }
 
 TEST_F(MenuSceneTest, TheKeyboardWalksTheButtonsAndEnterTakesOne) {

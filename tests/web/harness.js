@@ -73,15 +73,22 @@ async function startServer(env = {}) {
   };
 }
 
+const BROWSER_ARGS = [
+  "--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+  "--disable-background-networking", "--disable-component-update", "--no-first-run", "--disable-sync",
+  "--disable-quic", "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+];
+
 async function launchBrowser() {
-  return chromium.launch({
-    executablePath: findChromium(),
-    args: [
-      "--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
-      "--disable-background-networking", "--disable-component-update", "--no-first-run", "--disable-sync",
-      "--disable-quic", "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
-    ],
-  });
+  return chromium.launch({ executablePath: findChromium(), args: BROWSER_ARGS });
+}
+
+/**
+ * A browser on a profile folder of its own, as a player's (contexts of launchBrowser are like
+ * private windows: chromium offers no installing there). Closing the context ends the browser.
+ */
+async function launchProfile(userDataDir, options = {}) {
+  return chromium.launchPersistentContext(userDataDir, { executablePath: findChromium(), args: BROWSER_ARGS, ...options });
 }
 
 /** One player's page on the game. */
@@ -96,9 +103,15 @@ class GamePage {
     page.on("pageerror", (e) => this.problems.push(`page error: ${e.message}`));
   }
 
-  /** `touch`: taps with the touchscreen (a context made with hasTouch), as a phone's player does. */
-  static async open(context, url, label, { touch = false } = {}) {
-    const page = new GamePage(await context.newPage(), label);
+  /**
+   * A new page on `url`. `touch`: taps with the touchscreen (a context made with hasTouch), as a
+   * phone's player does. Its drawing resolution stays at the device's ratio (capped) unless
+   * `dynamicResolution`: the sizes a test compares do not follow the frames' pace.
+   */
+  static async open(context, url, label, { touch = false, dynamicResolution = false } = {}) {
+    const raw = await context.newPage();
+    if (!dynamicResolution) await raw.addInitScript(() => { window.jankenFixedResolution = true; });
+    const page = new GamePage(raw, label);
     page.cdp = await context.newCDPSession(page.page);
     page.touch = touch;
     await page.goto(url);
@@ -250,6 +263,23 @@ class GamePage {
     return true;
   }
 
+  /** In a single-mode fight: picks until one beats the rival's hand and the score rises, as a player tries each hand. */
+  async scoreAPoint() {
+    const score = async () => {
+      const { texts } = await this.state();
+      const i = texts.indexOf("Score");
+      return i >= 0 && i + 1 < texts.length ? Number(texts[i + 1]) : NaN;
+    };
+    let pick = 0;
+    for (let tries = 0; !((await score()) > 0); ++tries) {
+      const { scene, texts } = await this.state();
+      if (tries >= 200) throw new Error(`${this.label}: no pick scored; texts: ${texts}`);
+      if (scene !== "SingleMode") throw new Error(`${this.label}: left the fight for ${scene}`);
+      if (await this.tapIfShown(`SelectOption:${pick % 3}`)) ++pick;
+      await this.page.waitForTimeout(300);
+    }
+  }
+
   async screenshot(name) {
     fs.mkdirSync(SHOTS, { recursive: true });
     const file = path.join(SHOTS, name);
@@ -258,4 +288,4 @@ class GamePage {
   }
 }
 
-module.exports = { startServer, launchBrowser, GamePage, ROOT, DIST, SHOTS, tmpdir: () => fs.mkdtempSync(path.join(os.tmpdir(), "janken-web-")) };
+module.exports = { startServer, launchBrowser, launchProfile, GamePage, ROOT, DIST, SHOTS, tmpdir: () => fs.mkdtempSync(path.join(os.tmpdir(), "janken-web-")) };

@@ -40,13 +40,13 @@ async function layout(game) {
     const r = c.getBoundingClientRect();
     const v = window.visualViewport;
     const turn = getComputedStyle(document.getElementById("turn")).display !== "none";
-    return { css: [r.width, r.height], backing: [c.width, c.height], area: [v.width, v.height], ratio: devicePixelRatio, turn,
+    return { css: [r.width, r.height], backing: [c.width, c.height], area: [v.width, v.height], ratio: jankenPixelRatio(), turn,
              fullscreen: Boolean(document.fullscreenElement) };
   });
   return { ...page, output: (await game.state()).output };
 }
 
-/** Waits until the canvas fills the visible area at the pixel ratio and the game draws at its size. */
+/** Waits until the canvas fills the visible area at the pixel ratio in use and the game draws at its size. */
 async function expectFollows(game, what) {
   let last;
   try {
@@ -55,9 +55,10 @@ async function expectFollows(game, what) {
       const r = c.getBoundingClientRect();
       const v = window.visualViewport;
       const state = JSON.parse(Module.UTF8ToString(Module._janken_probe_state()));
+      const ratio = jankenPixelRatio(); // the device's, capped at 2
       return Math.abs(r.width - v.width) < 1 && Math.abs(r.height - v.height) < 1 &&
-        Math.abs(c.width - r.width * devicePixelRatio) <= devicePixelRatio &&
-        Math.abs(c.height - r.height * devicePixelRatio) <= devicePixelRatio &&
+        Math.abs(c.width - r.width * ratio) <= ratio &&
+        Math.abs(c.height - r.height * ratio) <= ratio &&
         state.output[0] === c.width && state.output[1] === c.height;
     }, undefined, 10_000);
   } catch (error) {

@@ -110,19 +110,7 @@ describe("the game in a browser", () => {
     await game.waitSettled();
     await game.screenshot("single_selection.png");
     await game.tapToScene("CanPlay", "SingleMode");
-    const score = async () => {
-      const { texts } = await game.state();
-      const i = texts.indexOf("Score");
-      return i >= 0 && i + 1 < texts.length ? Number(texts[i + 1]) : NaN;
-    };
-    // Picks until one beats the rival's hand and the score rises (a player tries each hand).
-    let pick = 0;
-    for (let tries = 0; !(await score() > 0); ++tries) {
-      assert.ok(tries < 200, `no pick scored; texts: ${(await game.state()).texts}`);
-      assert.equal((await game.state()).scene, "SingleMode");
-      if (await game.tapIfShown(`SelectOption:${pick % 3}`)) ++pick;
-      await game.page.waitForTimeout(300);
-    }
+    await game.scoreAPoint();
     await game.screenshot("single_floor.png");
     assert.deepEqual(game.problems, []);
   });

@@ -34,10 +34,9 @@
     canvas.style.top = a.y + "px";
     canvas.style.width = a.w + "px";
     canvas.style.height = a.h + "px";
-    // SDL counts the window in CSS pixels times (device ratio / ratio in use), so that its own
-    // backing store (window × device ratio) comes out at the ratio in use.
-    var scale = window.jankenPixelRatio() / (window.devicePixelRatio || 1);
-    var units = [Math.max(1, Math.round(a.w * scale)), Math.max(1, Math.round(a.h * scale))];
+    // SDL counts the window in CSS pixels and makes its backing store at the ratio in use
+    // (its device pixel ratio is jankenPixelRatio(), tools/web/pixel_ratio.lib.js).
+    var units = [Math.max(1, a.w), Math.max(1, a.h)];
     if (gameRunning && window.Module._janken_canvas_resized) window.Module._janken_canvas_resized(units[0], units[1]);
     // Before its start the game takes the canvas's CSS size by itself.
     var upright = isPhone() && a.h > a.w && !landscapeLocked;

@@ -61,6 +61,8 @@ function(janken_web_page target)
     ${preload}
     "SHELL:--exclude-file *.md"
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/tools/web/pre.js"
+    # SDL's device pixel ratio is the page's ratio in use (capped; tools/web/resolution.js).
+    "SHELL:--js-library ${CMAKE_SOURCE_DIR}/tools/web/pixel_ratio.lib.js"
     -lidbfs.js
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB
     -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=1
@@ -71,5 +73,6 @@ function(janken_web_page target)
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/tools/web/sdl_library_funcs.json
     -sENVIRONMENT=web)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-    ${CMAKE_SOURCE_DIR}/tools/web/pre.js ${CMAKE_SOURCE_DIR}/tools/web/exported_functions.json)
+    ${CMAKE_SOURCE_DIR}/tools/web/pre.js ${CMAKE_SOURCE_DIR}/tools/web/exported_functions.json
+    ${CMAKE_SOURCE_DIR}/tools/web/pixel_ratio.lib.js)
 endfunction()

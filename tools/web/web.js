@@ -1,20 +1,11 @@
-// The page around the game: the loading bar, the game's log in the console, history entries per
-// screen so that the browser's Back button is the game's back key, and the notice shown once when
-// the browser refuses to keep the saved game.
+// The page around the game: the game's log in the console, history entries per screen so that
+// the browser's Back button is the game's back key, and the notice shown once when the browser
+// refuses to keep the saved game.
 "use strict";
 (function () {
   var canvas = document.getElementById("canvas");
   var loading = document.getElementById("loading");
-  var status = document.getElementById("status");
-  var fill = document.getElementById("fill");
   var notice = document.getElementById("notice");
-
-  // Downloading is the first 70% of the bar, preparing (unpacking, the saved game) the rest.
-  var downloaded = 0, dependencies = 0;
-  function showProgress(fraction, text) {
-    fill.style.width = Math.round(Math.max(0, Math.min(1, fraction)) * 100) + "%";
-    if (text) status.textContent = text;
-  }
 
   window.Module = {
     canvas: canvas,
@@ -25,20 +16,8 @@
       else if (/^\[[ \d.]+\] warn/.test(line)) console.warn(line);
       else console.log(line);
     },
-    setStatus: function (text) {
-      var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || "");
-      if (m) {
-        downloaded = Number(m[1]) / Number(m[2]);
-        showProgress(0.7 * downloaded, "Downloading…");
-      }
-    },
-    monitorRunDependencies: function (left) {
-      dependencies = Math.max(dependencies, left);
-      if (dependencies > 0) showProgress(0.7 + 0.3 * (dependencies - left) / dependencies, "Preparing…");
-    },
     // Called by the game when its first frame is on the canvas.
     onFirstFrame: function () {
-      showProgress(1);
       loading.style.display = "none";
       window.jankenFirstFrameAt = performance.now();
       loadFullFonts();
@@ -55,7 +34,7 @@
   // The page starts with fonts cut down to the game's own texts; the full ones (every letter a
   // player may type in a name) come after the first frame and replace them under the same paths.
   function loadFullFonts() {
-    Promise.all([fetch("fonts.json"), fetch("fonts.data")])
+    Promise.all([fetch(jankenBuildUrl("fonts.json")), fetch(jankenBuildUrl("fonts.data"))])
       .then(function (got) {
         if (!got[0].ok || !got[1].ok) throw new Error("HTTP " + got[0].status + "/" + got[1].status);
         return Promise.all([got[0].json(), got[1].arrayBuffer()]);
@@ -67,7 +46,12 @@
         window.Module._janken_fonts_arrived();
         window.jankenFullFontsAt = performance.now();
       })
-      .catch(function (e) { console.warn("full fonts not loaded (" + e.message + "); rare letters may not show"); });
+      .catch(function (e) { console.warn("full fonts not loaded (" + e.message + "); rare letters may not show"); })
+      .then(function () {
+        // Everything the page fetches by itself is in.
+        window.jankenLoadedAt = performance.now();
+        window.dispatchEvent(new Event("jankenloaded"));
+      });
   }
 
   // The Back button. The game says how many back-key presses lead from its screen to the first
