@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   libbox2d-dev libvorbis-dev libzstd-dev nlohmann-json3-dev libboost-dev libssl-dev
   libgtest-dev libgmock-dev
-  fonts-mplus fonttools
+  fonts-mplus fonttools librsvg2-bin
   clang libclang-rt-14-dev clang-format
   emscripten chromium
   nodejs npm curl ca-certificates
