@@ -450,17 +450,19 @@ export function createJankenServer(
       log.info("session.lost", { socket: socket.id });
       sessionLost(socket);
     }
-    socket.use((_packet, next) => {
-      const verdict = limits.message(caller);
-      if (verdict === "ok") next();
-      else if (verdict === "disconnect") socket.disconnect(true);
-      // Not calling next() drops the packet.
-    });
     socket.onAnyOutgoing((event: unknown) => {
       // A refusal, or the end of a run: this connection may start again.
       if (event === Events.JKERROR || event === Events.ENDSESSION) settingUp.delete(socket);
     });
+    // The rate limit is taken here, not in a socket.use() middleware: socket.io calls the onAny
+    // listeners before its middlewares run, so a middleware would not hold a packet back from the game.
     socket.onAny((event: unknown, payload: unknown) => {
+      const verdict = limits.message(caller);
+      if (verdict === "disconnect") {
+        socket.disconnect(true);
+        return;
+      }
+      if (verdict === "drop") return;
       if (typeof event !== "string" || event.length > 64) return;
       guard(`event ${event.slice(0, 32)}`, () => onEvent(socket, caller, event, payload));
     });

@@ -117,6 +117,20 @@ describe("trust nobody", () => {
     }
   });
 
+  it("a message over the rate limit never reaches the game", async () => {
+    const srv = await startServer({ JANKEN_RATE_PER_SEC: "1", JANKEN_RATE_BURST: "5", JANKEN_FLOOD_DISCONNECT: "1000" });
+    const client = await TestClient.connect(srv.url, "eager", ["websocket"]);
+    try {
+      for (let i = 0; i < 30; i++) client.emit("SETUP", { name: 7 });
+      await client.settled();
+      const handled = srv.logs.filter((l) => l.event === "setup.invalid" && l.socket === client.id).length;
+      assert.ok(handled >= 1 && handled <= 7, `${handled} of 30 messages reached the game past a burst of 5`);
+    } finally {
+      client.close();
+      await srv.close();
+    }
+  });
+
   it("bounds and cleans names; unknown fighters get the default one", async () => {
     const srv = await startServer();
     const clients: TestClient[] = [];
