@@ -1,5 +1,8 @@
 #include "online/private_online_controller.h"
 
+#include "engine/render/camera.h"
+#include "staging/arena_builder.h"
+
 #include "online/game_messages_fade.h"
 
 #include <algorithm>
@@ -72,6 +75,7 @@ void PrivateOnlineController::Start() {
   playerPosition = engine::Prefs::GetInt(PlayersPreferencesController::CONTROLPOSITIONKEY,
                                          PlayersPreferencesController::CONTROLPOSITIONKEYDEFAULT);
   UpdateCurrentFont();
+  FrameTheFight(false);
   LocalizationHelper::Translate(gameMessage.get(), kOnline, Messages::General::CONNECTING);
   ToogleGameMessagesPlease(true);
   Connect();
@@ -476,4 +480,11 @@ void PrivateOnlineController::UIButtonSFX() {
 
 void PrivateOnlineController::GongSFX() {
   if (MasterSFXPlayer::_player) MasterSFXPlayer::_player->GongSFX();
+}
+
+// The lobby, the bracket and the champion stand on the arena's wider view, the view of the
+// screens around the fight; a match is fought as close as the other fights. Both switch behind
+// the shut doors, through the camera's zoom, so the fight sequence's own zooms keep their sizes.
+void PrivateOnlineController::FrameTheFight(bool fight) {
+  if (auto* cam = engine::Camera::main()) cam->zoom = fight ? staging::kBackdropCameraSize / staging::kCameraSize : 1.f;
 }

@@ -160,6 +160,9 @@ class PrivateOnlineController : public SceneController, public StagingMatchContr
   void PlayStrongHit() override;
   void PlayOneShot(Clip clip) override;
   MatchKind GetMatchKind() const override { return MatchKind::PrivateOnline; }
+  /// The camera's view: the fight's closer one, or the wider one of the lobby and the bracket.
+  void FrameTheFight(bool fight);
+  int PlayersActor() const override { return currentPlayerInMatch ? (playerPosition == 1 ? 1 : 0) : -1; }
 
   // Socket handlers.
   void OnConnect();

@@ -71,6 +71,7 @@ Sequence PrivateOnlineController::OnMatchCoroutine(Json data) {
     Show(Ref<engine::GameObject>(phasesLayer ? phasesLayer->gameObject() : nullptr), true);
     Show(moveBackground, true);
     Show(gameLayer, false);
+    FrameTheFight(false);
     try {
       if (phasesLayer) phasesLayer->UpdateDisplayer(onlinePlayers, data["matches"]);
     } catch (const std::exception& e) {
@@ -92,6 +93,7 @@ Sequence PrivateOnlineController::OnMatchCoroutine(Json data) {
   Show(Ref<engine::GameObject>(phasesLayer ? phasesLayer->gameObject() : nullptr), false);
   Show(moveBackground, false);
   Show(gameLayer, true);
+  FrameTheFight(true);
   currentPlayerInMatch = false;
 
   // Who fights: the local player first when it is in the match.
@@ -417,6 +419,7 @@ Sequence PrivateOnlineController::OnFinishCoroutine(Json args) {
   Show(gameLayer, false);
   Show(resultsLayer, true);
   Show(moveBackground, true);
+  FrameTheFight(false);
   try {
     SetChampion(online_payload::String(args, "winner"));
   } catch (const std::exception& e) {
@@ -462,6 +465,7 @@ Sequence PrivateOnlineController::BackToConfig() {
   Show(moveBackground, true);
   Show(resultsLayer, false);
   Show(gameLayer, false);
+  FrameTheFight(false);
   gongPlayed = false;
   if (playersDeathmatchDisplayers) playersDeathmatchDisplayers->ResetDisplayer();
   ToogleGameMessagesPlease(true);

@@ -182,7 +182,10 @@ void SingleModeController::SelectOption(int attack) {
   if (audioSource && attackSelection) audioSource->PlayOneShot(attackSelection);
   StopAllSequences();
   changeAttackCoroutine = {};
-  if (referee) referee->HideAnnouncement();
+  if (referee) {
+    referee->HideAnnouncement();
+    referee->HideCountdown();
+  }
   // A pick cuts the announcement short: it is over, and a pause may show the CPU's hand again.
   refereeFirstShoutReady = true;
   playerAttack = hand;
@@ -373,7 +376,10 @@ void SingleModeController::PerformZandoka() {
 
 engine::Sequence SingleModeController::CoroutineZandoka() {
   ToggleAttackUI(false);
-  if (referee) referee->HideAnnouncement();
+  if (referee) {
+    referee->HideAnnouncement();
+    referee->HideCountdown();
+  }
   if (cpuController) cpuController->ShowPreAttack(false);
   if (MasterAudioPlayer::_player) MasterAudioPlayer::_player->FadeAudioSource(false);
   SuperZandoka* zandoka = nullptr;

@@ -30,6 +30,7 @@ void EnsureKeptObjects() { shell::EnsureKeptObjects(); }
 void Backdrop(bool keepReferee) {
   staging::StageOptions stage;
   stage.leftFighter = stage.rightFighter = "";
+  stage.backdrop = true;
   auto handles = staging::BuildStage(stage);
   if (handles.referee && !keepReferee) handles.referee->gameObject()->SetActive(false);
 }
@@ -39,8 +40,8 @@ void AddLessonBubble(engine::GameObject* referee) {
   // Leaning a little away from the CPU, whose hand must stay in view, and small enough to stand
   // between the combo counter's plate and the pause button.
   bool cpuOnLeft = engine::Prefs::GetInt(PlayersPreferencesController::CONTROLPOSITIONKEY, 0) == 1;
-  bubble->transform.localPosition = {cpuOnLeft ? 0.11f : -0.11f, 3.1f, 0};
-  bubble->transform.localScale = {0.007f, 0.007f, 1};
+  bubble->transform.localPosition = {cpuOnLeft ? 0.08f : -0.08f, 2.45f, 0};
+  bubble->transform.localScale = {0.0047f, 0.0047f, 1};
   auto* r = bubble->AddComponent<engine::RectTransform>();
   r->sizeDelta = {480, 240};
   auto* canvas = bubble->AddComponent<engine::Canvas>();

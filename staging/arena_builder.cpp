@@ -14,6 +14,7 @@
 #include "staging/arena_controller.h"
 #include "staging/arena_ornaments.h"
 #include "staging/character_in_game_controller.h"
+#include "staging/clash_readout.h"
 #include "staging/effect_templates.h"
 #include "staging/fighter_setup.h"
 #include "staging/impact_frame.h"
@@ -115,7 +116,7 @@ ArenaController* BuildArena(Transform* root) {
     auto* s = GameObject::Create(name, &crowdRoot->transform);
     s->transform.localPosition = {0, 0, 0};
     auto* sr = s->AddComponent<SpriteRenderer>();
-    sr->sprite = Sprite::Load(path, 100, {0.5f, 10.f / 240.f});
+    sr->sprite = roster::FightPicture(path, {1.35f, 1.8f}, {0.5f, 10.f / 240.f});
     sr->size = {1.35f, 1.8f};
     sr->sortingLayerName = "Arena";
     sr->sortingOrder = 4 + (i % 3);
@@ -123,7 +124,7 @@ ArenaController* BuildArena(Transform* root) {
     body->freezeRotation = true;
     // Air drag keeps the small hops of an ordinary hit and cuts the big leaps of a strong hit or
     // the super attack short, so that no fan flies up into the sky behind the HUD.
-    body->linearDrag = 3;
+    body->linearDrag = 5;
     auto* feet = s->AddComponent<CircleCollider2D>();
     feet->radius = 0.2f;
     feet->offset = {0, 0.2f};
@@ -164,9 +165,9 @@ StageHandles BuildStage(const StageOptions& options) {
 
   auto* cam = GameObject::Create("Main Camera", &h.root->transform);
   cam->tag = "MainCamera";
-  cam->transform.localPosition = {0, kCameraY, -10};
+  cam->transform.localPosition = {0, options.backdrop ? kBackdropCameraY : kCameraY, -10};
   h.camera = cam->AddComponent<Camera>();
-  h.camera->orthographicSize = kCameraSize;
+  h.camera->orthographicSize = options.backdrop ? kBackdropCameraSize : kCameraSize;
   h.camera->backgroundColor = Color::Hex("#8fd3ff");
 
   h.shake = Shake::Find();
@@ -197,14 +198,27 @@ StageHandles BuildStage(const StageOptions& options) {
   auto* fx = GameObject::Create("SequenceTemplates", &h.root->transform);
   fx->SetActive(false);
   h.sequence->FXExplosionDust = Ref<GameObject>(MakeExplosionDustTemplate(&fx->transform));
-  h.sequence->FXAnimeSpeedLines = Ref<GameObject>(MakeSpeedLinesTemplate(&fx->transform, {0, kCameraY}));
+  auto* lines = MakeSpeedLinesTemplate(&fx->transform, {0, kCameraY});
+  lines->transform.localScale = {kCameraSize / 3.4f, kCameraSize / 3.4f, 1};  // drawn for a view of 3.4
+  h.sequence->FXAnimeSpeedLines = Ref<GameObject>(lines);
   h.sequence->toingSFX = AudioClip::Load("assets/audio/sfx/toing.ogg");
   auto* impact = host->AddComponent<ImpactFrame>();
   impact->burstTemplate = Ref<GameObject>(MakeImpactBurstTemplate(&fx->transform));
   impact->flashTemplate = Ref<GameObject>(MakeImpactFlashTemplate(&fx->transform));
   impact->ringTemplate = Ref<GameObject>(MakeImpactRingTemplate(&fx->transform));
+  auto* readout = host->AddComponent<ClashReadout>();
+  const Vec2 pick{readout->pickSize, readout->pickSize};
+  readout->rockSpr = roster::FightPicture(roster::assets::kRock, pick);
+  readout->paperSpr = roster::FightPicture(roster::assets::kPaper, pick);
+  readout->scissorsSpr = roster::FightPicture(roster::assets::kScissors, pick);
+  readout->magicWandSpr = roster::FightPicture(roster::assets::kMagicWand, pick);
+  readout->zandokaSpr = roster::FightPicture(roster::assets::kZandokaPower, pick * 1.5f);
+  readout->crackSpr = roster::FightPicture("assets/art/particles/crack.svg", pick);
+  readout->shardsTemplate = Ref<GameObject>(MakeShardsTemplate(&fx->transform));
+  readout->stampTemplate = Ref<GameObject>(MakeStampTemplate(&fx->transform));
   // Our arena is about two thirds the size the default shakes were tuned for: scaled down so a
   // strong hit jolts the picture without throwing the ring out of view.
+  h.sequence->cameraSizeDelta = kCameraSizeDelta;
   h.sequence->explosionDustShakeMagnitude = 0.35f;
   h.sequence->superZandokaMagnitude = 0.6f;
   h.shake->magnitude = 0.12f;

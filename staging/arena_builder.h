@@ -30,6 +30,9 @@ struct StageOptions {
   std::string rightFighter = "oldwoman";
   /// The object the fight sequence goes on (the match controller's); null makes one.
   engine::GameObject* sequenceHost = nullptr;
+  /// The arena only stands behind another screen (selection, results, menus): the camera keeps
+  /// the wider view, the whole ring with its stands.
+  bool backdrop = false;
 };
 
 struct StageHandles {
@@ -44,9 +47,15 @@ struct StageHandles {
   engine::GameObject* zandokaTemplate = nullptr;  ///< inactive; carries a SuperZandoka
 };
 
-/// The camera's resting size and where it looks.
-inline constexpr float kCameraSize = 3.4f;
-inline constexpr float kCameraY = 1.75f;
+/// The camera's resting size and where it looks: close enough that the fighters stand over 40 %
+/// of the screen's height, with their feet low and room above their heads for the countdown.
+inline constexpr float kCameraSize = 2.4f;
+inline constexpr float kCameraY = 1.9f;
+/// The wider view of the arena behind other screens.
+inline constexpr float kBackdropCameraSize = 3.4f;
+inline constexpr float kBackdropCameraY = 1.75f;
+/// The fight's zoom steps, scaled with the camera (the sequence's default is for a size of 3.4).
+inline constexpr float kCameraSizeDelta = 0.8f * kCameraSize / 3.4f;
 
 /// Builds the whole stage into the current scene.
 StageHandles BuildStage(const StageOptions& options = {});

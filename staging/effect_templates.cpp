@@ -254,6 +254,38 @@ GameObject* MakeWorldText(Transform* parent, const std::string& text, float font
   return go;
 }
 
+GameObject* MakeShardsTemplate(Transform* parent) {
+  auto* go = Shelf("FXShards", parent);
+  auto* ps = Burst(go, "assets/art/particles/shard.svg", 0.6f, 12);
+  ps->sortingLayerName = "Effects";
+  ps->sortingOrder = 3;
+  ps->shape = ParticleShape::Box;
+  ps->boxSize = {0.6f, 0.6f};
+  ps->spread = 130;
+  ps->startSpeed = {3.f, 6.5f};
+  ps->startLifetime = {0.35f, 0.6f};
+  ps->startSize = {0.16f, 0.34f};
+  ps->startRotation = {0, 360};
+  ps->angularVelocity = {-540, 540};
+  ps->gravityModifier = 1.2f;
+  ps->drag = 1.5f;
+  go->AddComponent<GeneralParticle>();
+  return go;
+}
+
+GameObject* MakeStampTemplate(Transform* parent) {
+  auto* go = Shelf("ClashStamp", parent);
+  // Over every effect; a heavy outline so it reads on the sky, the wall and a flash alike.
+  auto* text = MakeWorldText(&go->transform, "", 92, {440, 118}, "Effects", 40);
+  if (auto* t = text->GetComponentInChildren<Text>(true)) {
+    t->outlineWidth = 92 * 0.12f;
+    t->bestFit = true;
+    t->minSize = 46;
+    t->wrap = false;
+  }
+  return go;
+}
+
 GameObject* MakeSuperPowerNoticeTemplate(Transform* parent) {
   auto* go = Shelf("SuperPowerNotice", parent);
   auto* sr = go->AddComponent<SpriteRenderer>();

@@ -24,6 +24,10 @@ engine::GameObject* MakeAccumulationTemplate(engine::Transform* parent);
 engine::GameObject* MakeImpactBurstTemplate(engine::Transform* parent);
 engine::GameObject* MakeImpactFlashTemplate(engine::Transform* parent);
 engine::GameObject* MakeImpactRingTemplate(engine::Transform* parent);
+/// The pieces of a beaten hand (GeneralParticle), thrown out and falling.
+engine::GameObject* MakeShardsTemplate(engine::Transform* parent);
+/// The clash's WIN / LOSE / DRAW stamp: an empty object holding a world text, fitted to its box.
+engine::GameObject* MakeStampTemplate(engine::Transform* parent);
 /// The earned-power notice: a picture with a child "Text".
 engine::GameObject* MakeSuperPowerNoticeTemplate(engine::Transform* parent);
 /// A world-space text under `parent` (canvas units of 0.01 world units), named "Text".

@@ -55,11 +55,13 @@ CharacterInGameController* EquipFighter(GameObject* fighter) {
   shelf->SetActive(false);
 
   auto* c = fighter->AddComponent<CharacterInGameController>();
-  c->guuSpr = roster::FightPicture(roster::assets::kRock, {0.7f, 0.7f});
-  c->paaSpr = roster::FightPicture(roster::assets::kPaper, {0.7f, 0.7f});
-  c->chookiSpr = roster::FightPicture(roster::assets::kScissors, {0.7f, 0.7f});
-  c->magicWandSpr = roster::FightPicture(roster::assets::kMagicWand, {0.7f, 0.7f});
-  c->illuminatiSpr = roster::FightPicture(roster::assets::kIlluminati, {0.8f, 0.8f});
+  // Rasterized for the largest they show at: the computer's next hand over its head.
+  const Vec2 kHandPicture{1.1f, 1.1f};
+  c->guuSpr = roster::FightPicture(roster::assets::kRock, kHandPicture);
+  c->paaSpr = roster::FightPicture(roster::assets::kPaper, kHandPicture);
+  c->chookiSpr = roster::FightPicture(roster::assets::kScissors, kHandPicture);
+  c->magicWandSpr = roster::FightPicture(roster::assets::kMagicWand, kHandPicture);
+  c->illuminatiSpr = roster::FightPicture(roster::assets::kIlluminati, {1.1f, 1.1f});
   c->timeMaster = Sprite::Load(roster::assets::kTimeMasterPower, 100);
   c->magicWand = Sprite::Load(roster::assets::kMagicWandPower, 100);
   c->zandoka = Sprite::Load(roster::assets::kZandokaPower, 100);
@@ -135,31 +137,34 @@ Referee* BuildReferee(Transform* parent, Transform* stage) {
   r->dust = Ref<GameObject>(MakeDustTemplate(&templates->transform));
   r->dustHit = Ref<GameObject>(MakeExplosionDustTemplate(&templates->transform));
   r->backup = Ref<GameObject>(backup);
+  // The countdown's numbers land on the beat and rock only a little, on the spot.
+  r->timeToFadeIn = 0.08f;
+  r->rotationBase = 8.f;
 
-  // The countdown bubble's model, high above the referee's head (clear of every face); hidden,
-  // it is only copied.
+  // The countdown number's model, high above the referee's head (clear of every face) at the
+  // same place every second; hidden, it is only copied.
   auto* bubble = GameObject::Create("DialogBubble", stage);
-  bubble->transform.localPosition = {0, 3.42f, 0};
+  bubble->transform.localPosition = {0, 3.45f, 0};
   auto* bsr = bubble->AddComponent<SpriteRenderer>();
   bsr->sprite = Sprite::Load("assets/art/referee/bubble.svg", 160, {0.5f, 0.5f}, {320, 320});
-  bsr->size = {1.8f, 1.8f};
+  bsr->size = {1.25f, 1.25f};
   bsr->sortingLayerName = "Foreground";
   bsr->sortingOrder = 0;
   // A big dark digit on the white: readable at a glance even tilted.
-  auto* num = MakeWorldText(&bubble->transform, "3", 120, {170, 160}, "Foreground", 0);
-  num->transform.localPosition = {-0.03f, 0.09f, 0};
+  auto* num = MakeWorldText(&bubble->transform, "3", 84, {118, 112}, "Foreground", 0);
+  num->transform.localPosition = {-0.02f, 0.06f, 0};
   bubble->SetActive(false);
   r->dialogBubble = Ref<GameObject>(bubble);
 
   // The announcement banner across the top of the ring.
   auto* banner = GameObject::Create("Announcement", stage);
-  banner->transform.localPosition = {0, 3.55f, 0};
+  banner->transform.localPosition = {0, 3.45f, 0};
   auto* bnr = banner->AddComponent<SpriteRenderer>();
-  bnr->sprite = Sprite::Load("assets/art/referee/banner.svg", 100);
-  bnr->size = {5.4f, 1.44f};
+  bnr->sprite = roster::FightPicture("assets/art/referee/banner.svg", {4.1f, 1.09f});
+  bnr->size = {4.1f, 1.09f};
   bnr->sortingLayerName = "Foreground";
   bnr->sortingOrder = 20;
-  auto* label = MakeWorldText(&banner->transform, "", 58, {460, 100}, "Foreground", 21);
+  auto* label = MakeWorldText(&banner->transform, "", 44, {350, 76}, "Foreground", 21);
   label->transform.localPosition = {0, 0.02f, 0};
   banner->SetActive(false);
   r->announcement = Ref<GameObject>(banner);

@@ -7,7 +7,6 @@
 #include "engine/tween.h"
 #include "staging/arena_controller.h"
 #include "staging/character_in_game_controller.h"
-#include "staging/impact_frame.h"
 #include "staging/janken_colors.h"
 #include "staging/particle_effects.h"
 #include "staging/referee.h"
@@ -129,19 +128,40 @@ void InGameSequence::DissapearCharacter(CharacterInGameController* target) {
   target->Disappear();
 }
 
-void InGameSequence::StrikeImpact(InGameStates result, bool strong) {
+// Where the fists meet: between the two fighters, at hand height.
+Vec2 InGameSequence::MeetingPoint() const {
+  auto* left = leftActorComponent.get();
+  auto* right = rightActorComponent.get();
+  if (!left || !right) return {0, 0.95f};
+  Vec3 a = left->transform()->position(), b = right->transform()->position();
+  return {(a.x + b.x) / 2, (a.y + b.y) / 2 + 0.95f};
+}
+
+ClashReadout::Viewer InGameSequence::Viewer() const {
+  int actor = 0;
+  if (auto* m = MatchController()) actor = m->PlayersActor();
+  return actor == 0 ? ClashReadout::Viewer::Left : actor == 1 ? ClashReadout::Viewer::Right : ClashReadout::Viewer::Nobody;
+}
+
+void InGameSequence::StrikeImpact(InGameStates result, ImpactFrame::Weight weight, Vec2 at) {
   auto* impact = GetComponent<ImpactFrame>();
   auto* left = leftActorComponent.get();
   auto* right = rightActorComponent.get();
   if (!impact || !left || !right) return;
-  // Where the fists meet: between the two fighters, at hand height.
-  Vec3 a = left->transform()->position(), b = right->transform()->position();
-  Vec2 at{(a.x + b.x) / 2, (a.y + b.y) / 2 + 0.95f};
   CharacterInGameController* winner = result == InGameStates::Win ? left : result == InGameStates::Lose ? right : nullptr;
   Color colour = winner ? roster::SignatureColor(winner->GetIdentifier()) : JankenColors::white;
+  if (weight == ImpactFrame::Weight::Super) colour = Color::Hex("#ffd23f");
   std::vector<Animator*> held{left->GetComponent<Animator>(), right->GetComponent<Animator>()};
   if (auto* r = refereeComponent.get()) held.push_back(r->GetComponent<Animator>());
-  impact->Strike(at, colour, strong, held);
+  impact->Strike(at, colour, weight, held, winner ? winner->GetComponent<Animator>() : nullptr);
+}
+
+void InGameSequence::ReadOutClash(InGameStates result) {
+  auto* readout = GetComponent<ClashReadout>();
+  auto* left = leftActorComponent.get();
+  auto* right = rightActorComponent.get();
+  if (!readout || !left || !right) return;
+  readout->Show(MeetingPoint(), left->GetCurrentAttack(), right->GetCurrentAttack(), result, Viewer());
 }
 
 Sequence InGameSequence::ParcialGameCourutine() {
@@ -192,7 +212,8 @@ Sequence InGameSequence::FinishParcialGameRoutine(bool strong, InGameStates resu
     if (right->GetCurrentAttack() == Attacks::MagicWand) left->CurrentAttackActivateGravity();
   }
   BothChangeState(InGameStates::Attack);
-  StrikeImpact(result, strong);
+  StrikeImpact(result, strong ? ImpactFrame::Weight::Strong : ImpactFrame::Weight::Normal, MeetingPoint());
+  ReadOutClash(result);
   co_await Wait(playersAttack);
   if (shake && Shake::Find() == shake) shake->StopIt();
   SetRefereeState(InGameStates::Wait);
@@ -224,7 +245,16 @@ Sequence InGameSequence::FinishZandokaOneSide(CharacterInGameController* charact
   if (!attacker) co_return;
   attacker->ChangeState(InGameStates::Attack);
   PlayStrongHit();
-  DissapearCharacter(attacker.get() == leftActorComponent.get() ? rightActorComponent.get() : leftActorComponent.get());
+  {
+    const bool leftAttacks = attacker.get() == leftActorComponent.get();
+    CharacterInGameController* beaten = leftAttacks ? rightActorComponent.get() : leftActorComponent.get();
+    const InGameStates result = leftAttacks ? InGameStates::Win : InGameStates::Lose;
+    Vec2 at = MeetingPoint();
+    if (beaten) at = {beaten->transform()->position().x, at.y};
+    StrikeImpact(result, ImpactFrame::Weight::Super, at);
+    if (auto* readout = GetComponent<ClashReadout>()) readout->ShowSuper(at, result, Viewer());
+    DissapearCharacter(beaten);
+  }
   if (auto* r = refereeComponent.get()) r->PlayDisappear(-attacker->transform()->localScale.x);
   if (auto* a = Arena()) a->Jump(3);
   TransformCamera(0, 0, 0, cameraChangesTime, false);
@@ -243,6 +273,8 @@ Sequence InGameSequence::FinishZandokaBothSides() {
   staging::VibrateIfAllowed();
   BothChangeState(InGameStates::Attack);
   PlayStrongHit();
+  StrikeImpact(InGameStates::Draw, ImpactFrame::Weight::Super, MeetingPoint());
+  if (auto* readout = GetComponent<ClashReadout>()) readout->ShowSuper(MeetingPoint(), InGameStates::Draw, Viewer());
   if (auto* a = Arena()) a->Jump(3);
   TransformCamera(0, 0, 0, cameraChangesTime, false);
   co_await Wait(playersAttack);

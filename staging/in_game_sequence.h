@@ -10,6 +10,8 @@
 #include "engine/physics/physics2d.h"
 #include "engine/sequence.h"
 #include "rules/attacks.h"
+#include "staging/clash_readout.h"
+#include "staging/impact_frame.h"
 
 class ArenaController;
 class CharacterInGameController;
@@ -85,6 +87,9 @@ class InGameSequence : public engine::Component {
   ArenaController* Arena();
   StagingMatchController* MatchController() const;
   void PlayStrongHit();
-  void StrikeImpact(InGameStates result, bool strong);
+  engine::Vec2 MeetingPoint() const;
+  ClashReadout::Viewer Viewer() const;
+  void StrikeImpact(InGameStates result, ImpactFrame::Weight weight, engine::Vec2 at);
+  void ReadOutClash(InGameStates result);
   bool started_ = false;
 };

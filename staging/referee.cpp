@@ -38,6 +38,8 @@ void Referee::OnDestroy() {
 
 void Referee::Update() {
   if (state == lastState) return;
+  // The count is over once the referee leaves his stand: the hands are called.
+  if (lastState == InGameStates::Stand) HideCountdown();
   if (auto* a = animator_.get()) a->SetInteger("State", static_cast<int>(state));
   if (backupActive)
     if (auto* b = backupAnimator_.get()) b->SetInteger("State", static_cast<int>(state));
@@ -66,15 +68,21 @@ void Referee::PlaySFX() {
 
 void Referee::Step(int step) { StartSequence(ShowStep(step)); }
 
+// One number of the countdown, the beat of the turn: every second the number lands at the same
+// place above the fighters with a pulse and a tick, and the last seconds grow in size and heat
+// (white, then yellow, then the red of the last second). A number gives way to the next one, and
+// all go the moment the referee leaves his stand (the player picked, or the time ran out).
 Sequence Referee::ShowStep(int step) {
   GameObject* model = dialogBubble.get();
   if (!model) co_return;
+  HideCountdown();
   GameObject* bubble = Instantiate(model, model->transform.parent());
   bubble->name = "Bubble" + std::to_string(step);
   bubble->transform.localRotation = 0;
   bubble->transform.localScale = {1, 1, 1};
   bubble->SetActive(true);
   Ref<GameObject> self(bubble);
+  countdown_.push_back(self);
   Ref<SpriteRenderer> sr(bubble->GetComponent<SpriteRenderer>());
   Ref<Text> text;
   if (auto* t = bubble->transform.Find("Text")) {
@@ -84,34 +92,28 @@ Sequence Referee::ShowStep(int step) {
   if (auto* s = sr.get()) s->sortingOrder += stepsBase - step;
   if (auto* t = text.get()) t->text = std::to_string(step);
 
-  float a = 0, k = 1;
+  // A small rock from side to side in turn (tilted one way, the other, upright), on the spot.
   switch (nextDialogDirection) {
     case 1:
       bubble->transform.localRotation = -rotationBase;
-      a = 1;
       nextDialogDirection = -1;
       break;
     case -1:
       bubble->transform.localRotation = rotationBase;
-      a = -1;
       nextDialogDirection = 0;
       break;
     default:
-      a = 0;
       nextDialogDirection = 1;
       break;
   }
-  if (a != 0) k = distanceYFactorStart;
-  // The bubble swings tilted; its digit stays upright (a tilted 1 reads as a 7).
+  // The digit stays upright (a tilted 1 reads as a 7).
   if (auto* t = bubble->transform.Find("Text")) t->localRotation = -bubble->transform.localRotation;
 
-  Color start = step < 2 ? colorLastBase : Color::White().WithAlpha(0);
-  Color end = step < 2 ? colorLast : colorBase;
-  Vec3 p = bubble->transform.position();
-  const float d = distance;
-  Vec2 from{p.x + a * d * distanceXFactorStart, p.y - d * k};
-  Vec2 to{p.x + a * d * distanceXFactorEnd, p.y + d * distanceYFactorStart * 0.5f};
-  bubble->transform.SetPosition({from.x, from.y, p.z});
+  // Tension: 0 until the last two seconds, 1 at the last.
+  const float tension = step >= 3 ? 0.f : step == 2 ? 0.5f : 1.f;
+  const Color start = step < 2 ? colorLastBase : step == 2 ? colorNext.WithAlpha(0) : Color::White().WithAlpha(0);
+  const Color end = step < 2 ? colorLast : step == 2 ? colorNext : colorBase;
+  const float rest = 1.f + (lastScale - 1.f) * tension;
   if (auto* s = sr.get()) s->color = start;
   const Color digit = step < 2 ? numberColorLast : numberColor;
   if (auto* t = text.get()) {
@@ -127,27 +129,32 @@ Sequence Referee::ShowStep(int step) {
   if (text)
     Tween::Colour(text.get(), Tween::Key("FadeIn{0}", textId), digit.WithAlpha(0), digit, timeToFadeIn,
                   Ease::InOutQuad, [text](Color c) { if (auto* t = text.get()) t->color = c; });
+  // The pulse: it lands large and settles, harder as the time runs out.
+  const float pop = rest * (pulseScale + 0.15f * tension);
+  bubble->transform.localScale = {pop, pop, 1};
+  Tween::Float(bubble, Tween::Key("Pop{0}", id), pop, rest, pulseTime, Ease::OutQuad, [self](float k) {
+    if (auto* o = self.get()) o->transform.localScale = {k, k, 1};
+  });
   if (step == 1) {
-    // The last second is felt: the bubble pops larger and settles, the tick sounds a second
-    // time, higher.
-    const float big = lastScale;
-    Tween::Float(bubble, Tween::Key("Pop{0}", id), big, 1.f, 0.35f, Ease::OutQuad, [self](float k) {
-      if (auto* o = self.get()) o->transform.localScale = {k, k, 1};
-    });
+    // The last second is felt: the tick sounds a second time, higher.
     if (!audio_) audio_ = Ref<AudioSource>(GetComponent<AudioSource>());
     if (auto* src = audio_.get(); src && timeStep) src->PlayOneShot(timeStep, 1.2f);
   }
-  Tween::Vector2(bubble, Tween::Key("Move{0}", id), from, to, timeToMove, Ease::InOutQuad, [self, p](Vec2 v) {
-    if (auto* o = self.get()) o->transform.SetPosition({v.x, v.y, p.z});
-  }).OnComplete([self] { if (auto* o = self.get()) Destroy(o); });
 
   co_await Wait(timeToMoveWait);
   if (!self) co_return;
   Tween::Colour(self.get(), Tween::Key("FadeOut{0}", id), end, start, timeToFadeOut, Ease::InOutQuad,
-                [sr](Color c) { if (auto* s = sr.get()) s->color = c; });
+                [sr](Color c) { if (auto* s = sr.get()) s->color = c; })
+      .OnComplete([self] { if (auto* o = self.get()) Destroy(o); });
   if (text)
     Tween::Colour(text.get(), Tween::Key("FadeIn{0}", textId), digit, digit.WithAlpha(0), timeToFadeOut,
                   Ease::InOutQuad, [text](Color c) { if (auto* t = text.get()) t->color = c; });
+}
+
+void Referee::HideCountdown() {
+  for (auto& b : countdown_)
+    if (auto* o = b.get()) Destroy(o);
+  countdown_.clear();
 }
 
 Sequence Referee::Announcement(std::string text) {

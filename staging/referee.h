@@ -1,5 +1,5 @@
 // The referee between the fighters: shows each phase and the verdict through its animations,
-// counts the player down with numbered bubbles, shouts announcements, hops and raises dust at
+// counts the player down with numbers that land on the beat, shouts announcements, hops and raises dust at
 // each clash, is blown away by a finishing super attack, and is doubled by a backup figure when
 // the referee character himself fights. It holds no rules; others write its `state`.
 #pragma once
@@ -33,20 +33,17 @@ class Referee : public engine::Component, public engine::CollisionListener {
   int stepsBase = 9;                   ///< drawing-order base of the bubbles
   int nextDialogDirection = 1;         ///< tilt of the next bubble: 1, −1 or 0
   float rotationBase = 30.f;           ///< bubble tilt, degrees
-  // The bubbles swing in the clear band above the heads and below the head-up display: a short
-  // travel, wide enough to the sides to read as a swing.
-  float distance = 0.06f;              ///< unit of a bubble's travel
-  float distanceXFactorStart = 10.f, distanceXFactorEnd = 12.f;  // clear of the HUD plates either side
-  float distanceYFactorStart = 8.f;
   float timeToFadeIn = 0.3f, timeToFadeOut = 0.3f;
-  float timeToMove = 2.f;
-  float timeToMoveWait = 1.4f;
+  float timeToMoveWait = 1.4f;         ///< how long a number shows before it fades (unless the next one comes first)
+  float pulseScale = 1.35f;            ///< a number lands this much larger and settles
+  float pulseTime = 0.22f;             ///< seconds it takes to settle
   engine::Color colorBase = engine::Color::White();
+  engine::Color colorNext = engine::Color::Hex("#ffd23f");           ///< the second before the last
   engine::Color colorLast = engine::Color::Hex("#ff5a4d");           ///< the last second's bubble
   engine::Color colorLastBase = engine::Color::Hex("#ff5a4d").WithAlpha(0);
   engine::Color numberColor = engine::Color::Hex("#2b1d2e");          ///< the digit on a white bubble
   engine::Color numberColorLast = engine::Color::White();             ///< the digit on the last one
-  float lastScale = 1.3f;              ///< the last second's bubble pops in this much larger
+  float lastScale = 1.3f;              ///< the last second's bubble stands this much larger
   float dustHitScale = 0.8f;
 
   InGameStates state = InGameStates::Stand, lastState = InGameStates::Stand;
@@ -63,6 +60,8 @@ class Referee : public engine::Component, public engine::CollisionListener {
   engine::Sequence ShowStep(int step);
   /// Starts ShowStep(step) on the referee.
   void Step(int step);
+  /// Takes the countdown's numbers off at once (the player picked).
+  void HideCountdown();
   /// Timed: the banner with the in-game text of `text` ("Trust", "Triple").
   engine::Sequence Announcement(std::string text);
   void HideAnnouncement();
@@ -85,4 +84,5 @@ class Referee : public engine::Component, public engine::CollisionListener {
   Ref<engine::AudioSource> audio_;
   Ref<engine::SpriteRenderer> body_, backupSprite_;
   std::vector<int> eventIds_;
+  std::vector<Ref<engine::GameObject>> countdown_;  ///< the countdown's numbers on show
 };

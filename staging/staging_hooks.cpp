@@ -23,6 +23,10 @@ std::string Translate(const std::string& table, const std::string& key) {
       {"InGame/TimeMasterEarned", "Time Master!"},
       {"InGame/MagicWandEarned", "Magic Wand!"},
       {"InGame/ZandokaEarned", "Zandoka!"},
+      {"InGame/Referee", "The Referee"},
+      {"InGame/ClashWin", "WIN!"},
+      {"InGame/ClashLose", "LOSE"},
+      {"InGame/ClashDraw", "DRAW"},
   };
   auto it = english.find(table + "/" + key);
   return it == english.end() ? key : it->second;

@@ -23,6 +23,9 @@ class StagingMatchController {
   virtual void PlayStrongHit() = 0;
   /// Plays a clip once through the controller's own sound source.
   virtual void PlayOneShot(std::shared_ptr<const engine::AudioClip> /*clip*/) {}
+  /// Which of the fight sequence's actors is this device's player: 0 the left one (single mode and
+  /// public online always), 1 the right one, −1 neither (a spectator of a private match).
+  virtual int PlayersActor() const { return 0; }
   /// Single mode: the player pays to lift the mask over the computer's hand; false refuses.
   virtual bool DestroyIlluminati() { return true; }
 };

@@ -43,6 +43,7 @@ Camera::Camera() { Registry().push_back(this); }
 Camera::Camera(const Camera& o)
     : Component(o),
       orthographicSize(o.orthographicSize),
+      zoom(o.zoom),
       backgroundColor(o.backgroundColor),
       clearBackground(o.clearBackground),
       depth(o.depth) {
@@ -76,14 +77,14 @@ Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
   float dx = world.x - cam.x, dy = world.y - cam.y;
   float rx = dx * std::cos(rad) - dy * std::sin(rad);
   float ry = dx * std::sin(rad) + dy * std::cos(rad);
-  float h = 2 * orthographicSize, w = h * aspect();
+  float h = 2 * VisibleHalfHeight(), w = h * aspect();
   return {rx / w + 0.5f, ry / h + 0.5f, world.z - cam.z};
 }
 
 Vec3 Camera::ViewportToWorldPoint(Vec3 v) const {
   Vec3 cam = transform()->position();
   float rad = transform()->rotation() * kDegToRad;
-  float h = 2 * orthographicSize, w = h * aspect();
+  float h = 2 * VisibleHalfHeight(), w = h * aspect();
   float rx = (v.x - 0.5f) * w, ry = (v.y - 0.5f) * h;
   float dx = rx * std::cos(rad) - ry * std::sin(rad);
   float dy = rx * std::sin(rad) + ry * std::cos(rad);
@@ -119,7 +120,7 @@ Affine2 Camera::WorldToOutput() const {
 
 float Camera::PixelsPerUnit() const {
   Rect vp = Renderer::Get().Viewport();
-  return orthographicSize > 0 ? vp.h / (2 * orthographicSize) : 0;
+  return VisibleHalfHeight() > 0 ? vp.h / (2 * VisibleHalfHeight()) : 0;
 }
 
 }  // namespace engine

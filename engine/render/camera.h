@@ -29,6 +29,7 @@ class Camera : public Component {
   ENGINE_CLONEABLE(Camera)
 
   float orthographicSize = 5;                       ///< half the visible height, world units
+  float zoom = 1;                                   ///< magnification on top of the size (a brief punch-in)
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1};    ///< fills the game frame before drawing
   bool clearBackground = true;                      ///< false: draws over what earlier cameras drew
   float depth = 0;                                  ///< cameras draw in increasing depth
@@ -49,6 +50,8 @@ class Camera : public Component {
   Vec3 ViewportToScreenPoint(Vec3 viewport) const;
   /// Output pixels (top-left origin, y down: what SDL draws in) per world point.
   Affine2 WorldToOutput() const;
+  /// Half the height shown now: the size through the zoom.
+  float VisibleHalfHeight() const { return zoom > 0 ? orthographicSize / zoom : orthographicSize; }
   /// Output pixels per world unit at the current size.
   float PixelsPerUnit() const;
 };

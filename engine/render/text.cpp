@@ -233,10 +233,16 @@ void Text::Rasterize(int px, int wrapPx, int outlinePx, int fitWidth, int fitHei
               : (alignment == TextAnchor::UpperRight || alignment == TextAnchor::MiddleRight || alignment == TextAnchor::LowerRight) ? 2
                                                                                                                                    : 1;
   std::string name = "text:" + text.substr(0, 24);
-  r->fill = Texture::FromSurface(Compose(f, lines, lineSpacing, align, w, outlinePx, h), name);
-  if (outlinePx > 0)
-    if (TTF_Font* of = OpenFont(fit.size, outlinePx))
-      r->outline = Texture::FromSurface(Compose(of, lines, lineSpacing, align, w, outlinePx, h), name + ":outline");
+  // A label best fit shrank draws its outline in proportion to the size it is drawn at (still at
+  // least two pixels), not at the width asked for its nominal size.
+  int outline = outlinePx;
+  if (outlinePx > 0 && fit.size < px)
+    outline = std::max(2, static_cast<int>(std::lround(static_cast<float>(outlinePx) * fit.size / px)));
+  r->drawnOutlinePixels = outline;
+  r->fill = Texture::FromSurface(Compose(f, lines, lineSpacing, align, w, outline, h), name);
+  if (outline > 0)
+    if (TTF_Font* of = OpenFont(fit.size, outline))
+      r->outline = Texture::FromSurface(Compose(of, lines, lineSpacing, align, w, outline, h), name + ":outline");
 }
 
 void Text::Populate(const UiPainter& p) {
@@ -264,7 +270,7 @@ void Text::Populate(const UiPainter& p) {
     return;
   }
   float w = r->fill->pixelWidth() / scale, h = r->fill->pixelHeight() / scale;
-  float pad = outlinePx / scale;
+  float pad = r->drawnOutlinePixels / scale;
   int col = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
   float x = col == 0 ? rect.x - pad : col == 1 ? rect.x + (rect.w - w) / 2 : rect.x + rect.w - w + pad;
   float y = row == 0 ? rect.y + rect.h - h + pad : row == 1 ? rect.y + (rect.h - h) / 2 : rect.y - pad;

@@ -76,6 +76,7 @@ class Text : public Graphic {
     bool bestFit = false;
     std::shared_ptr<Texture> fill, outline;
     float shownPixelSize = 0;  ///< the size best fit settled on
+    int drawnOutlinePixels = 0;  ///< the outline drawn: the asked width scaled with that size
     bool cutWord = false;      ///< a word wider than the line was cut between its letters
   };
   struct Fitted {

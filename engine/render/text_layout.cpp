@@ -67,6 +67,17 @@ std::string TrimLeft(const std::string& s) {
   return s.substr(i);
 }
 
+size_t CodePointCount(const std::string& s) {
+  size_t n = 0;
+  for (size_t i = 0; i < s.size(); ++n) NextCodePoint(s, i);
+  return n;
+}
+
+bool StartsCjk(const std::string& s) {
+  size_t i = 0;
+  return !s.empty() && IsCjk(NextCodePoint(s, i));
+}
+
 }  // namespace
 
 std::vector<std::string> Tokenize(const std::string& text) {
@@ -88,6 +99,24 @@ std::vector<std::string> Tokenize(const std::string& text) {
   return out;
 }
 
+// Japanese: a short trailing phrase of two characters or fewer ("だ。") is not left alone on a
+// paragraph's last line; the line above hands it its last pieces while they still fit.
+void KeepTheTailCompany(std::vector<std::string>& lines, size_t first, int wrap,
+                        const std::function<int(const std::string&)>& width) {
+  if (lines.size() < first + 2) return;
+  std::string& last = lines.back();
+  std::string& above = lines[lines.size() - 2];
+  if (!StartsCjk(last)) return;
+  while (CodePointCount(last) <= 2) {
+    std::vector<std::string> pieces = Tokenize(above);
+    if (pieces.size() < 2) return;
+    std::string moved = pieces.back() + last;
+    if (width(moved) > wrap) return;
+    last = moved;
+    above.resize(above.size() - pieces.back().size());
+  }
+}
+
 Lines LayOut(const std::string& text, int wrap, const std::function<int(const std::string&)>& width) {
   Lines out;
   size_t from = 0;
@@ -97,6 +126,7 @@ Lines LayOut(const std::string& text, int wrap, const std::function<int(const st
     if (wrap <= 0) {
       out.lines.push_back(para);
     } else {
+      const size_t first = out.lines.size();  // this paragraph's first line
       std::string line;
       for (const std::string& tok : Tokenize(para)) {
         std::string candidate = line + tok;
@@ -123,6 +153,7 @@ Lines LayOut(const std::string& text, int wrap, const std::function<int(const st
         }
       }
       out.lines.push_back(TrimRight(line));
+      KeepTheTailCompany(out.lines, first, wrap, width);
     }
     if (nl == std::string::npos) break;
     from = nl + 1;

@@ -38,6 +38,7 @@ void EnsureKeptObjects() { shell::EnsureKeptObjects(); }
 void MenuBackdrop() {
   staging::StageOptions stage;
   stage.leftFighter = stage.rightFighter = "";
+  stage.backdrop = true;
   auto handles = staging::BuildStage(stage);
   if (handles.referee) handles.referee->gameObject()->SetActive(false);
 }

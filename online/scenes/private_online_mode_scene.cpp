@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/camera.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/button.h"
@@ -26,6 +27,7 @@
 #include "online/players_deathmatch_displayers.h"
 #include "online/private_online_controller.h"
 #include "online/scenes/online_scene_parts.h"
+#include "staging/in_game_sequence.h"
 #include "online/status_line_placement.h"
 #include "shell/scene_loader_manager.h"
 #include "shell/ui_kit.h"
@@ -173,7 +175,11 @@ void BuildPrivateOnlineModeScene() {
   staging::StageOptions stage;
   stage.leftFighter = stage.rightFighter = "boylee";
   stage.sequenceHost = controllerGo;
+  // The room opens on its lobby, on the arena's wider view; a match closes in through the
+  // camera's zoom (FrameTheFight), so the fight's zoom steps are those of the wider view.
+  stage.backdrop = true;
   auto handles = staging::BuildStage(stage);
+  if (handles.sequence) handles.sequence->cameraSizeDelta = staging::kCameraSizeDelta * staging::kBackdropCameraSize / staging::kCameraSize;
   if (handles.camera) handles.camera->gameObject()->transform.SetParent(nullptr);
   // The arena, and the floors the fighters and the champion stand on, stay in view behind the
   // lobby, the bracket and the champion.

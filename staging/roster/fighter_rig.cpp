@@ -1,5 +1,7 @@
 #include "staging/roster/fighter_rig.h"
 
+#include "staging/staging_hooks.h"
+
 #include <algorithm>
 #include <fstream>
 #include <map>
@@ -107,7 +109,11 @@ std::vector<std::string> CharacterIds() {
 
 std::string DisplayName(const std::string& identifier) {
   const json* c = Character(identifier);
-  return c ? c->value("name", std::string()) : std::string();
+  if (!c) return std::string();
+  // A title rather than a name is said in the player's language.
+  std::string entry = c->value("nameEntry", std::string());
+  if (!entry.empty()) return staging::Translate("InGame", entry);
+  return c->value("name", std::string());
 }
 
 engine::Color SignatureColor(const std::string& identifier) {
@@ -180,17 +186,20 @@ engine::GameObject* BuildFighter(const std::string& identifier, engine::Transfor
     attack->transform.localPosition = {hp[0].get<float>() + 0.25f, hp[1].get<float>() + 0.2f, 0};
     auto* asr = attack->AddComponent<engine::SpriteRenderer>();
     asr->sprite = FightPicture(assets::kRock, {0.7f, 0.7f});
+    asr->size = {0.7f, 0.7f};
     asr->sortingOrder = 20;
-    // The computer's next hand, above the head and whatever it wears.
+    // The computer's next hand, large, above the head and whatever it wears and out in front,
+    // towards the middle of the ring where the player's eyes are.
     float crown = HeadTop(identifier);
     auto* pre = engine::GameObject::Create("PreAttack", &root->transform);
-    pre->transform.localPosition = {0.05f, crown + 0.45f, 0};
+    pre->transform.localPosition = {0.55f, crown + 0.62f, 0};
     auto* psr = pre->AddComponent<engine::SpriteRenderer>();
-    psr->sprite = FightPicture(assets::kRock, {0.8f, 0.8f});
+    psr->sprite = FightPicture(assets::kRock, {1.1f, 1.1f});
+    psr->size = {1.1f, 1.1f};  // whichever hand picture it shows
     psr->sortingOrder = 20;
     // The bar that fills while the computer is about to switch hands, under the preview.
     auto* bar = engine::GameObject::Create("ChangeAttackFillBar", &root->transform);
-    bar->transform.localPosition = {0.05f, crown + 0.02f, 0};
+    bar->transform.localPosition = {0.55f, crown + 0.02f, 0};
     bar->transform.localScale = {0.004f, 0.004f, 1};
     auto* canvas = bar->AddComponent<engine::Canvas>();
     canvas->renderMode = engine::RenderMode::WorldSpace;

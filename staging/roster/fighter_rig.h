@@ -45,9 +45,10 @@ float FigureHeight(const std::string& identifier);
 float HeadTop(const std::string& identifier);
 
 /// The stage is laid out at 100 design pixels per world unit, but the fight camera shows about
-/// 160 reference pixels per unit at rest, and more during its zooms on strong hits: what the fight
-/// shows up close is rasterized this much finer than its layout (same world size).
-inline constexpr float kFightRasterBoost = 1.6f;
+/// 225 reference pixels per unit at rest (1080 over a view 4.8 high), and more during its zooms on
+/// strong hits: what the fight shows up close is rasterized this much finer than its layout (same
+/// world size).
+inline constexpr float kFightRasterBoost = 2.25f;
 inline constexpr float kFightPixelsPerUnit = 100 * kFightRasterBoost;
 /// A picture `worldSize` world units big (a 0 side keeps the picture's aspect), rasterized at
 /// kFightPixelsPerUnit.

@@ -38,11 +38,15 @@ TEST(TextLayout, LinesBreakAtSpacesAndByTheJapaneseRules) {
       {"あいうえお。か", 50, "あいうえ|お。か"},
       {"あいうえ「か」", 50, "あいうえ|「か」"},
       // A katakana word stays whole: "コイン" is never split.
-      {"あなたのコインです", 40, "あなたの|コインで|す"},
+      {"あなたのコインです", 40, "あなたの|コイン|です"},
       {"はスーパーパワー", 70, "は|スーパーパワー"},
       {"ゲームオーバー", 200, "ゲームオーバー"},
-      // Latin inside Japanese keeps together; digits too.
-      {"レベル10です", 50, "レベル10|です"},
+      // Latin inside Japanese keeps together; digits too (and with a short tail after them).
+      {"レベル10です", 50, "レベル|10です"},
+      // A trailing phrase of two characters or fewer never stands alone on the last line.
+      {"あいうえおかだ。", 60, "あいうえお|かだ。"},
+      {"きみのかちだ。", 50, "きみのか|ちだ。"},
+      {"あいうえおかきくけ", 40, "あいうえ|おか|きくけ"},
   };
   for (const auto& c : cases) {
     auto laid = text_layout::LayOut(c.text, c.width, CodePoints);
@@ -157,6 +161,43 @@ TEST_F(RenderTest, TextLooksTheSameAfterManyOtherSizesAndOutlines) {
   t->text = "Janken ジャンケン 123";  // made again, through the faces resized meanwhile
   Draw();
   EXPECT_EQ(screen(), first);
+}
+
+}  // namespace
+}  // namespace rt
+
+namespace rt {
+namespace {
+
+// A label best fit shrinks keeps its outline in proportion: drawn at half its size, it looks
+// like a label made at that size, not like a small text buried in its nominal outline.
+TEST_F(RenderTest, AShrunkLabelsOutlineFollowsTheSizeItIsDrawnAt) {
+  Canvas* canvas = MakeCanvas();
+  auto ink = [&](float fontSize, float outline, Vec2 box) {
+    auto* t = MakeElement<Text>("Label", canvas->transform(), {0, 0}, box);
+    t->text = "WIN";
+    t->fontSize = fontSize;
+    t->bestFit = true;
+    t->minSize = 10;
+    t->wrap = false;
+    t->color = Color::White();
+    t->outlineWidth = outline;
+    t->outlineColor = Color::White();
+    Draw();
+    Rect r = Ink();
+    t->gameObject()->SetActive(false);
+    return r;
+  };
+  // 1 canvas unit = 1/3 px: 120 units of type (40 px) with an outline of 24 units (8 px), in a
+  // box that shrinks it, and at rest in a big one.
+  const Vec2 small{260, 70}, big{1200, 400};
+  Rect bare = ink(120, 0, small), outlined = ink(120, 24, small), rest = ink(120, 0, big);
+  ASSERT_GT(rest.h, 10);
+  const float shrink = bare.h / rest.h;
+  ASSERT_LT(shrink, 0.8f) << "the box did not shrink the label";
+  const float grown = outlined.h - bare.h;  // the outline above and below
+  EXPECT_LE(grown, 2 * 8 * shrink + 3) << "outline of " << grown / 2 << " px on a label shrunk to " << shrink;
+  EXPECT_GE(grown, 2 * 2) << "an outline stays at least 2 px";
 }
 
 }  // namespace

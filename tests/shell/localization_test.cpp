@@ -7,10 +7,12 @@
 #include "online/protocol/online_constants.h"
 #include "rules/characters.h"
 #include "shell/font_manager.h"
+#include "shell/kept_objects.h"
 #include "shell/local_game_service.h"
 #include "shell/localization.h"
 #include "shell/localization_helper.h"
 #include "shell_fixture.h"
+#include "staging/roster/fighter_rig.h"
 
 namespace {
 
@@ -210,6 +212,28 @@ TEST_F(ShellTest, TheJapaneseLocaleGetsTheJapaneseFont) {
   EXPECT_EQ(FontManager::GetCPFontPlain(), fonts->CPJapaseneFontPlain);
   LocalizationSettings::SetSelectedLocale("es-CL");
   EXPECT_EQ(FontManager::GetCPFontPlain(), fonts->CPMainFontPlain);
+}
+
+}  // namespace
+
+namespace {
+
+// Texts the staging picks at run time by key (the clash's stamp, the referee's title) exist in
+// every language, and a title in the rig is said in the player's language while names stay.
+TEST_F(ShellTest, TheClashStampAndTheRefereesTitleAreSaidInThePlayersLanguage) {
+  for (const char* key : {"ClashWin", "ClashLose", "ClashDraw", "Referee"})
+    for (const char* locale : kLocales)
+      EXPECT_TRUE(LocalizationSettings::GetEntry("InGame", key, locale).has_value()) << locale << ": " << key;
+  shell::EnsureKeptObjects();
+  struct Case {
+    const char* locale;
+    const char* referee;
+  };
+  for (Case c : {Case{"ja", "レフェリー"}, Case{"es", "El Árbitro"}, Case{"en", "The Referee"}}) {
+    LocalizationSettings::SetSelectedLocale(c.locale);
+    EXPECT_EQ(roster::DisplayName(Characters::REFEREE), c.referee) << c.locale;
+    EXPECT_EQ(roster::DisplayName(Characters::BOYLEE), "Lee") << c.locale;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/render/camera.h"
 #include "fixture.h"
 #include "shell/menu_controller.h"
+#include "staging/arena_builder.h"
 #include "staging/shake.h"
 
 namespace sm {
@@ -36,10 +37,10 @@ TEST_F(ScreenShake, LeavingAFightKeepsTheFightCameraOutOfTheNextScene) {
   Vec3 menuCamera = Camera::main()->transform()->localPosition;
   EXPECT_EQ(menuCamera, (Vec3{0, 0, -10})) << "the fight camera stood at y " << fightCamera.y;
   EXPECT_FALSE(Shake::_this->isShaking);
-  // And back into a fight: its camera rests where the stage put it.
+  // And back to the arena behind the selection: its camera rests where the stage put it.
   FindObjectOfType<SceneLoaderManager>()->SingleModeSelection();
   ASSERT_TRUE(RunUntil([] { return SceneManager::ActiveSceneName() == "SingleModeSelection" && Settled(); }, 30));
-  EXPECT_EQ(Camera::main()->transform()->localPosition, fightCamera);
+  EXPECT_EQ(Camera::main()->transform()->localPosition, (Vec3{0, staging::kBackdropCameraY, -10}));
 }
 
 }  // namespace

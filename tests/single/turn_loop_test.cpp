@@ -39,6 +39,43 @@ TEST_F(TurnLoop, ACountdownThatRunsOutPicksARandomOrdinaryHand) {
   EXPECT_NE(picked, Attacks::Zandoka);
 }
 
+// The countdown's beat keeps the count's order and lengths: one number a second, from the
+// level's steps down to 1, one at a time; the number on show goes the frame the player picks.
+TEST_F(TurnLoop, TheCountdownBeatsOnceASecondAndGoesTheMomentThePlayerPicks) {
+  StartClimb({.floor = 1});
+  WaitForPicks();
+  std::vector<std::pair<int, double>> landed;  // each number and when it came
+  int most = 0;
+  auto numbers = [] {
+    std::vector<std::string> names;
+    for (auto& o : World::Get().objects())
+      if (!o->IsDestroyed() && o->activeInHierarchy() && o->name.rfind("Bubble", 0) == 0) names.push_back(o->name);
+    return names;
+  };
+  const double t0 = Time::time;
+  while (Time::time - t0 < smc->steps - 1.5) {
+    Frames(1);
+    auto on = numbers();
+    most = std::max(most, static_cast<int>(on.size()));
+    for (auto& n : on) {
+      int k = std::stoi(n.substr(6));
+      if (landed.empty() || landed.back().first != k) landed.emplace_back(k, Time::time);
+    }
+  }
+  ASSERT_GE(landed.size(), 3u);
+  EXPECT_EQ(most, 1) << "one number at a time";
+  for (size_t i = 1; i < landed.size(); ++i) {
+    EXPECT_EQ(landed[i].first, landed[i - 1].first - 1);
+    // The first number may have come before the watch began.
+    if (i > 1) EXPECT_NEAR(landed[i].second - landed[i - 1].second, 1.0, kDt / 2) << "at " << landed[i].first;
+  }
+  EXPECT_EQ(landed.front().first, smc->steps);
+  ASSERT_FALSE(numbers().empty());
+  smc->SelectOption(Beating(smc->cpuAttack));
+  Frames(1);
+  EXPECT_TRUE(numbers().empty()) << "a number stayed after the pick";
+}
+
 TEST_F(TurnLoop, OnADestinyLevelARunOutCountdownAlwaysLoses) {
   // Floor 10's first visit is a Destiny lesson whose panel hides itself and starts the count:
   // a lesson is won by any pick, but not by a count that ran out.

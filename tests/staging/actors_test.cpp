@@ -30,7 +30,10 @@ GameObject* FindCopy() {
   return nullptr;
 }
 
-TEST_F(StagingTest, CountdownBubblesTiltInTurnAndTheLastIsDrawnOnTop) {
+// The countdown is a beat: every number lands at the same place with a pulse, rocks a little in
+// turn, grows and heats up towards the last second, gives way to the next, and all go the moment
+// the referee leaves his stand.
+TEST_F(StagingTest, CountdownNumbersLandOnTheSpotGrowTowardsTheLastAndGoWhenTheHandsAreCalled) {
   Build();
   Referee* r = h.referee;
   struct Seen {
@@ -39,45 +42,60 @@ TEST_F(StagingTest, CountdownBubblesTiltInTurnAndTheLastIsDrawnOnTop) {
     int order = 0;
     std::string text;
     Ref<Text> digit;
+    float landedScale = 0;
   };
+  auto live = [] { return Alive([](GameObject* o) { return o->name.rfind("Bubble", 0) == 0; }); };
+  const Vec3 spot = r->dialogBubble->transform.position();
   std::map<int, Seen> seen;
+  std::map<int, float> restScale;
   for (int s = 3; s >= 1; --s) {
     r->Step(s);
+    Frames(1);
     for (auto& o : World::Get().objects())
       if (!o->IsDestroyed() && o->name == "Bubble" + std::to_string(s))
         seen[s] = {Ref<GameObject>(o.get()), o->transform.localRotation,
                    o->GetComponentInChildren<Text>(true)->transform()->rotation(),
                    o->GetComponent<SpriteRenderer>()->sortingOrder, o->GetComponentInChildren<Text>(true)->text,
-                   Ref<Text>(o->GetComponentInChildren<Text>(true))};
-    if (s > 1) RunSeconds(1.f);
+                   Ref<Text>(o->GetComponentInChildren<Text>(true)), o->transform.localScale.x};
+    EXPECT_EQ(live(), 1) << "one number at a time, at " << s;
+    RunSeconds(s > 1 ? 0.99f : 0.5f);
+    ASSERT_TRUE(seen[s].bubble) << s;
+    // Settled where it landed, on the spot, after its pulse.
+    EXPECT_NEAR(seen[s].bubble->transform.position().x, spot.x, 1e-4) << s;
+    EXPECT_NEAR(seen[s].bubble->transform.position().y, spot.y, 1e-4) << s;
+    restScale[s] = seen[s].bubble->transform.localScale.x;
+    EXPECT_GT(seen[s].landedScale, restScale[s] * 1.2f) << "the pulse at " << s;
     // Faded in, the digit is dark on a white bubble, white on the red of the last second.
-    if (s == 2) {
-      ASSERT_TRUE(seen[2].digit);
-      EXPECT_EQ(seen[2].digit->color, r->numberColor);
-      EXPECT_EQ(seen[2].bubble->GetComponent<SpriteRenderer>()->color, r->colorBase);
+    if (s == 3) {
+      EXPECT_EQ(seen[3].digit->color, r->numberColor);
+      EXPECT_EQ(seen[3].bubble->GetComponent<SpriteRenderer>()->color, r->colorBase);
     }
   }
   ASSERT_EQ(seen.size(), 3u);
-  EXPECT_EQ(seen[3].rotation, -30.f);
-  EXPECT_EQ(seen[2].rotation, 30.f);
+  EXPECT_EQ(seen[3].rotation, -r->rotationBase);
+  EXPECT_EQ(seen[2].rotation, r->rotationBase);
   EXPECT_EQ(seen[1].rotation, 0.f);
-  // The bubbles swing tilted, their digits stay upright.
   for (auto& [step, bubble] : seen) EXPECT_NEAR(bubble.digitRotation, 0.f, 1e-3) << step;
   EXPECT_GT(seen[1].order, seen[2].order);
-  EXPECT_GT(seen[2].order, seen[3].order);
   EXPECT_EQ(seen[3].text, "3");
   EXPECT_EQ(seen[1].text, "1");
-  // The last bubble fades into the last-bubble colour; an upright one rises straight.
-  RunSeconds(0.5f);
-  ASSERT_TRUE(seen[1].bubble);
+  // Rising tension: bigger and hotter towards the last second.
+  EXPECT_LT(restScale[3], restScale[2]);
+  EXPECT_LT(restScale[2], restScale[1]);
   EXPECT_EQ(seen[1].bubble->GetComponent<SpriteRenderer>()->color, r->colorLast);
   EXPECT_EQ(seen[1].digit->color, r->numberColorLast);
-  EXPECT_NEAR(seen[1].bubble->transform.position().x, r->dialogBubble->transform.position().x, 1e-4);
-  // Each bubble lives 2 s; the tilt cycle carries over to the next countdown.
-  RunSeconds(1.6f);
-  EXPECT_EQ(Alive([](GameObject* o) { return o->name.rfind("Bubble", 0) == 0; }), 0);
+  // The hands are called: the number goes at once.
+  r->ChangeState(InGameStates::Charge);
+  Frames(1);
+  EXPECT_EQ(live(), 0);
+  EXPECT_FALSE(seen[1].bubble);
+  // Left alone, a number fades after its time; the rocking carries over to the next countdown.
+  r->ChangeState(InGameStates::Stand);
+  Frames(1);
   EXPECT_EQ(r->nextDialogDirection, 1);
   r->Step(5);
+  RunSeconds(r->timeToMoveWait + r->timeToFadeOut + 0.1f);
+  EXPECT_EQ(live(), 0);
   r->Step(4);
   EXPECT_EQ(r->nextDialogDirection, 0);
 }
@@ -324,7 +342,7 @@ TEST_F(StagingTest, CrowdShuffleAndJump) {
         if (auto* sr = b->GetComponent<SpriteRenderer>()) highest = std::max(highest, sr->bounds().y + sr->bounds().h);
   }
   const float viewTop = h.camera->transform()->position().y + h.camera->orthographicSize;
-  EXPECT_LT(highest, viewTop - 1.2f);
+  EXPECT_LT(highest, viewTop - 0.18f * 2 * h.camera->orthographicSize);
   ArenaController empty;
   empty.ShuffleCrowd();  // nothing to do, nothing breaks
 }

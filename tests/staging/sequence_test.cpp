@@ -64,7 +64,7 @@ TEST_F(StagingTest, TheImpactFrameHoldsThePosesInsideTheClashAndLetsGoWhateverEn
   ASSERT_NE(sparks, engine::Color::White());
 
   // Cut short while the poses are held: the scene's controller stops everything at once.
-  impact->Strike({0, 1}, engine::Color::White(), true, {animators[0], animators[1]});
+  impact->Strike({0, 1}, engine::Color::White(), ImpactFrame::Weight::Strong, {animators[0], animators[1]});
   RunSeconds(impact->contactTime + 0.03f);
   ASSERT_EQ(animators[0]->speed, 0.f);
   impact->StopAllSequences();
@@ -88,9 +88,9 @@ TEST_F(StagingTest, ThreeTurnLevelStepsTheCameraAndComesBackIn675Seconds) {
   });
   EXPECT_NEAR(t, 6.75, 1e-4);
   ASSERT_EQ(steps.size(), 3u);
-  EXPECT_NEAR(steps[0].first, S - 0.8f, 1e-4);
+  EXPECT_NEAR(steps[0].first, S - h.sequence->cameraSizeDelta, 1e-4);
   EXPECT_NEAR(steps[0].second, -10.f, 1e-4);
-  EXPECT_NEAR(steps[1].first, S - 1.6f, 1e-4);
+  EXPECT_NEAR(steps[1].first, S - 2 * h.sequence->cameraSizeDelta, 1e-4);
   EXPECT_NEAR(steps[1].second, 10.f, 1e-4);
   EXPECT_NEAR(steps[2].first, S, 1e-4);
   EXPECT_NEAR(steps[2].second, 0.f, 1e-4);
@@ -188,7 +188,7 @@ TEST_F(StagingTest, OneSidedSuperAttackBlowsAwayTheOpponentAndTheReferee) {
   EXPECT_NEAR(tb, 2.0, 1e-4);
   EXPECT_EQ(during, 25);
   EXPECT_EQ(h.left->body()->sortingOrder, order);
-  EXPECT_NEAR(minSize, S - 0.8f, 1e-3);
+  EXPECT_NEAR(minSize, S - h.sequence->cameraSizeDelta, 1e-3);
   EXPECT_TRUE(h.left->superZandokaActive);
   EXPECT_EQ(h.left->GetState(), InGameStates::Charge);
   prep->Finish();
@@ -261,7 +261,7 @@ TEST_F(StagingTest, CameraStepEdgeCases) {
     float size, angle;
     int lines;
   };
-  for (Case c : {Case{0, S, 0, 0}, Case{3, S, 0, 1}, Case{6, S, 0, 1}, Case{4, S - 3.2f, -10, 1}}) {
+  for (Case c : {Case{0, S, 0, 0}, Case{3, S, 0, 1}, Case{6, S, 0, 1}, Case{4, S - 4 * h.sequence->cameraSizeDelta, -10, 1}}) {
     SCOPED_TRACE(c.step);
     int lines = 0;
     Run(director, h.sequence->FinishParcialGameRoutine(false, InGameStates::Win, c.step),

@@ -58,7 +58,8 @@ CHARACTERS = [
     sheet(OLD, id="oldwoman", name="Grandma Fumi", skin="#eec0a0", hair="#c8c8d8", hair_style="bun",
           glasses="#8a6a3a", round_glasses=True, top="#8e5bb5", top_style="shawl", shawl="#ff9eb5",
           bottom="#8e5bb5", bottom_style="longskirt", shoe="#4a3a5a", lean=5, bg="#cdb4db"),
-    sheet(ADULT, id="referee", name="The Referee", skin="#b8784a", hair="#1e1a26", hair_style="neat",
+    # A title, not a name: it is said in the player's language (string table InGame, "Referee").
+    sheet(ADULT, id="referee", name="The Referee", name_entry="Referee", skin="#b8784a", hair="#1e1a26", hair_style="neat",
           top="#fbfbff", top2="#1e1a26", top_style="referee", bottom="#1e1a26", bottom_style="pants",
           shoe="#1e1a26", bowtie="#1e1a26", whistle="#c9d3dc", ws=62, wh=56, bg="#adb5bd"),
 ]
@@ -716,9 +717,13 @@ def rig_entry(c, drawings, folder):
     # What stands above the head (the computer's next hand, its bar) clears hair and hats too.
     by_path = {e["path"]: e for e in parts}
     crown = by_path["Torso"]["position"][1] + by_path["Torso/Head"]["position"][1] - drawings["head"].top() / PPU
-    return {"name": c["name"], "body": root, "parts": parts, "height": round(height, 3),
+    entry = {"name": c["name"]}
+    if c.get("name_entry"):
+        entry["nameEntry"] = c["name_entry"]
+    entry.update({"body": root, "parts": parts, "height": round(height, 3),
             "handPosition": [(g["ArmFront"][0] + c["La"] + 25) / PPU, (-g["ArmFront"][1] + c["Lg"]) / PPU],
-            "headTop": round(max(height, crown), 3)}
+            "headTop": round(max(height, crown), 3)})
+    return entry
 
 
 def avatar(c, drawings):

@@ -189,14 +189,18 @@ def wall():
     kinds = ["rock", "paper", "scissors"]
     for i in range(6):
         x = 140 + i * 300
-        col = ["#e63946", "#3a86ff", "#ffbe0b", "#2fbf71", "#9b5de5", "#ff006e"][i]
+        # Muted cloth and a small, faint hand sign: decoration that never competes with the
+        # hands the fighters really play.
+        col = mix(["#e63946", "#3a86ff", "#ffbe0b", "#2fbf71", "#9b5de5", "#ff006e"][i], "#463a73", 0.55)
         p = poly([(x - 70, 90), (x + 70, 90), (x + 70, 290), (x, 250), (x - 70, 290)])
         s.path(p, fill=shade(col, 0.2), stroke=None)
         s.path(p.inset(0.88, -3, -6), fill=col, stroke=None)
         s.path(p, fill=None, stroke=OUT, sw=7)
-        s.rect(x - 80, 82, 160, 14, "#ffd23f", OUT, 5, r=6)
-        s.circle(x, 168, 48, "#fbfbff", OUT, 6)
-        hand_drawing(s, kinds[i % 3], x, 174, 0.5)
+        s.rect(x - 80, 82, 160, 14, mix("#ffd23f", "#463a73", 0.45), OUT, 5, r=6)
+        s.circle(x, 160, 30, shade(col, 0.25), None)
+        hand = Svg(0, 0, 1920, 420)
+        hand_drawing(hand, kinds[i % 3], x, 164, 0.3)
+        s.body.append('<g opacity="0.5">%s</g>' % "".join(hand.body))
     # Ring ropes.
     for y, col in ((330, "#e63946"), (370, "#fbfbff"), (405, "#3a86ff")):
         s.rect(0, y - 6, 1920, 12, col, OUT, 4)
@@ -711,11 +715,27 @@ def particle(kind):
         s = Svg(0, 0, 64, 64)
         s.path(star(32, 32, 30, 13), fill="#ffd23f", stroke=OUT, sw=4)
         return s
+    if kind == "crack":
+        # Laid over a beaten hand's coin (the icons' 256 px circle): a jagged split from the rim
+        # through the middle with two branches, dark with a light edge so it reads on every colour.
+        s = Svg(0, 0, 256, 256)
+        main = [(150, 8), (132, 62), (158, 96), (118, 134), (140, 170), (104, 212), (116, 250)]
+        branches = [[(158, 96), (206, 86), (246, 110)], [(118, 134), (70, 120), (22, 146)],
+                    [(140, 170), (186, 196), (212, 236)]]
+        for pts, w in [(main, 13)] + [(b, 9) for b in branches]:
+            s.line([(x + 3, y + 3) for x, y in pts], "#ffffff", w + 2, opacity=0.7)
+            s.line(pts, OUT, w)
+        return s
+    if kind == "shard":
+        # A chip of a broken coin.
+        s = Svg(0, 0, 64, 64)
+        s.path(poly([(10, 20), (40, 6), (56, 30), (34, 58), (14, 46)]), fill="#fbfbff", stroke=OUT, sw=5)
+        return s
     raise ValueError(kind)
 
 
 PARTICLES = ["dust", "hit_dust", "speed_line", "charge", "accumulation", "confetti0", "confetti1", "confetti2",
-             "confetti3", "note0", "note1", "star"]
+             "confetti3", "note0", "note1", "star", "crack", "shard"]
 
 
 def write_all(write):
