@@ -18,6 +18,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE void janken_canvas_resized(int width, int height
   engine::Renderer::Get().Resize(width, height);
 }
 
+/// The page was hidden (another tab, the tab or the browser closed): one frame now, with no time
+/// passing, tells the scene while the page still runs, so that what it keeps on hiding (a climb's
+/// coins) is written and copied to IndexedDB before the page may be gone.
+extern "C" EMSCRIPTEN_KEEPALIVE void janken_page_hidden() {
+  SDL_Event hidden{};
+  hidden.type = SDL_WINDOWEVENT;
+  hidden.window.event = SDL_WINDOWEVENT_HIDDEN;
+  SDL_PushEvent(&hidden);
+  engine::App::Frame(0.f);
+}
+
 /// A hidden tab's timer: the network events and the answers of the page, as between two frames.
 extern "C" EMSCRIPTEN_KEEPALIVE void janken_hidden_tick() { engine::RunBetweenFramesHooks(); }
 #endif  // __EMSCRIPTEN__

@@ -220,9 +220,12 @@ void SingleModeController::Pause() {
 // button does, and a second press leaves through the menu's Back.
 void SingleModeController::BackWhileRunning() { Pause(); }
 
-// A player who leaves the game (another tab, another app) comes back to the pause menu.
+// A player who leaves the game (another tab, another app) comes back to the pause menu. A
+// hidden game may never come back (a closed tab, an app the system ends), so what the climb has
+// earned so far is booked now; its end books only what it earns after this.
 void SingleModeController::WindowHidden() {
   if (engine::Time::timeScale == 1) Pause();
+  if (auto* session = singleModeSession.get()) session->BookClimb();
 }
 
 void SingleModeController::BackWhileTimeHeld() {

@@ -182,8 +182,9 @@ void BuildSingleModeScene() {
   }
   singleController->levelDisplayer = level;
 
-  // Coins and score, top right, on one plate.
-  widgets::MakeHudPlate(hud, "CoinsAndScorePlate", {1, 1}, {-180, -62}, {380, 295});
+  // Coins and score, top right, on one plate: nearly opaque, as the white score digits stand on it
+  // over whatever the arena shows there (a banner's white disc in a 1280 px wide window).
+  widgets::MakeHudPlate(hud, "CoinsAndScorePlate", {1, 1}, {-180, -62}, {380, 295})->color = ui::kInk.WithAlpha(0.9f);
   auto* coinsRect = ui::Rect(hud, "Coins", {1, 1}, {-200, -80}, {300, 100});
   auto* coins = coinsRect->gameObject()->AddComponent<CoinsDisplayer>();
   ui::Image(&coinsRect->gameObject()->transform, "Icon", "assets/art/hud/coin.svg", {0, 0.5f}, {50, 0}, {88, 88})

@@ -114,7 +114,11 @@ std::optional<TextContrast> MeasureTextContrast(Text* text) {
   float letterL = Median(letters);
   // Outlines are drawn at least two pixels wide (see Text).
   bool outlined = text->outlineWidth > 0 && ring.size() >= letters.size() / 4;
-  out.ratio = Ratio(letterL, outlined ? Median(ring) : Median(under));
+  // Letters read against their outline or against the ground, whichever stands apart from them
+  // more: an outline the ground's own colour (a dark outline on a dark plate) leaves only its
+  // blended edge as the ring, which says nothing about how the letters read.
+  out.ratio = Ratio(letterL, Median(under));
+  if (outlined) out.ratio = std::max(out.ratio, Ratio(letterL, Median(ring)));
   // Large text: 24 px and up (our faces are bold) as shown in the 1080-line reference frame.
   out.required = text->fontSize >= 24 ? 3.f : 4.5f;
   return out;

@@ -157,6 +157,39 @@ TEST_F(ClimbEnd, AClimbLeftBeforeItsResultsKeepsItsCoinsAndScoreRecord) {
   }
 }
 
+TEST_F(ClimbEnd, AHiddenWindowBooksTheClimbSoFarAndItsEndOnlyTheRest) {
+  // A hidden game may be closed for good (a closed browser tab never ends the scene).
+  StartClimb({.floor = 1, .coins = 10, .lives = 1});
+  auto winLevel = [this] {
+    const int floor = session->GetLevel();
+    ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks() && smc->refereeFirstShoutReady; }, 15));
+    smc->SelectOption(Beating(smc->cpuAttack));
+    ASSERT_TRUE(RunUntil([&] { return session->GetLevel() != floor; }, 15));
+  };
+  winLevel();
+  ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks() && smc->refereeFirstShoutReady; }, 15));
+  const int earlyCoins = session->GetCoins();
+  ASSERT_GT(earlyCoins, 10);
+  SDL_Event hidden{};
+  hidden.type = SDL_WINDOWEVENT;
+  hidden.window.event = SDL_WINDOWEVENT_HIDDEN;
+  SDL_PushEvent(&hidden);
+  Frames(1);
+  ASSERT_EQ(Time::timeScale, 0);
+  EXPECT_EQ(GameController::Load().coins, earlyCoins) << "booked while hidden";
+  EXPECT_EQ(GameController::Load().scoreRecord, session->GetScore());
+  // The player comes back: the climb goes on, earns more and ends; the saved coins are the
+  // climb's total once, not the hidden booking and the whole climb again.
+  ASSERT_EQ(Automation::Tap("Resume"), "");
+  winLevel();
+  ASSERT_GT(session->GetCoins(), earlyCoins);
+  LoseLevel();
+  ASSERT_TRUE(RunUntil([] { return SceneManager::ActiveSceneName() == "SingleModeResults"; }, 30));
+  EXPECT_EQ(GameController::Load().coins, session->GetCoins());
+  EXPECT_EQ(GameController::Load().coins, 10 + session->GetSessionCoins());
+  EXPECT_EQ(GameController::Load().scoreRecord, session->GetScore());
+}
+
 TEST_F(ClimbEnd, HomeEndsTheClimbForGood) {
   StartClimb({.floor = 1, .lives = 1, .goingUp = true});
   LoseLevel();

@@ -1,7 +1,10 @@
 // The HUD widgets and the attack panel on their own, and the time master in a real level.
+#include <cmath>
+
 #include "engine/render/canvas.h"
 #include "engine/render/image.h"
 #include "engine/render/rect_transform.h"
+#include "engine/render/renderer.h"
 #include "engine/render/text.h"
 #include "fixture.h"
 #include "single/combo_displayer.h"
@@ -105,6 +108,43 @@ TEST_F(Widgets, TheScoreCountsToItsNewValueEitherWay) {
 }
 
 class TimeMaster : public SingleSceneTest {};
+
+TEST_F(Widgets, TheScoreDigitsStandOnTheirPlateOverTheArenaArt) {
+  // White digits need a dark ground: whatever the arena's art has behind the top right plate (a
+  // banner's white disc at 1280 px wide), the plate under the digits stays dark enough to read.
+  struct Size {
+    int width, height;
+  };
+  for (Size size : {Size{1280, 633}, Size{1280, 720}}) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    Renderer::Get().Resize(size.width, size.height);
+    StartClimb({.floor = 1});
+    ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks() && smc->refereeFirstShoutReady; }, 15));
+    Text* digits = smc->scoreDisplayer->scoreText.get();
+    Vec2 corners[4];
+    ASSERT_TRUE(digits->gameObject()->GetComponent<RectTransform>()->GetScreenCorners(corners));
+    // The ground alone: the digits hidden for one frame.
+    digits->gameObject()->SetActive(false);
+    Frames(1);
+    auto shots = std::filesystem::path(JANKEN_BINARY_DIR) / "shots";
+    std::filesystem::create_directories(shots);
+    App::Screenshot((shots / ("single_score_plate_" + std::to_string(size.height) + ".png")).string());
+    // Relative luminance of an sRGB colour.
+    auto luminance = [](Color c) {
+      auto linear = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+      return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+    };
+    float brightest = 0;
+    for (int y = static_cast<int>(size.height - corners[2].y); y < size.height - corners[0].y; ++y)
+      for (int x = static_cast<int>(corners[0].x); x < corners[2].x; ++x)
+        brightest = std::max(brightest, luminance(Renderer::Get().ReadPixel(x, y)));
+    // White on the brightest spot of the ground: the 7:1 of text that must read at a glance.
+    EXPECT_GE(1.05f / (brightest + 0.05f), 7.f) << "the plate lets the art behind the digits through";
+    TearDown();
+    SetUp();
+  }
+  Renderer::Get().Resize(640, 360);
+}
 
 TEST_F(TimeMaster, TheSlowDownStretchesTheCountAndTheLastPickEndsItAtOnce) {
   StartClimb({.floor = 8});

@@ -107,6 +107,28 @@ describe("two tabs of the game", () => {
     await context.close();
   });
 
+  it("a climb's coins reach IndexedDB the moment the tab is hidden, with no frame after it", async () => {
+    const context = await newContext();
+    const game = await GamePage.open(context, server.url + "/", "climbing");
+    await winAFloor(game);
+    const before = await memoryFile(game, "zndk.save");
+    // A hidden tab gets no more frames, and a closed one never comes back: the page's hidden
+    // event alone must book and store the climb.
+    await game.evaluate(() => {
+      Module.pauseMainLoop();
+      Object.defineProperty(document, "hidden", { configurable: true, get: () => true });
+      Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "hidden" });
+      document.dispatchEvent(new Event("visibilitychange"));
+    });
+    const booked = await memoryFile(game, "zndk.save");
+    assert.notEqual(booked, before, "the climb's coins were not booked when the page was hidden");
+    for (let tries = 0; (await storedFile(game, "zndk.save")) !== booked; ++tries) {
+      assert.ok(tries < 100, "the booked climb never reached IndexedDB");
+      await game.page.waitForTimeout(100);
+    }
+    await context.close();
+  });
+
   it("keeps the newer tab's progress: the older tab hands over and writes nothing after", async () => {
     const context = await newContext();
     const older = await GamePage.open(context, server.url + "/", "tab B (opened first)");
