@@ -162,12 +162,12 @@ TEST_F(ClimbEnd, AHiddenWindowBooksTheClimbSoFarAndItsEndOnlyTheRest) {
   StartClimb({.floor = 1, .coins = 10, .lives = 1});
   auto winLevel = [this] {
     const int floor = session->GetLevel();
-    ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks() && smc->refereeFirstShoutReady; }, 15));
-    smc->SelectOption(Beating(smc->cpuAttack));
+    ASSERT_TRUE(RunUntil([this] { return singleController->CanTakePicks() && singleController->refereeFirstShoutReady; }, 15));
+    singleController->SelectOption(Beating(singleController->cpuAttack));
     ASSERT_TRUE(RunUntil([&] { return session->GetLevel() != floor; }, 15));
   };
   winLevel();
-  ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks() && smc->refereeFirstShoutReady; }, 15));
+  ASSERT_TRUE(RunUntil([this] { return singleController->CanTakePicks() && singleController->refereeFirstShoutReady; }, 15));
   const int earlyCoins = session->GetCoins();
   ASSERT_GT(earlyCoins, 10);
   SDL_Event hidden{};

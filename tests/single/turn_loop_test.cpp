@@ -53,7 +53,7 @@ TEST_F(TurnLoop, TheCountdownBeatsOnceASecondAndGoesTheMomentThePlayerPicks) {
     return names;
   };
   const double t0 = Time::time;
-  while (Time::time - t0 < smc->steps - 1.5) {
+  while (Time::time - t0 < singleController->steps - 1.5) {
     Frames(1);
     auto on = numbers();
     most = std::max(most, static_cast<int>(on.size()));
@@ -67,11 +67,13 @@ TEST_F(TurnLoop, TheCountdownBeatsOnceASecondAndGoesTheMomentThePlayerPicks) {
   for (size_t i = 1; i < landed.size(); ++i) {
     EXPECT_EQ(landed[i].first, landed[i - 1].first - 1);
     // The first number may have come before the watch began.
-    if (i > 1) EXPECT_NEAR(landed[i].second - landed[i - 1].second, 1.0, kDt / 2) << "at " << landed[i].first;
+    if (i > 1) {
+      EXPECT_NEAR(landed[i].second - landed[i - 1].second, 1.0, kDt / 2) << "at " << landed[i].first;
+    }
   }
-  EXPECT_EQ(landed.front().first, smc->steps);
+  EXPECT_EQ(landed.front().first, singleController->steps);
   ASSERT_FALSE(numbers().empty());
-  smc->SelectOption(Beating(smc->cpuAttack));
+  singleController->SelectOption(Beating(singleController->cpuAttack));
   Frames(1);
   EXPECT_TRUE(numbers().empty()) << "a number stayed after the pick";
 }

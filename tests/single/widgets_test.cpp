@@ -119,8 +119,8 @@ TEST_F(Widgets, TheScoreDigitsStandOnTheirPlateOverTheArenaArt) {
     SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
     Renderer::Get().Resize(size.width, size.height);
     StartClimb({.floor = 1});
-    ASSERT_TRUE(RunUntil([this] { return smc->CanTakePicks() && smc->refereeFirstShoutReady; }, 15));
-    Text* digits = smc->scoreDisplayer->scoreText.get();
+    ASSERT_TRUE(RunUntil([this] { return singleController->CanTakePicks() && singleController->refereeFirstShoutReady; }, 15));
+    Text* digits = singleController->scoreDisplayer->scoreText.get();
     Vec2 corners[4];
     ASSERT_TRUE(digits->gameObject()->GetComponent<RectTransform>()->GetScreenCorners(corners));
     // The ground alone: the digits hidden for one frame.
