@@ -326,7 +326,11 @@ describe("a cluster that loses a node or its Redis", () => {
 
   it("Redis restarted mid-run: the nodes say so, refuse new sessions, and go on with nothing lost", async () => {
     const redis = await RedisProcess.start();
-    const [node, other] = await Promise.all([startNode({ REDIS_URL: redis.url }), startNode({ REDIS_URL: redis.url })]);
+    // The players go back to the queue after each result; the pairing waits a second, so that A's
+    // end of session comes before a third game could be opened for the two of them (leaving a
+    // game in play is a defeat).
+    const settings = { REDIS_URL: redis.url, JANKEN_PAIR_DELAY_MS: "1000" };
+    const [node, other] = await Promise.all([startNode(settings), startNode(settings)]);
     await Promise.all([untilLogged(node, "redis.up"), untilLogged(other, "redis.up")]);
     const opened: TestClient[] = [];
     const a = await TestClient.connect(node.url, "A");
@@ -336,7 +340,7 @@ describe("a cluster that loses a node or its Redis", () => {
     try {
       a.setupPublic();
       b.setupPublic();
-      const [oa] = await Promise.all([a.next<Open>("OPEN"), b.next<Open>("OPEN")]);
+      const [oa] = await Promise.all([a.next<Open>("OPEN", 10_000), b.next<Open>("OPEN", 10_000)]);
       a.emit(oa.room, { attack: 0 });
       b.emit(oa.room, { attack: 2 });
       await Promise.all([a.next("RESULTS"), b.next("RESULTS"), a.next("MATCHING"), b.next("MATCHING")]);
