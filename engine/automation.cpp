@@ -298,12 +298,7 @@ void Script::Step(float frameSeconds) {
         what = c.args[0];
         timeout = c.args.size() > 1 ? std::stof(c.args[1]) : kDefaultTimeout;
       }
-      if (!waiting_) {
-        waiting_ = true;
-        waited_ = 0;
-      } else {
-        waited_ += frameSeconds;
-      }
+      StepWait(frameSeconds);
       bool ok = c.verb == "expect-text" ? AnyVisibleTextContains(what) : SceneManager::ActiveSceneName() == what;
       if (ok) {
         waiting_ = false;
@@ -323,12 +318,7 @@ void Script::Step(float frameSeconds) {
     }
     if (c.verb == "wait-shown") {
       float timeout = c.args.size() > 1 ? std::stof(c.args[1]) : kDefaultTimeout;
-      if (!waiting_) {
-        waiting_ = true;
-        waited_ = 0;
-      } else {
-        waited_ += frameSeconds;
-      }
+      StepWait(frameSeconds);
       if (IsShown(c.args[0])) {
         waiting_ = false;
         ++pc_;
@@ -339,12 +329,7 @@ void Script::Step(float frameSeconds) {
     }
     if (c.verb == "wait-tappable") {
       float timeout = c.args.size() > 1 ? std::stof(c.args[1]) : kDefaultTimeout;
-      if (!waiting_) {
-        waiting_ = true;
-        waited_ = 0;
-      } else {
-        waited_ += frameSeconds;
-      }
+      StepWait(frameSeconds);
       std::string why;
       if (FindClickable(c.args[0], &why)) {
         waiting_ = false;
@@ -369,12 +354,7 @@ void Script::Step(float frameSeconds) {
         ++pc_;
         continue;
       }
-      if (!waiting_) {
-        waiting_ = true;
-        waited_ = 0;
-      } else {
-        waited_ += frameSeconds;
-      }
+      StepWait(frameSeconds);
       if (waited_ >= kTapPatience) Fail(c, why);
       return;
     }

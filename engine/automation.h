@@ -103,6 +103,15 @@ class Script {
   size_t FindEnd(size_t from) const;
   std::vector<Command> commands_;
   size_t pc_ = 0;
+  /// Starts the current wait at its first frame, else counts the frame into it.
+  void StepWait(float frameSeconds) {
+    if (!waiting_) {
+      waiting_ = true;
+      waited_ = 0;
+    } else {
+      waited_ += frameSeconds;
+    }
+  }
   float waited_ = 0;
   bool waiting_ = false;
   std::vector<Loop> loops_;
