@@ -214,9 +214,9 @@ function startChild(args: string[], env: NodeJS.ProcessEnv, command = process.ex
 }
 
 /** Cores as taskset takes them: "11-14", "0,2,4-6". */
-function parseCores(spec: string): number[] {
+function parseCores(list: string): number[] {
   const cores: number[] = [];
-  for (const part of spec.split(",").map((p) => p.trim()).filter((p) => p.length > 0)) {
+  for (const part of list.split(",").map((p) => p.trim()).filter((p) => p.length > 0)) {
     const [from, to] = part.split("-").map(Number) as [number, number | undefined];
     for (let c = from; c <= (to ?? from); c++) cores.push(c);
   }
