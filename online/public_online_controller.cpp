@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include "engine/audio/audio_source.h"
@@ -52,7 +51,6 @@ constexpr const char* kOnline = Localization::tables::Online::tableName;
 
 PublicOnlineController::PublicOnlineController() {
   currentMusic = Music::InGame;
-  std::memcpy(results, Duel::results, sizeof results);
 }
 
 PublicOnlineController::~PublicOnlineController() = default;

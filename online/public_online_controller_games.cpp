@@ -165,18 +165,6 @@ void PublicOnlineController::EmitAttack(Attacks attack) {
   Analytics::CustomEvent("OnlineAttack", {{"attack", std::string(AttackName(attack))}});
 }
 
-// The server books a turn without a hand (-1) as lost to any hand and tied with another missing
-// one; the staging follows that rule rather than the matrix, which has no row for it.
-InGameStates PublicOnlineController::CalcResult(int attackOne, int attackTwo) const {
-  if (attackOne < 0 || attackTwo < 0) {
-    if (attackOne < 0 && attackTwo < 0) return InGameStates::Draw;
-    return attackOne < 0 ? InGameStates::Lose : InGameStates::Win;
-  }
-  if (attackOne > 3 || attackTwo > 3) return InGameStates::Draw;
-  int r = results[attackOne][attackTwo];
-  return r > 0 ? InGameStates::Win : r < 0 ? InGameStates::Lose : InGameStates::Draw;
-}
-
 // --- a game's verdict -------------------------------------------------------------------------
 
 Sequence PublicOnlineController::PlayGame(Json args) {
@@ -232,7 +220,7 @@ Sequence PublicOnlineController::PlayGame(Json args) {
     co_await CoroutineZandoka(turnsAttacks);
   } else {
     for (int i = 0; i < turns && i < 3; ++i) {
-      InGameStates parcialResult = CalcResult(turnsAttacks[i][0], turnsAttacks[i][1]);
+      InGameStates parcialResult = Duel::CalcServerResult(turnsAttacks[i][0], turnsAttacks[i][1]);
       if (playerInGameController) playerInGameController->ChangeCurrentAttack(turnsAttacks[i][0]);
       if (opponentInGameController) opponentInGameController->ChangeCurrentAttack(turnsAttacks[i][1]);
       bool strong = ko == 1 && i == turns - 1;
