@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/render/particle_system.h"
+#include "engine/render/remap.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text.h"
 #include "engine/tween.h"
@@ -211,9 +212,6 @@ void ClashReadout::Stamp(Vec2 at, InGameStates result, Viewer viewer, bool super
 }
 
 void ClashReadout::RemapReferences(const std::function<GameObject*(GameObject*)>& map) {
-  auto remap = [&](Ref<GameObject>& ref) {
-    if (GameObject* to = ref ? map(ref.get()) : nullptr) ref = Ref<GameObject>(to);
-  };
-  remap(shardsTemplate);
-  remap(stampTemplate);
+  shardsTemplate = RemapObject(shardsTemplate, map);
+  stampTemplate = RemapObject(stampTemplate, map);
 }
