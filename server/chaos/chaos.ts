@@ -121,17 +121,14 @@ class PublicPlayer {
       counts.connectErrors += 1;
     });
     socket.on("OPEN", (open: { room: string; players: { id: string }[] }) => {
-      // A game opened as this player was leaving is lost by the leaver: the server books it so.
-      if (this.leaving) {
-        this.tally.defeats += 1;
-        return;
-      }
       if (this.inGame) suspects.add(socket.id as string);
       if (this.inGame) anomaly("two games at once", `${socket.id}: OPEN ${open.room} while in ${this.room}${this.cpu ? " (against the computer)" : ""}${process.env.CHAOS_TRACE ? ` after ${this.trace.slice(-6).join(" ")}` : ""}`);
       this.cpu = open.players.some((p) => p.id.startsWith("cpu-"));
       this.inGame = true;
       this.room = open.room;
-      this.hand(open.room);
+      // A game opened as this player was leaving is lost by the leaver (unless its rival left
+      // first): the leaver hears no RESULTS of it, only the end of its run.
+      if (!this.leaving) this.hand(open.room);
     });
     socket.on("RESULTS", (results: { winner: string | null }) => {
       const room = this.room;
@@ -159,6 +156,7 @@ class PublicPlayer {
       }
     });
     socket.on("ENDSESSION", (totals: Tally) => {
+      if (this.leaving && this.inGame) this.tally.defeats += 1;
       const mine = this.tally;
       if (totals.victories !== mine.victories || totals.defeats !== mine.defeats || totals.ties !== mine.ties) {
         suspects.add(socket.id as string);
