@@ -18,6 +18,8 @@
 //   CHAOS_SECONDS=120 CHAOS_PLAYERS=100 npm run chaos
 //   CHAOS_FAULT_EVERY_MS=12000         mean time between two faults
 //   CHAOS_FAULTS=none                  no faults at all (or a list: "node kill,redis pause")
+//   CHAOS_SETTLE_MS=15000 CHAOS_FINISH_MS=60000   the settling after the faults, the time to finish
+//   CHAOS_LEAVE_CHANCE=0.02            the chance a player ends its run between two games
 
 import { spawn } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -31,6 +33,11 @@ import { exited, freePort, RedisProcess, SentinelProcess, startNode, stopNode, t
 const SECONDS = Number(process.env.CHAOS_SECONDS ?? 600);
 const PLAYERS = Number(process.env.CHAOS_PLAYERS ?? 300);
 const FAULT_EVERY_MS = Number(process.env.CHAOS_FAULT_EVERY_MS ?? 12_000);
+/** After the last fault, how long the cluster is left to settle; then how long the players have to finish. */
+const SETTLE_MS = Number(process.env.CHAOS_SETTLE_MS ?? 15_000);
+const FINISH_MS = Number(process.env.CHAOS_FINISH_MS ?? 60_000);
+/** The chance that a player ends its run when it is sent back to the queue. */
+const LEAVE_CHANCE = Number(process.env.CHAOS_LEAVE_CHANCE ?? 0.02);
 const MASTER = "janken";
 const sleep = (ms: number): Promise<void> => new Promise((resolve) => setTimeout(resolve, ms));
 const pick = <T>(items: readonly T[]): T => items[Math.floor(Math.random() * items.length)] as T;
@@ -150,7 +157,8 @@ class PublicPlayer {
     });
     socket.on("MATCHING", () => {
       this.inGame = false;
-      if (finishing && !this.leaving) {
+      // Players end their runs at the end, and some on the way (a run left between two games).
+      if ((finishing || Math.random() < LEAVE_CHANCE) && !this.leaving) {
         this.leaving = true;
         socket.emit("ENDSESSION");
       }
@@ -404,9 +412,9 @@ async function main(): Promise<void> {
 
   // --- the end -------------------------------------------------------------------------------
   process.stdout.write("chaos: faults stopped; letting the cluster settle, then every player finishes its run\n");
-  await sleep(15_000);
+  await sleep(SETTLE_MS);
   finishing = true;
-  const finishDeadline = Date.now() + 60_000;
+  const finishDeadline = Date.now() + FINISH_MS;
   while (Date.now() < finishDeadline && publicPlayers.some((p) => !p.done)) await sleep(250);
   const unfinished = publicPlayers.filter((p) => !p.done).length;
   stopping = true;
@@ -460,11 +468,15 @@ async function main(): Promise<void> {
   process.exit(total === 0 ? 0 : 1);
 }
 
-void main().catch(async (error: unknown) => {
-  process.stderr.write(`chaos: ${error instanceof Error ? error.stack : String(error)}\n`);
+/** Stops whatever was started, when the run itself fails or is stopped. */
+async function abandon(why: string): Promise<never> {
+  process.stderr.write(`chaos: ${why}\n`);
   started.haproxy?.kill("SIGKILL");
   for (const n of started.nodes) n?.child.kill("SIGKILL");
   await started.sentinel?.remove().catch(() => undefined);
   for (const r of started.redises) await r.remove().catch(() => undefined);
   process.exit(2);
-});
+}
+
+for (const signal of ["SIGINT", "SIGTERM"] as const) process.once(signal, () => void abandon(`stopped by ${signal}`));
+void main().catch((error: unknown) => abandon(error instanceof Error ? error.stack ?? error.message : String(error)));
