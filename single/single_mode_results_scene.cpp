@@ -77,7 +77,7 @@ void BuildSingleModeResultsScene() {
     if (!r) return;
     r->UIButtonSFX();
     r->Retry();
-  }, &caption);
+  }, &caption, ui::ButtonStyle::Primary);
   ui::KeyHint(retry, "Enter", {SDLK_RETURN, SDLK_KP_ENTER, SDLK_SPACE});
   results->retryLabel = caption;
   ui::WideButton(root, "Home", "Home", {0.5f, 0}, {320, 70}, {520, 160}, [r] {

@@ -46,12 +46,12 @@ void BuildSingleModeSelectionScene() {
   hint->gameObject()->SetActive(false);
   displayer->unlockedLabel = hint;
 
-  auto* prev = ui::Button(root, "Previous", "assets/art/ui/button_back.svg", {0, 0.5f}, {150, 0}, {170, 170}, [d, c] {
+  auto* prev = ui::Button(root, "Previous", ui::kArrowArt, {0, 0.5f}, {150, 0}, {170, 170}, [d, c] {
     if (c) c->UIButtonSFX();
     if (d) d->Previous();
   });
   (void)prev;
-  auto* next = ui::Button(root, "Next", "assets/art/ui/button_back.svg", {1, 0.5f}, {-150, 0}, {170, 170}, [d, c] {
+  auto* next = ui::Button(root, "Next", ui::kArrowArt, {1, 0.5f}, {-150, 0}, {170, 170}, [d, c] {
     if (c) c->UIButtonSFX();
     if (d) d->Next();
   });
@@ -61,7 +61,7 @@ void BuildSingleModeSelectionScene() {
   engine::Text* play = nullptr;
   auto* playButton = ui::WideButton(root, "CanPlay", "Play", {0.5f, 0}, {0, 60}, {520, 160}, [c] {
     if (c) c->CanPlay();
-  }, &play);
+  }, &play, ui::ButtonStyle::Primary);
   ui::KeyHint(playButton, "Enter", {SDLK_RETURN, SDLK_KP_ENTER, SDLK_SPACE});
   controller->playLabel = play;
   ui::BackButton(root);

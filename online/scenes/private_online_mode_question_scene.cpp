@@ -28,7 +28,8 @@ void BuildPrivateOnlineModeQuestionScene() {
   auto* canvas = ui::Canvas("QuestionUI", online_parts::kHudOrder);
   auto* root = &canvas->gameObject()->transform;
   engine::Text* label = nullptr;
-  ui::WideButton(root, "HostGame", "Host Game", {0.5f, 0.5f}, {0, 250}, {760, 200}, [c] { if (c) c->HostGame(); }, &label);
+  ui::WideButton(root, "HostGame", "Host Game", {0.5f, 0.5f}, {0, 250}, {760, 200}, [c] { if (c) c->HostGame(); }, &label,
+                 ui::ButtonStyle::Primary);
   controller->hostGameLabel = Ref<engine::Text>(label);
 
   controller->enterCodeLabel =
@@ -42,7 +43,7 @@ void BuildPrivateOnlineModeQuestionScene() {
   controller->codeInput = Ref<engine::InputField>(input);
 
   auto* join = ui::WideButton(root, "JoinRoom", "Join Game", {0.5f, 0.5f}, {0, -230}, {760, 200},
-                              [c] { if (c) c->JoinRoom(); }, &label);
+                              [c] { if (c) c->JoinRoom(); }, &label, ui::ButtonStyle::Primary);
   controller->joinGameLabel = Ref<engine::Text>(label);
   controller->joinGameButton = Ref<engine::Button>(join);
 

@@ -72,7 +72,7 @@ void BuildPublicOnlineModeResultsScene() {
     if (!c) return;
     c->UIButtonSFX();
     c->Retry();
-  }, &caption);
+  }, &caption, ui::ButtonStyle::Primary);
   results->retryLabel = engine::Ref<engine::Text>(caption);
   ui::WideButton(root, "Home", "Home", {0.5f, 0}, {320, 70}, {520, 160}, [c] {
     if (!c) return;
