@@ -57,6 +57,15 @@ engine::Button* Stretch(engine::Button* element) {
   return element;
 }
 
+engine::Image* Ribbon(engine::Transform* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
+  auto* img = Image(parent, name, "assets/art/referee/banner.svg", anchor, pos, size);
+  img->raycastTarget = false;
+  // The flat of the body, inside its outline, under its arched top and between its two stars
+  // (the picture is 900 by 240: x 152 to 748, y 52 to 158 from the top).
+  img->innerBox = {152.f / 900, 82.f / 240, 596.f / 900, 106.f / 240};
+  return img;
+}
+
 engine::Image* Box(engine::Transform* parent, const std::string& name, engine::Color color, Vec2 anchor, Vec2 pos,
                    Vec2 size) {
   auto* r = Rect(parent, name, anchor, pos, size);

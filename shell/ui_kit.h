@@ -41,6 +41,10 @@ engine::Button* Stretch(engine::Button* element);
 /// A plain coloured box.
 engine::Image* Box(engine::Transform* parent, const std::string& name, engine::Color color, engine::Vec2 anchor,
                    engine::Vec2 pos, engine::Vec2 size);
+/// The ribbon a title or a name stands on (the referee's banner), fitted in its box; texts on it
+/// keep inside the flat of the ribbon, between its stars (its inner box).
+engine::Image* Ribbon(engine::Transform* parent, const std::string& name, engine::Vec2 anchor, engine::Vec2 pos,
+                      engine::Vec2 size);
 /// A text in the game's display font with the ink outline.
 engine::Text* Label(engine::Transform* parent, const std::string& name, const std::string& text, float fontSize,
                     engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size, engine::Color color = {1, 1, 1, 1});

@@ -69,10 +69,9 @@ engine::Button* PowerButton(engine::Transform* parent, const std::string& name, 
 }
 
 engine::GameObject* Banner(engine::Transform* parent, const char* name, const char* under, Color tint) {
-  auto* img = ui::Image(parent, name, "assets/art/referee/banner.svg", {0.5f, 0.5f}, {0, 60}, {1100, 293});
+  auto* img = ui::Ribbon(parent, name, {0.5f, 0.5f}, {0, 60}, {1100, 293});
   img->color = tint;
-  img->raycastTarget = false;
-  ui::Label(&img->gameObject()->transform, under, "", 110, {0.5f, 0.5f}, {0, 8}, {900, 150});
+  ui::Label(&img->gameObject()->transform, under, "", 84, {0.5f, 0.5f}, {0, 18}, {720, 124});
   img->gameObject()->SetActive(false);
   return img->gameObject();
 }

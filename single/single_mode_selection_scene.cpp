@@ -36,13 +36,12 @@ void BuildSingleModeSelectionScene() {
 
   auto* canvas = ui::Canvas("SelectionUI", 10);
   auto* root = &canvas->gameObject()->transform;
-  auto* title = ui::Image(root, "TitlePlate", "assets/art/referee/banner.svg", {0.5f, 1}, {0, -120}, {900, 200});
-  title->raycastTarget = false;
-  auto* name = ui::Label(&title->gameObject()->transform, "CharacterName", "", 96, {0.5f, 0.5f}, {0, 6}, {760, 130},
+  auto* title = ui::Ribbon(root, "TitlePlate", {0.5f, 1}, {0, -30}, {960, 256});
+  auto* name = ui::Label(&title->gameObject()->transform, "CharacterName", "", 74, {0.5f, 0.5f}, {0, 16}, {620, 108},
                          JankenColors::clearWhite);
   name->gameObject()->SetActive(false);
   displayer->characterName = name;
-  auto* hint = ui::Label(root, "HowToUnlock", "", 50, {0.5f, 1}, {0, -300}, {1300, 120}, JankenColors::clearWhite);
+  auto* hint = ui::Label(root, "HowToUnlock", "", 50, {0.5f, 1}, {0, -350}, {1300, 120}, JankenColors::clearWhite);
   hint->gameObject()->SetActive(false);
   displayer->unlockedLabel = hint;
 

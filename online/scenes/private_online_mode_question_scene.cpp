@@ -49,12 +49,11 @@ void BuildPrivateOnlineModeQuestionScene() {
 
   // The error banner, hidden until a message waits.
   // In the strip above "Host a game", clear of it and of the back button.
-  auto* banner = ui::Image(root, "ErrorContainer", "assets/art/referee/banner.svg", {0.5f, 1}, {0, -12}, {1100, 170});
+  auto* banner = ui::Ribbon(root, "ErrorContainer", {0.5f, 1}, {0, -12}, {667, 178});
   banner->color = engine::Color::Hex("#ff8a80");
-  banner->raycastTarget = false;
-  auto* message = ui::Label(&banner->gameObject()->transform, "Text", "", 50, {0.5f, 0.5f}, {0, 6}, {900, 100});
+  auto* message = ui::Label(&banner->gameObject()->transform, "Text", "", 50, {0.5f, 0.5f}, {0, 11}, {430, 74});
   message->bestFit = true;  // a long message shrinks onto the ribbon
-  message->minSize = 28;
+  message->minSize = 20;
   banner->gameObject()->SetActive(false);
   controller->errorContainer = Ref<engine::GameObject>(banner->gameObject());
   controller->errorAnimationDistance = 40;  // rises within that strip
