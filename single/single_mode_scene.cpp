@@ -67,10 +67,9 @@ engine::Button* PowerButton(engine::Transform* parent, const std::string& name, 
 }
 
 engine::GameObject* Banner(engine::Transform* parent, const char* name, const char* under, Color tint) {
-  auto* img = ui::Image(parent, name, "assets/art/referee/banner.svg", {0.5f, 0.5f}, {0, 60}, {1100, 293});
+  auto* img = ui::Ribbon(parent, name, {0.5f, 0.5f}, {0, 60}, {1100, 293});
   img->color = tint;
-  img->raycastTarget = false;
-  ui::Label(&img->gameObject()->transform, under, "", 110, {0.5f, 0.5f}, {0, 8}, {900, 150});
+  ui::Label(&img->gameObject()->transform, under, "", 84, {0.5f, 0.5f}, {0, 18}, {720, 124});
   img->gameObject()->SetActive(false);
   return img->gameObject();
 }
@@ -246,12 +245,11 @@ void BuildSingleModeScene() {
   auto* top = &topCanvas->gameObject()->transform;
   auto* pauseRect = ui::Full(top, "PauseUI");
   pauseRect->gameObject()->AddComponent<engine::Image>()->color = {0.08f, 0.05f, 0.12f, 0.72f};
-  auto* panel = ui::Image(&pauseRect->gameObject()->transform, "Panel", "assets/art/ui/panel.svg", {0.5f, 0.5f}, {0, 0},
-                          {780, 620});
-  panel->preserveAspect = false;
+  auto* panel = ui::Panel(&pauseRect->gameObject()->transform, "Panel", {0.5f, 0.5f}, {0, 0}, {780, 620}, true);
   engine::Text* label = nullptr;
   auto* resume = ui::WideButton(&panel->gameObject()->transform, "Resume", "Resume", {0.5f, 0.5f}, {0, 180}, {520, 150},
-                                [c] { if (c) { c->UIButtonSFX(); c->Pause(); } }, &label);
+                                [c] { if (c) { c->UIButtonSFX(); c->Pause(); } }, &label,
+                                ui::ButtonStyle::Primary);
   ui::KeyHint(resume, "P", {SDLK_p, SDLK_RETURN, SDLK_KP_ENTER, SDLK_SPACE});
   singleController->resumeLabel = label;
   singleController->pauseUIOptionsButton = ui::WideButton(&panel->gameObject()->transform, "OpenOptions", "Options", {0.5f, 0.5f},
@@ -259,7 +257,7 @@ void BuildSingleModeScene() {
                                              &label);
   singleController->optionsLabel = label;
   ui::WideButton(&panel->gameObject()->transform, "Back", "Back", {0.5f, 0.5f}, {0, -180}, {520, 150},
-                 [c] { if (c) { c->UIButtonSFX(); c->Back(); } }, &label);
+                 [c] { if (c) { c->UIButtonSFX(); c->Back(); } }, &label, ui::ButtonStyle::Danger);
   singleController->backLabel = label;
   pauseRect->gameObject()->SetActive(false);
   singleController->pauseUI = pauseRect->gameObject();

@@ -1,5 +1,7 @@
 #include "staging/arena_builder.h"
 
+#include "staging/mirror_match_colours.h"
+
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -17,6 +19,7 @@
 #include "staging/character_in_game_controller.h"
 #include "staging/clash_readout.h"
 #include "staging/effect_templates.h"
+#include "staging/mirror_match_colours.h"
 #include "staging/fighter_setup.h"
 #include "staging/impact_frame.h"
 #include "staging/in_game_sequence.h"
@@ -163,6 +166,7 @@ StageHandles BuildStage(const StageOptions& options) {
   EnsureArenaLayer();
   StageHandles h;
   h.root = GameObject::Create("Stage");
+  h.root->AddComponent<MirrorMatchColours>();
 
   auto* cam = GameObject::Create("Main Camera", &h.root->transform);
   cam->tag = "MainCamera";

@@ -136,6 +136,28 @@ engine::Sprite FightPicture(const std::string& path, engine::Vec2 worldSize, eng
   return engine::Sprite::Load(path, kFightPixelsPerUnit, pivot, worldSize * kFightPixelsPerUnit);
 }
 
+bool HasRivalOutfit(const std::string& identifier) {
+  const json* c = Character(identifier);
+  return c && c->contains("rivalFolder");
+}
+
+void WearOutfit(engine::GameObject* fighter, const std::string& identifier, bool rival) {
+  auto* rig = fighter ? fighter->GetComponent<FighterRig>() : nullptr;
+  const json* c = Character(identifier);
+  if (!rig || !c || rig->rivalOutfit == rival || (rival && !c->contains("rivalFolder"))) return;
+  auto dressed = [&](const json& part) {
+    json p = part;
+    std::string own = part["sprite"].get<std::string>();
+    if (rival) p["sprite"] = (*c)["rivalFolder"].get<std::string>() + own.substr(own.rfind('/'));
+    return PartSprite(p);
+  };
+  if (auto* body = fighter->GetComponent<engine::SpriteRenderer>()) body->sprite = dressed((*c)["body"]);
+  for (auto& p : (*c)["parts"])
+    if (auto* t = fighter->transform.Find(p["path"].get<std::string>()))
+      if (auto* sr = t->gameObject()->GetComponent<engine::SpriteRenderer>()) sr->sprite = dressed(p);
+  rig->rivalOutfit = rival;
+}
+
 engine::GameObject* BuildFighter(const std::string& identifier, engine::Transform* parent, FighterOptions options) {
   const json* c = Character(identifier);
   if (!c) {
