@@ -27,10 +27,16 @@ function option(name, fallback) {
 // The page's clock when a tap first reaches the menu's Options button (checked every frame), and
 // whether the page ever showed black while it loaded (sampled each frame: what covers the middle).
 const WATCH = () => {
-  window.jankenProbe = { black: false };
-  const look = () => {
+  window.jankenProbe = { black: false, frames: 0, longest: 0 };
+  let last;
+  const look = (now) => {
     const p = window.jankenProbe;
     if (p.openAt !== undefined) return;
+    // The frames from the first one to the menu taking a tap: how many, and the longest.
+    if (window.jankenFirstFrameAt !== undefined) {
+      if (last !== undefined) { p.frames++; p.longest = Math.max(p.longest, now - last); }
+      last = now;
+    }
     if (window.jankenFirstFrameAt === undefined) {
       // The colour behind the middle of the page: the first element up from there with a background.
       let seen = "";
@@ -57,7 +63,18 @@ async function visit(page, url, reload) {
     let bytes = 0;
     for (const e of [...performance.getEntriesByType("navigation"), ...performance.getEntriesByType("resource")])
       if (e.responseEnd <= first) bytes += e.transferSize;
-    return { firstFrame: first, menuTakesTap: window.jankenProbe.openAt, bytes, black: window.jankenProbe.black };
+    // Where the time went: each file's download (its response's end), the wasm compiled, the
+    // game's main() (code and data in), the first frame.
+    const ends = {};
+    for (const e of performance.getEntriesByType("resource")) {
+      const name = new URL(e.name).pathname.split("/").pop();
+      if (/^janken\.(wasm|data|js)$/.test(name) && ends[name] === undefined) ends[name] = e.responseEnd;
+    }
+    const marks = {};
+    for (const m of performance.getEntriesByType("mark")) if (m.name.startsWith("janken-")) marks[m.name.slice(7)] = m.startTime;
+    const split = { wasm: ends["janken.wasm"], data: ends["janken.data"], compiled: marks["wasm-compiled"], main: marks.main };
+    return { firstFrame: first, menuTakesTap: window.jankenProbe.openAt, bytes, black: window.jankenProbe.black, split,
+      frames: window.jankenProbe.frames, longest: window.jankenProbe.longest };
   });
 }
 
@@ -114,6 +131,10 @@ async function main() {
         console.log(`${label.padEnd(11)} ${network.padEnd(8)} ${visitName.padEnd(7)} ${s(median(r.map((x) => x.firstFrame)))}     ` +
           `${s(median(r.map((x) => x.menuTakesTap)))}          ${(median(r.map((x) => x.bytes)) / 1048576).toFixed(2).padStart(6)} MB` +
           `                 ${r.some((x) => x.black) ? "yes" : "no"}   (runs: ${r.map((x) => (x.menuTakesTap / 1000).toFixed(1)).join(", ")})`);
+        const at = (key) => { const xs = r.map((x) => x.split[key]).filter((v) => v !== undefined); return xs.length ? s(median(xs)).trim() : "-"; };
+        console.log(`${"".padEnd(28)}wasm in ${at("wasm")}, compiled ${at("compiled")}; data in ${at("data")}; main() ${at("main")}; ` +
+          `first frame ${s(median(r.map((x) => x.firstFrame))).trim()}; welcome until the tap ${s(median(r.map((x) => x.menuTakesTap - x.firstFrame))).trim()} ` +
+          `(${median(r.map((x) => x.frames))} frames, longest ${median(r.map((x) => x.longest)).toFixed(0)} ms)`);
       }
     }
   }
