@@ -8,7 +8,7 @@
 "use strict";
 (function (global) {
   var MAX_PIXEL_RATIO = 2;
-  var MIN_PIXEL_RATIO = 0.75; // CSS pixels drawn at most 1.33 screen pixels wide
+  var MIN_PIXEL_RATIO = 0.5;  // CSS pixels drawn at most 2 screen pixels wide, as consoles go down to half
   var STEP = 0.8;             // each step down draws 36 % fewer pixels
   var WINDOW_MS = 500;        // frames judged together: half a second of them,
   var WINDOW_FRAMES = 3;      // and at least this many
