@@ -6,7 +6,6 @@
 #include "online/game_messages_fade.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/audio/audio_source.h"
 #include "engine/log.h"
@@ -57,7 +56,6 @@ int IndexOf(const std::vector<int>& list, int value) {
 
 PrivateOnlineController::PrivateOnlineController() {
   currentMusic = Music::InGame;
-  std::memcpy(results, Duel::results, sizeof results);
 }
 
 PrivateOnlineController::~PrivateOnlineController() = default;

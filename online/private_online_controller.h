@@ -128,7 +128,6 @@ class PrivateOnlineController : public SceneController, public StagingMatchContr
   std::vector<OnlinePlayer> deathMatchPlayers;
   engine::Vec3 playerOnePosition, playerTwoPosition;
   bool playerOneInitialPositionConfig = false, playerTwoInitialPositionConfig = false;
-  int results[4][4];
 
   // Buttons.
   void RequestMorePlayers();
@@ -200,7 +199,6 @@ class PrivateOnlineController : public SceneController, public StagingMatchContr
   void ActivateStackAttack(int index, AttackStack* stack);
   void PlayHorn(int left);
   void EmitAttack(Attacks attack);
-  InGameStates CalcResult(int attackOne, int attackTwo) const;
 
   /// The size list of the room's present kind.
   const std::vector<int>& SizeList() const;

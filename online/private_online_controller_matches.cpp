@@ -252,18 +252,6 @@ void PrivateOnlineController::EmitAttack(Attacks attack) {
   Analytics::CustomEvent("OnlineAttack", {{"attack", std::string(a >= 0 && a < 3 ? names[a] : "")}});
 }
 
-// A turn without a hand (-1) loses to any hand and ties with another missing one, as the server
-// books it; the matrix has no row for it.
-InGameStates PrivateOnlineController::CalcResult(int attackOne, int attackTwo) const {
-  if (attackOne < 0 || attackTwo < 0) {
-    if (attackOne < 0 && attackTwo < 0) return InGameStates::Draw;
-    return attackOne < 0 ? InGameStates::Lose : InGameStates::Win;
-  }
-  if (attackOne > 3 || attackTwo > 3) return InGameStates::Draw;
-  int r = results[attackOne][attackTwo];
-  return r > 0 ? InGameStates::Win : r < 0 ? InGameStates::Lose : InGameStates::Draw;
-}
-
 // --- a match's verdict ------------------------------------------------------------------------
 
 Sequence PrivateOnlineController::PlayMatch(Json args) {
@@ -318,7 +306,7 @@ Sequence PrivateOnlineController::PlayMatch(Json args) {
   InGameStates refereeState = resultState;
 
   for (int i = 0; i < turns && i < 3; ++i) {
-    InGameStates parcialResult = CalcResult(turnsAttacks[i][0], turnsAttacks[i][1]);
+    InGameStates parcialResult = Duel::CalcServerResult(turnsAttacks[i][0], turnsAttacks[i][1]);
     if (playerOneInGameController) playerOneInGameController->ChangeCurrentAttack(turnsAttacks[i][0]);
     if (playerTwoInGameController) playerTwoInGameController->ChangeCurrentAttack(turnsAttacks[i][1]);
     bool strong = serverStrongPunch && i == turns - 1;

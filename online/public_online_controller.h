@@ -93,7 +93,6 @@ class PublicOnlineController : public SceneController, public StagingMatchContro
   Ref<OnlineModeSession> session;
   engine::Vec3 playerInitialPosition, opponentInitialPosition;
   bool playerInitialPositionConfig = false, opponentInitialPositionConfig = false;
-  int results[4][4];
 
   // Buttons.
   void SelectRock() { EmitAttack(Attacks::Rock); }
@@ -146,7 +145,6 @@ class PublicOnlineController : public SceneController, public StagingMatchContro
   void Reset();
   void EmitAttack(Attacks attack);
   void ChangeLivesDisplayer(InGameStates result);
-  InGameStates CalcResult(int attackOne, int attackTwo) const;
   static Attacks IntToAttack(int attack) { return Duel::IntToAttack(attack); }
 
   /// The game takes a hand now: a room is open, the game's hands are not all in and no verdict
