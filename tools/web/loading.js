@@ -45,6 +45,14 @@
     status.textContent = text;
   }
 
+  // The screen follows the bytes once a frame, not once per piece of a file.
+  var showing = false;
+  function showSoon() {
+    if (showing) return;
+    showing = true;
+    requestAnimationFrame(function () { showing = false; show(); });
+  }
+
   function fail(error) {
     failed = true;
     console.error("the game could not load: " + (error && error.message ? error.message : error));
@@ -71,7 +79,7 @@
             if (part.done) return;
             if (!firstByteAt) firstByteAt = performance.now();
             f.got += part.value.length;
-            show();
+            showSoon();
             return count();
           });
         };
@@ -85,7 +93,7 @@
             if (part.done) { controller.close(); return; }
             if (!firstByteAt) firstByteAt = performance.now();
             f.got += part.value.length;
-            show();
+            showSoon();
             controller.enqueue(part.value);
           });
         },

@@ -5,7 +5,9 @@
 // fresh profile) and a second one (the same profile reloaded), with the bytes sent before the
 // first frame, and whether the loading screen ever showed a black page. Medians of the runs;
 // with --base DIR, the same runs of another build folder beside this one (the build before).
-//   node tools/web/phone_visit.js [--runs 3] [--networks 4g,3g] [--cpu 4] [--base DIR]
+// With --tap, the player taps the screen's corner as soon as the page shows the game (the welcome
+// then hurries to its end, as a tap makes it at any visit).
+//   node tools/web/phone_visit.js [--runs 3] [--networks 4g,3g] [--cpu 4] [--tap] [--base DIR]
 //   (after bash tools/web.sh; --base e.g. a main checkout's build/web/dist)
 "use strict";
 const os = require("node:os");
@@ -54,9 +56,15 @@ const WATCH = () => {
   requestAnimationFrame(look);
 };
 
+const TAP = process.argv.includes("--tap");
+
 async function visit(page, url, reload) {
   if (reload) await page.reload();
   else await page.goto(url);
+  if (TAP) {
+    await page.waitForFunction(() => window.jankenFirstFrameAt !== undefined, null, { timeout: 300_000, polling: "raf" });
+    await page.touchscreen.tap(30, 360); // away from the logo's pieces, which are buttons of their own
+  }
   await page.waitForFunction(() => window.jankenProbe.openAt !== undefined, null, { timeout: 300_000, polling: 200 });
   return page.evaluate(() => {
     const first = window.jankenFirstFrameAt;
@@ -121,7 +129,8 @@ async function main() {
   const base = option("base", undefined);
   const builds = [["this build", DIST], ...(base ? [["base build", path.resolve(base)]] : [])];
   console.log(`cores ${os.cpus().length}, load ${os.loadavg().map((l) => l.toFixed(2)).join(" ")} (1, 5, 15 min)`);
-  console.log(`phone 844x390 at pixel ratio 3, CPU slowed ${cpu}x; ${count} runs each; times from navigation start`);
+  console.log(`phone 844x390 at pixel ratio 3, CPU slowed ${cpu}x; ${count} runs each; times from navigation start` +
+    (TAP ? "; the player taps at the first frame" : ""));
   console.log("build       network  visit   first frame  menu takes a tap  bytes before first frame  black page");
   for (const network of networks) {
     for (const [label, root] of builds) {
