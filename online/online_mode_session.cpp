@@ -82,9 +82,4 @@ void OnlineModeSession::SetResults(const nlohmann::ordered_json& args) {
   }
 }
 
-std::string OnlineModeSession::CharacterIdentifier() const {
-  auto* fighter = GetPlayer();
-  if (!fighter) return "";
-  if (auto* config = fighter->GetComponent<CharacterConfiguration>()) return config->GetIdentifier();
-  return "";
-}
+std::string OnlineModeSession::CharacterIdentifier() const { return IdentifierOf(GetPlayer()); }

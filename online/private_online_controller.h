@@ -14,6 +14,7 @@
 #include "engine/math.h"
 #include "engine/sequence.h"
 #include "online/online_player.h"
+#include "online/session_connection.h"
 #include "rules/attacks.h"
 #include "shell/scene_controller.h"
 #include "staging/janken_colors.h"
@@ -23,9 +24,6 @@ namespace engine {
 class AudioSource;
 class Button;
 class Text;
-namespace net {
-class SocketManager;
-}
 }  // namespace engine
 class ArenaController;
 class AttackStack;
@@ -122,13 +120,12 @@ class PrivateOnlineController : public SceneController, public StagingMatchContr
   int typeIndex = 0;
   Ref<InGameSequence> inGameSequence;
   Ref<engine::AudioSource> audioSource;
-  std::unique_ptr<engine::net::SocketManager> manager;
+  SessionConnection connection;  ///< the server, its socket as `connection.manager`
   Ref<OnlineModeSession> session;
   std::vector<OnlinePlayer> onlinePlayers;
   std::vector<OnlinePlayer> deathMatchPlayers;
   engine::Vec3 playerOnePosition, playerTwoPosition;
   bool playerOneInitialPositionConfig = false, playerTwoInitialPositionConfig = false;
-  int results[4][4];
 
   // Buttons.
   void RequestMorePlayers();
@@ -165,9 +162,6 @@ class PrivateOnlineController : public SceneController, public StagingMatchContr
   int PlayersActor() const override { return currentPlayerInMatch ? (playerPosition == 1 ? 1 : 0) : -1; }
 
   // Socket handlers.
-  void OnConnect();
-  void OnDisconnect(const std::string& reason);
-  void OnDropped(int count);
   void OnJoined(const Json& args);
   void OnUpdate(const Json& args);
   void OnError(const Json& args);
@@ -200,18 +194,17 @@ class PrivateOnlineController : public SceneController, public StagingMatchContr
   void ActivateStackAttack(int index, AttackStack* stack);
   void PlayHorn(int left);
   void EmitAttack(Attacks attack);
-  InGameStates CalcResult(int attackOne, int attackTwo) const;
 
   /// The size list of the room's present kind.
   const std::vector<int>& SizeList() const;
   bool DoorsEverOpened() const { return doorsEverOpened_; }
   /// No connection to the server right now (before the first one too).
-  bool IsOffline() const { return offline_; }
+  bool IsOffline() const { return connection.offline(); }
   /// The match takes a hand now: the player is in a match whose hands are not all in and no
   /// verdict is being staged.
   bool CanTakePicks() const;
   /// The server could not resume this player's seat; the scene is on its way out.
-  bool SessionLost() const { return sessionLost_; }
+  bool SessionLost() const { return connection.lost(); }
 
   void Start() override;
   void Update() override;
@@ -225,14 +218,13 @@ class PrivateOnlineController : public SceneController, public StagingMatchContr
   void PlayConfetti(const Ref<engine::GameObject>& particleTemplate);
   engine::Sequence Leave();
   engine::Sequence ReturnAfterLoss();
-  void LoseSession();
+  /// SETUP, on the first connection.
+  void StartSession();
+  /// What the scene does once the connection found the seat lost.
+  void OnSessionLost();
   engine::Sequence ShowInvitationNotice(bool copied, int generation);
   int invitationNotices_ = 0;
   bool doorsEverOpened_ = false;
-  bool leaving_ = false;
-  bool offline_ = true;
-  bool sessionStarted_ = false;
-  bool sessionLost_ = false;
   bool navigating_ = false;
   bool attackOptionsShown_ = false, spectatorOptionsShown_ = false;  // as they were before going offline
 };

@@ -97,7 +97,7 @@ Sequence PrivateOnlineController::OnMatchCoroutine(Json data) {
   currentPlayerInMatch = false;
 
   // Who fights: the local player first when it is in the match.
-  const std::string you = manager ? manager->Id() : std::string();
+  const std::string you = connection.manager ? connection.manager->Id() : std::string();
   std::string localId, firstId, secondId;
   int localLives = 0, firstLives = 0, secondLives = 0;
   bool haveFirst = false;
@@ -231,7 +231,7 @@ void PrivateOnlineController::ActivateStackAttack(int index, AttackStack* stack)
 // --- hands ------------------------------------------------------------------------------------
 
 bool PrivateOnlineController::CanTakePicks() const {
-  return !offline_ && !leaving_ && !attackSelected && !inGameRoutine && session && session->GetCode() &&
+  return !connection.offline() && !connection.leaving() && !attackSelected && !inGameRoutine && session && session->GetCode() &&
          currentTurn < turns;
 }
 
@@ -250,18 +250,6 @@ void PrivateOnlineController::EmitAttack(Attacks attack) {
   const char* names[] = {"rock", "paper", "scissors"};
   int a = static_cast<int>(attack);
   Analytics::CustomEvent("OnlineAttack", {{"attack", std::string(a >= 0 && a < 3 ? names[a] : "")}});
-}
-
-// A turn without a hand (-1) loses to any hand and ties with another missing one, as the server
-// books it; the matrix has no row for it.
-InGameStates PrivateOnlineController::CalcResult(int attackOne, int attackTwo) const {
-  if (attackOne < 0 || attackTwo < 0) {
-    if (attackOne < 0 && attackTwo < 0) return InGameStates::Draw;
-    return attackOne < 0 ? InGameStates::Lose : InGameStates::Win;
-  }
-  if (attackOne > 3 || attackTwo > 3) return InGameStates::Draw;
-  int r = results[attackOne][attackTwo];
-  return r > 0 ? InGameStates::Win : r < 0 ? InGameStates::Lose : InGameStates::Draw;
 }
 
 // --- a match's verdict ------------------------------------------------------------------------
@@ -299,7 +287,7 @@ Sequence PrivateOnlineController::PlayMatch(Json args) {
   if (winner) waitingForMatch = true;
 
   InGameStates resultState;
-  const std::string you = manager ? manager->Id() : std::string();
+  const std::string you = connection.manager ? connection.manager->Id() : std::string();
   if (!winner) {
     resultState = InGameStates::Draw;
     message = Messages::General::DRAW;
@@ -318,7 +306,7 @@ Sequence PrivateOnlineController::PlayMatch(Json args) {
   InGameStates refereeState = resultState;
 
   for (int i = 0; i < turns && i < 3; ++i) {
-    InGameStates parcialResult = CalcResult(turnsAttacks[i][0], turnsAttacks[i][1]);
+    InGameStates parcialResult = Duel::CalcServerResult(turnsAttacks[i][0], turnsAttacks[i][1]);
     if (playerOneInGameController) playerOneInGameController->ChangeCurrentAttack(turnsAttacks[i][0]);
     if (playerTwoInGameController) playerTwoInGameController->ChangeCurrentAttack(turnsAttacks[i][1]);
     bool strong = serverStrongPunch && i == turns - 1;
@@ -383,7 +371,7 @@ void PrivateOnlineController::PlayConfetti(const Ref<engine::GameObject>& partic
 }
 
 void PrivateOnlineController::EmitHorn(int left) {
-  if (!canEmitHorn || offline_ || leaving_) return;
+  if (!canEmitHorn || connection.offline() || connection.leaving()) return;
   canEmitHorn = false;
   PlayConfetti(left == 1 ? confettiLeft : confettiRight);
   EmitToRoom(Json{{"type", Events::Private::HORN}, {"player", left == 1 ? playerOneId : playerTwoId}});

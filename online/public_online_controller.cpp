@@ -1,10 +1,8 @@
 #include "online/public_online_controller.h"
 
-#include "online/game_messages_fade.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include "engine/audio/audio_source.h"
@@ -12,44 +10,34 @@
 #include "engine/net/socket_manager.h"
 #include "engine/platform.h"
 #include "engine/prefs.h"
-#include "engine/random.h"
 #include "engine/render/input.h"
 #include "engine/render/text.h"
-#include "engine/tween.h"
 #include "online/exit_online_mode.h"
+#include "online/game_messages_fade.h"
 #include "online/online_leave.h"
 #include "online/online_mode_session.h"
 #include "online/matching_wait.h"
 #include "online/away_rival_notice.h"
 #include "online/offline_panel.h"
 #include "online/online_payload.h"
-#include "online/protocol/online_connection.h"
 #include "online/protocol/online_constants.h"
-#include "online/ranking_displayer.h"
-#include "rules/game_service_ids.h"
 #include "rules/players_preferences_controller.h"
 #include "shell/online_game_service.h"
 #include "shell/analytics.h"
 #include "shell/font_manager.h"
-#include "shell/google_play_games_controller.h"
 #include "shell/localization.h"
 #include "shell/localization_helper.h"
-#include "shell/master_audio_player.h"
 #include "shell/master_sfx_player.h"
 #include "shell/popups.h"
 #include "shell/scene_loader_manager.h"
 #include "shell/transition_doors.h"
-#include "staging/arena_controller.h"
 #include "staging/character_in_game_controller.h"
 #include "staging/fighter_setup.h"
 #include "staging/in_game_sequence.h"
-#include "staging/referee.h"
 #include "staging/roster/character_configuration.h"
 #include "staging/roster/character_pool.h"
-#include "staging/super_zandoka.h"
 #include "widgets/attack_options.h"
 #include "widgets/attack_stack.h"
-#include "widgets/level_displayer.h"
 #include "widgets/lives_displayer.h"
 
 using namespace Zandoka::Online;
@@ -58,31 +46,10 @@ using engine::Sequence;
 
 namespace {
 constexpr const char* kOnline = Localization::tables::Online::tableName;
-// More charges than the server ever grants; counters that start here stay far from overflowing.
-constexpr int kMaxPowerStock = 99;
-
-std::string IdentifierOf(const engine::GameObject* fighter) {
-  if (!fighter) return "";
-  if (auto* config = fighter->GetComponent<CharacterConfiguration>()) return config->GetIdentifier();
-  return "";
-}
-
-CharacterInGameController* FighterOf(engine::GameObject* go) { return go ? staging::EquipFighter(go) : nullptr; }
-
-const char* AttackName(Attacks attack) {
-  switch (attack) {
-    case Attacks::Rock: return "rock";
-    case Attacks::Paper: return "paper";
-    case Attacks::Scissors: return "scissors";
-    case Attacks::MagicWand: return "magicwand";
-    default: return "";
-  }
-}
 }  // namespace
 
 PublicOnlineController::PublicOnlineController() {
   currentMusic = Music::InGame;
-  std::memcpy(results, Duel::results, sizeof results);
 }
 
 PublicOnlineController::~PublicOnlineController() = default;
@@ -111,13 +78,9 @@ void PublicOnlineController::Start() {
   Connect();
   if (offlinePanel) {
     Ref<PublicOnlineController> self(this);
-    offlinePanel->onRetry = [self] {
-      if (self && self->manager) self->manager->ReconnectNow();
-    };
     offlinePanel->onBack = [self] {
       if (self) self->LeaveNow();
     };
-    offlinePanel->ShowWaiting(false);
   }
   if (matchingWait) {
     Ref<PublicOnlineController> self(this);
@@ -130,7 +93,7 @@ void PublicOnlineController::Update() {
   if (!engine::Input::BackPressed()) return;
   if (Popups::CloseTopmost()) return;  // a pop-up over the match takes the key
   // With the session gone or the server given up on, back leaves without asking.
-  if (sessionLost_ || (offlinePanel && offlinePanel->GaveUp()))
+  if (connection.lost() || (offlinePanel && offlinePanel->GaveUp()))
     LeaveNow();
   else
     ShowExitDialog();
@@ -138,8 +101,7 @@ void PublicOnlineController::Update() {
 
 void PublicOnlineController::OnDestroy() {
   // No connection outlives the scene.
-  leaving_ = true;
-  manager.reset();
+  connection.Close();
 }
 
 void PublicOnlineController::UpdateCurrentFont() {
@@ -179,7 +141,7 @@ void PublicOnlineController::StageFighterAt(Ref<engine::GameObject>& place, engi
   go->transform.localScale.x = mirrored ? -sx : sx;
   engine::Destroy(place.get());
   place = Ref<engine::GameObject>(go);
-  controller = Ref<CharacterInGameController>(FighterOf(go));
+  controller = Ref<CharacterInGameController>(staging::EquipFighter(go));
   if (controller) controller->control = true;
 }
 
@@ -240,20 +202,25 @@ void PublicOnlineController::ToggleAttackUI(bool show) {
 // --- the connection ---------------------------------------------------------------------------
 
 void PublicOnlineController::Connect() {
-  if (serverUrl.empty()) serverUrl = ConfiguredServerUrl();
-  manager = OpenSocket(serverUrl);
+  SessionConnection::Handlers handlers;
+  handlers.startSession = [this] { StartSession(); };
+  handlers.resumed = [this] { RestorePicks(); };
+  handlers.wentOffline = [this] {
+    // No pick while offline, and no door opens: an opening under way turns round and is resumed
+    // with the connection.
+    ToggleAttackUI(false);
+    if (openingGame_)
+      if (auto* doors = TransitionDoors::_this) StartSequence(doors->Close());
+  };
+  handlers.lost = [this] { OnSessionLost(); };
+  // The connection belongs to this controller and goes with it, so its handlers never run after
+  // the controller has gone.
+  connection.Open(serverUrl, offlinePanel, awayNotice, std::move(handlers));
   SocketsEvents();
 }
 
 void PublicOnlineController::SocketsEvents() {
-  // The manager belongs to this controller and is dropped with it, so its handlers never run
-  // after the controller has gone.
-  manager->OnConnect([this] { OnConnect(); });
-  manager->OnDisconnect([this](const std::string& reason) { OnDisconnect(reason); });
-  manager->OnDropped([this](int count) { OnDropped(count); });
-  manager->On(Events::General::SESSIONLOST, [this](const Json&) { LoseSession(); });
-  manager->On(Events::General::PLAYERAWAY, online_payload::Bounded(Events::General::PLAYERAWAY, [this](const Json& a) { if (awayNotice) awayNotice->Away(a); }));
-  manager->On(Events::General::PLAYERBACK, online_payload::Bounded(Events::General::PLAYERBACK, [this](const Json& a) { if (awayNotice) awayNotice->Back(a); }));
+  auto& manager = connection.manager;
   manager->On(Events::Public::UPDATEPLAYERS, online_payload::Bounded(Events::Public::UPDATEPLAYERS, [this](const Json& a) { OnUpdatePlayers(a); }));
   manager->On(Events::Public::UPDATERANKING, online_payload::Bounded(Events::Public::UPDATERANKING, [this](const Json& a) { OnUpdateRanking(a); }));
   manager->On(Events::Public::MATCHING, online_payload::Bounded(Events::Public::MATCHING, [this](const Json& a) { OnMatching(a); }));
@@ -263,20 +230,7 @@ void PublicOnlineController::SocketsEvents() {
   manager->On(Events::General::JKERROR, online_payload::Bounded(Events::General::JKERROR, [this](const Json& a) { OnError(a); }));
 }
 
-void PublicOnlineController::OnConnect() {
-  offline_ = false;
-  if (sessionStarted_) {
-    if (!manager->Recovered()) {
-      LoseSession();
-      return;
-    }
-    // The same session: the server kept the run and sends what was missed.
-    if (offlinePanel) offlinePanel->Hide();
-    RestorePicks();
-    return;
-  }
-  sessionStarted_ = true;
-  if (offlinePanel) offlinePanel->Hide();
+void PublicOnlineController::StartSession() {
   std::string character = IdentifierOf(player.get());
   if (character.empty() && session) character = session->CharacterIdentifier();
   Json setup = Json::object();
@@ -288,27 +242,7 @@ void PublicOnlineController::OnConnect() {
     setup[SetupFields::TOKEN] = OnlineGameService::Token();
     if (session) OnlineGameService::Rename(session->playerName);
   }
-  manager->Emit(Events::General::SETUP, setup);
-}
-
-void PublicOnlineController::OnDisconnect(const std::string& reason) {
-  if (leaving_) return;  // our own goodbye
-  offline_ = true;
-  if (awayNotice) awayNotice->Clear();  // offline, this player is the one away
-  if (reason == "io server disconnect") {  // the server dropped us: no reconnection follows
-    LoseSession();
-    return;
-  }
-  // No pick while offline, and no door opens: an opening under way turns round and is resumed
-  // with the connection.
-  ToggleAttackUI(false);
-  if (openingGame_)
-    if (auto* doors = TransitionDoors::_this) StartSequence(doors->Close());
-  if (offlinePanel) offlinePanel->ShowWaiting(true);
-}
-
-void PublicOnlineController::OnDropped(int /*count*/) {
-  if (offlinePanel) offlinePanel->Notify(Messages::General::NOT_SENT);
+  connection.manager->Emit(Events::General::SETUP, setup);
 }
 
 void PublicOnlineController::RestorePicks() {
@@ -318,22 +252,18 @@ void PublicOnlineController::RestorePicks() {
 }
 
 // The server no longer knows this player (grace over, server restarted, dropped by the server):
-// say so and go back to the mode selection rather than start a fresh run unasked.
-void PublicOnlineController::LoseSession() {
-  if (sessionLost_) return;
-  sessionLost_ = true;
-  leaving_ = true;
+// back to the mode selection rather than a fresh run unasked.
+void PublicOnlineController::OnSessionLost() {
   ToggleAttackUI(false);
-  if (manager) manager->Disconnect();
-  // A server that turned the player away has said why; otherwise the session is what was lost.
-  if (offlinePanel) offlinePanel->ShowLost(refusal_.value_or(Messages::General::SESSION_LOST));
   StartSequence(CloseDoors());
   StartSequence(ReturnAfterLoss());
 }
 
 void PublicOnlineController::OnError(const Json& args) {
-  refusal_ = Error::GetErrorMessage(online_payload::OptionalString(args, "code"));
-  LocalizationHelper::Translate(gameMessage.get(), kOnline, *refusal_);
+  // A server that turned the player away has said why: the panel says it once the session ends.
+  auto refusal = Error::GetErrorMessage(online_payload::OptionalString(args, "code"));
+  connection.SetLostMessage(refusal);
+  LocalizationHelper::Translate(gameMessage.get(), kOnline, refusal);
   ToogleGameMessagesPlease(true);
 }
 
@@ -345,8 +275,7 @@ Sequence PublicOnlineController::ReturnAfterLoss() {
 void PublicOnlineController::LeaveNow() {
   if (resultsPending_ || navigating_) return;
   navigating_ = true;
-  leaving_ = true;
-  if (manager) manager->Disconnect();
+  connection.Leave();
   StartSequence(CloseDoors());
   StartSequence(Leave(false));
 }
@@ -386,284 +315,6 @@ void PublicOnlineController::OnResults(const Json& args) {
 
 void PublicOnlineController::OnEndSession(const Json& args) { StartSequence(EndSession(args)); }
 
-// --- doors ------------------------------------------------------------------------------------
-
-Sequence PublicOnlineController::CloseDoors() {
-  closingDoors = true;
-  while (inGameRoutine) co_await NextFrame();
-  // Looking for a rival only while the run goes on, not on the way out.
-  if (!backOneTime && !leaving_ && !resultsPending_) {
-    LocalizationHelper::Translate(gameMessage.get(), kOnline, Messages::Public::MATCHING);
-    ToogleGameMessagesPlease(true);
-    searching_ = true;
-  }
-  if (auto* doors = TransitionDoors::_this) co_await doors->Close();
-  room.reset();
-  Reset();
-  closingDoors = false;
-}
-
-Sequence PublicOnlineController::OpenDoors(Json args) {
-  while ((closingDoors || offline_) && !leaving_) co_await NextFrame();
-  if (leaving_) co_return;
-  ToggleAttackUI(true);
-  if (arena) arena->Config();
-  if (playerInGameController) playerInGameController->Reappear();
-  if (referee) referee->Reappear();
-  ResetStackAttacks();
-  std::string opponentIdentifier = IdentifierOf(opponent.get());
-  try {
-    room = online_payload::String(args, "room");
-    // One or three turns; anything else is staged as the nearest of the two.
-    turns = online_payload::Int(args, "turns", 1, 3) == 1 ? 1 : 3;
-    currentTurn = 0;
-    const std::string you = manager ? manager->Id() : std::string();
-    const auto& players = online_payload::At(args, "players");
-    if (!players.is_array()) throw std::runtime_error("\"players\" is not a list");
-    if (players.size() > 2) throw std::runtime_error("a public game has two players, not " + std::to_string(players.size()));
-    for (const auto& entry : players) {
-      if (online_payload::String(entry, "id") != you) {
-        if (opponentName) opponentName->text = online_payload::String(entry, "name");
-        if (opponentLiveDisplayer) {
-          opponentLiveDisplayer->SetLives(online_payload::Int(entry, "lives", 0, Other::Public::maxLives));
-          opponentLiveDisplayer->SetCharge(Other::Public::streakGoal,
-                                           online_payload::Int(entry, "streak", 0, Other::Public::streakGoal));
-        }
-        if (auto identifier = online_payload::OptionalString(entry, "identifier")) {
-          SetOpponent(*identifier);
-          opponentIdentifier = *identifier;
-        }
-      } else {
-        if (playerLiveDisplayer) {
-          playerLiveDisplayer->SetLives(online_payload::Int(entry, "lives", 0, Other::Public::maxLives));
-          playerLiveDisplayer->SetCharge(Other::Public::streakGoal,
-                                         online_payload::Int(entry, "streak", 0, Other::Public::streakGoal));
-        }
-        const auto& powers = online_payload::At(args, "superPowers");
-        if (session) {
-          session->SetMagicWand(online_payload::Int(powers, "magicWand", 0, kMaxPowerStock));
-          session->SetZandoka(online_payload::Int(powers, "zandoka", 0, kMaxPowerStock));
-        }
-      }
-    }
-  } catch (const std::exception& e) {
-    engine::LogError(std::string("OPEN: ") + e.what());
-  }
-  if (referee) referee->ToggleBackup(IdentifierOf(player.get()) == "referee" || opponentIdentifier == "referee");
-  if (attackOptions) attackOptions->Reset();
-  opponentInGameController = Ref<CharacterInGameController>(FighterOf(opponent.get()));
-  if (player) player->transform.SetPosition(playerInitialPosition);
-  if (levelDisplayer) levelDisplayer->Hide();
-  searching_ = false;
-  ToogleGameMessagesPlease(false);
-  auto* doors = TransitionDoors::_this;
-  while (doors) {
-    openingGame_ = true;
-    co_await doors->Open();
-    openingGame_ = false;
-    if (doors->isOpen) break;
-    // Turned round: by a lost connection the game opens once it is back; by anything else
-    // (leaving, the next matching) there is no game to show.
-    if (!offline_ || leaving_) co_return;
-    while (offline_ && !leaving_) co_await NextFrame();
-    if (leaving_ || closingDoors) co_return;
-  }
-  doorsEverOpened_ = true;
-  RestorePicks();
-  if (turns == 3 && referee) co_await referee->Announcement(LevelType::Triple::announcement);
-}
-
-// --- hands --------------------------------------------------------------------------------------
-
-bool PublicOnlineController::CanTakePicks() const {
-  return !offline_ && !leaving_ && !attackSelected && !inGameRoutine && room && currentTurn < turns;
-}
-
-void PublicOnlineController::EmitAttack(Attacks attack) {
-  if (!CanTakePicks()) return;
-  if (attack == Attacks::MagicWand && (!attackOptions || !attackOptions->MagicWand())) return;
-  if (audioSource && attackSelection) audioSource->PlayOneShot(attackSelection);
-  if (attack != Attacks::Zandoka) {
-    if (playerStack) playerStack->ChangeAttack(currentTurn, attack);
-    ++currentTurn;
-  }
-  if (manager) manager->Emit(*room, Json{{"attack", static_cast<int>(attack)}});
-  if (currentTurn >= turns) {
-    attackSelected = true;
-    ToggleAttackUI(false);
-  }
-  Analytics::CustomEvent("OnlineAttack", {{"attack", std::string(AttackName(attack))}});
-}
-
-// The server books a turn without a hand (-1) as lost to any hand and tied with another missing
-// one; the staging follows that rule rather than the matrix, which has no row for it.
-InGameStates PublicOnlineController::CalcResult(int attackOne, int attackTwo) const {
-  if (attackOne < 0 || attackTwo < 0) {
-    if (attackOne < 0 && attackTwo < 0) return InGameStates::Draw;
-    return attackOne < 0 ? InGameStates::Lose : InGameStates::Win;
-  }
-  if (attackOne > 3 || attackTwo > 3) return InGameStates::Draw;
-  int r = results[attackOne][attackTwo];
-  return r > 0 ? InGameStates::Win : r < 0 ? InGameStates::Lose : InGameStates::Draw;
-}
-
-// --- a game's verdict -------------------------------------------------------------------------
-
-Sequence PublicOnlineController::PlayGame(Json args) {
-  // A second verdict (the server sends one per game) waits for the staging of the first.
-  while (inGameRoutine) co_await NextFrame();
-  std::optional<std::string> winner;
-  const std::string you = manager ? manager->Id() : std::string();
-  int ko = 0;
-  // A verdict can come before the player's hands are all in (the server's hand clock ran out):
-  // nothing more is taken for this game, and a replayed tie starts its hands afresh.
-  inGameRoutine = true;
-  ToggleAttackUI(false);
-  std::array<std::array<int, 2>, 3> turnsAttacks{};
-  bool isSuperZandoka = false;
-  try {
-    const auto& w = online_payload::At(args, "winner");
-    if (w.is_string()) winner = w.get<std::string>();
-    else if (!w.is_null()) throw std::runtime_error("\"winner\" is neither a string nor null");
-    args.erase("winner");
-    ko = online_payload::Int(args, "ko");
-    args.erase("ko");
-    for (auto it = args.begin(); it != args.end(); ++it) {
-      if (!it->is_array()) throw std::runtime_error("hands of " + it.key() + " are not a list");
-      int column = it.key() == you ? 0 : 1;
-      int j = 0;
-      for (const auto& hand : *it) {
-        if (j >= 3) break;
-        int code = engine::net::AsInt32(hand);
-        turnsAttacks[j][column] = code;
-        if (code == Other::Public::superZandokaCode) isSuperZandoka = true;
-        ++j;
-      }
-    }
-  } catch (const std::exception& e) {
-    engine::LogError(std::string("RESULTS: ") + e.what());
-  }
-
-  InGameStates resultState, refereeState;
-  if (!winner) {
-    resultState = refereeState = InGameStates::Draw;
-    if (session) session->Draw();
-  } else if (*winner == you) {
-    resultState = InGameStates::Win;
-    refereeState = playerPosition == 0 ? InGameStates::Win : InGameStates::Lose;
-    if (session) session->Win();
-  } else {
-    resultState = InGameStates::Lose;
-    refereeState = playerPosition == 0 ? InGameStates::Lose : InGameStates::Win;
-    if (session) session->Lose();
-  }
-
-  if (isSuperZandoka) {
-    co_await CoroutineZandoka(turnsAttacks);
-  } else {
-    for (int i = 0; i < turns && i < 3; ++i) {
-      InGameStates parcialResult = CalcResult(turnsAttacks[i][0], turnsAttacks[i][1]);
-      if (playerInGameController) playerInGameController->ChangeCurrentAttack(turnsAttacks[i][0]);
-      if (opponentInGameController) opponentInGameController->ChangeCurrentAttack(turnsAttacks[i][1]);
-      bool strong = ko == 1 && i == turns - 1;
-      if (inGameSequence) co_await inGameSequence->ParcialGameCourutine();
-      if (strong) PlayStrongHit();
-      int h = turnsAttacks[i][1];
-      if (h == -1) h = engine::Random::Range(0, 3);
-      if (opponentStack) opponentStack->ChangeAttack(i, IntToAttack(h));
-      InGameStates r = i == turns - 1 ? resultState : parcialResult;
-      if (inGameSequence) co_await inGameSequence->FinishParcialGameRoutine(strong, r, turns < 2 ? 0 : i + 1);
-      if (parcialResult == InGameStates::Lose) ActivateStackAttack(i, opponentStack.get());
-      if (parcialResult == InGameStates::Win) ActivateStackAttack(i, playerStack.get());
-    }
-    if (inGameSequence) co_await inGameSequence->ResultCourutine(resultState, refereeState);
-  }
-
-  if (!winner) {
-    // The same two players choose again in the same room.
-    Reset();
-    inGameRoutine = false;
-    co_return;
-  }
-  if (*winner == you && ko == 1 && session) {
-    session->AddKO();
-    if (auto* services = GooglePlayGamesController::_this) {
-      std::string achievement = Achievements::GetAchivementByKOs(session->GetKOs());
-      if (!achievement.empty()) services->ReportAchievement(achievement, 100.f);
-    }
-  }
-  ChangeLivesDisplayer(resultState);
-  if (levelDisplayer && session) {
-    levelDisplayer->UpdateDisplayer(session->GetLevel(), session->IsGoingUp(), false, false);
-    levelDisplayer->Show();
-  }
-  if (isSuperZandoka)
-    co_await engine::Wait(superZandokaTime);
-  else if (inGameSequence)
-    co_await inGameSequence->FinalWait();
-  // The buttons stay locked until the next MATCHING resets the turn.
-  inGameRoutine = false;
-}
-
-Sequence PublicOnlineController::CoroutineZandoka(std::array<std::array<int, 2>, 3> turnsAttacks) {
-  ToggleAttackUI(false);
-  if (referee) referee->HideAnnouncement();
-  if (MasterAudioPlayer::_player) MasterAudioPlayer::_player->FadeAudioSource(false);
-  bool playerSuper = turnsAttacks[0][0] == Other::Public::superZandokaCode;
-  bool opponentSuper = turnsAttacks[0][1] == Other::Public::superZandokaCode;
-  SuperZandoka* effect = nullptr;
-  if (zandokaTemplate) {
-    auto* go = engine::Instantiate(zandokaTemplate.get());
-    go->SetActive(true);
-    effect = go->GetComponent<SuperZandoka>();
-  }
-  Ref<SuperZandoka> zandoka(effect);
-  if (playerSuper && zandoka) co_await zandoka->Prepare(playerInGameController.get(), 1);
-  if (opponentSuper && zandoka) co_await zandoka->Prepare(opponentInGameController.get(), 2);
-  if (zandoka) zandoka->Finish();
-  if (MasterAudioPlayer::_player) MasterAudioPlayer::_player->FadeAudioSource(true);
-  if (inGameSequence) {
-    if (playerSuper && opponentSuper)
-      co_await inGameSequence->FinishZandokaBothSides();
-    else
-      co_await inGameSequence->FinishZandokaOneSide(playerSuper ? playerInGameController.get()
-                                                                : opponentInGameController.get());
-  }
-  co_await engine::Wait(superZandokaTime);
-}
-
-void PublicOnlineController::ChangeLivesDisplayer(InGameStates result) {
-  constexpr int goal = Other::Public::streakGoal;
-  LivesDisplayer* tested = nullptr;
-  if (result == InGameStates::Lose) {
-    if (auto* p = playerLiveDisplayer.get()) {
-      p->SetCharge(goal, 0);
-      p->SetLives(p->lives - 1);
-    }
-    if (auto* o = opponentLiveDisplayer.get()) o->SetCharge(goal, o->streak + 1);
-    tested = opponentLiveDisplayer.get();
-  } else if (result == InGameStates::Win) {
-    if (auto* p = playerLiveDisplayer.get()) p->SetCharge(goal, p->streak + 1);
-    if (auto* o = opponentLiveDisplayer.get()) {
-      o->SetCharge(goal, 0);
-      o->SetLives(o->lives - 1);
-    }
-    tested = playerLiveDisplayer.get();
-  }
-  if (tested && tested->streak >= goal) StartSequence(AnimateLifeEarned(Ref<LivesDisplayer>(tested)));
-}
-
-Sequence PublicOnlineController::AnimateLifeEarned(Ref<LivesDisplayer> displayer) {
-  if (!displayer) co_return;
-  int newLife = std::clamp(displayer->lives + 1, 0, Other::Public::maxLives);
-  co_await displayer->LifeUp(newLife);
-}
-
-Sequence PublicOnlineController::UpdateRanking(int position, int total) {
-  while (inGameRoutine) co_await NextFrame();
-  if (rankingDisplayer) rankingDisplayer->SetPosition(position, total);
-}
-
 // --- leaving ------------------------------------------------------------------------------------
 
 Sequence PublicOnlineController::EndSession(Json args) {
@@ -671,8 +322,7 @@ Sequence PublicOnlineController::EndSession(Json args) {
   resultsPending_ = true;
   while (inGameRoutine) co_await NextFrame();
   StartSequence(CloseDoors());
-  leaving_ = true;
-  if (manager) manager->Disconnect();
+  connection.Leave();
   StartSequence(Leave(true));
 }
 
@@ -690,10 +340,10 @@ void PublicOnlineController::Back() {
   if (!backOneTime) {
     backOneTime = true;
     StartSequence(CloseDoors());
-    if (manager) manager->Emit(Events::Public::ENDSESSION);
+    if (connection.manager) connection.manager->Emit(Events::Public::ENDSESSION);
     return;
   }
-  if (resultsPending_ || leaving_) return;  // already on the way out
+  if (resultsPending_ || connection.leaving()) return;  // already on the way out
   LeaveNow();
 }
 

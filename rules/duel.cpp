@@ -28,6 +28,15 @@ InGameStates Duel::CalcResult(Attacks one, Attacks two) {
   return FromValue(Compare(one, two));
 }
 
+InGameStates Duel::CalcServerResult(int one, int two) {
+  if (one < 0 || two < 0) {
+    if (one < 0 && two < 0) return InGameStates::Draw;
+    return one < 0 ? InGameStates::Lose : InGameStates::Win;
+  }
+  if (one > 3 || two > 3) return InGameStates::Draw;
+  return FromValue(results[one][two]);
+}
+
 InGameStates Duel::CalcResult(Attacks one, Attacks two, SingleModeSession* session) {
   int v = Compare(one, two);
   InGameStates result = FromValue(v);

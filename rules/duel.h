@@ -28,6 +28,11 @@ class Duel {
 
   /// The result of one turn for the owner of `one`; books nothing (the online form).
   static InGameStates CalcResult(Attacks one, Attacks two);
+  /// The result of one turn for the owner of `one`, from the hand codes the game server sends:
+  /// a missing hand (a negative code, the server's -1) loses to any hand and ties with another
+  /// missing one, as the server books it (the matrix has no row for it); a code past the matrix
+  /// (the super attack) ties. Books nothing.
+  static InGameStates CalcServerResult(int one, int two);
   /// The single-mode form: the same result, and when `session` is given the turn is booked in
   /// it (combo grown or closed, then the hand and the matrix value appended).
   static InGameStates CalcResult(Attacks one, Attacks two, SingleModeSession* session);

@@ -40,8 +40,6 @@ namespace {
 constexpr const char* kSfx = "assets/audio/sfx/";
 SingleModeController::Clip Sfx(const std::string& name) { return engine::AudioClip::Load(kSfx + name + ".ogg"); }
 
-const Color kHeartOff = widgets::kHeartLost;
-const Color kUp = Color::Hex("#ffe066");
 const Color kDown = Color::Hex("#8ecdf5");
 
 engine::Button* HandButton(engine::Transform* parent, int attack, const char* art, float y, SingleModeController* singleController) {
@@ -133,40 +131,7 @@ void BuildSingleModeScene() {
   auto* hud = &hudCanvas->gameObject()->transform;
 
   // Hearts and streak dots, top left.
-  auto* livesRect = ui::Rect(hud, "Lives", {0, 1}, {40, -30}, {420, 200});
-  livesRect->pivot = {0, 1};
-  widgets::MakeHudPlate(&livesRect->gameObject()->transform, "Plate", {0.5f, 0.5f}, {-5, 0}, {430, 215});
-  auto* lives = livesRect->gameObject()->AddComponent<LivesDisplayer>();
-  lives->heartActiveColor = widgets::kHeartFull;
-  auto* hearts = ui::Rect(&livesRect->gameObject()->transform, "Hearts", {0, 1}, {0, 0}, {420, 120});
-  hearts->pivot = {0, 1};
-  lives->hearts = hearts->gameObject();
-  lives->heartInactiveColor = kHeartOff;
-  for (int i = 0; i < 3; ++i) {
-    auto* heart = ui::Image(&hearts->gameObject()->transform, "Heart" + std::to_string(i), "assets/art/hud/heart.svg",
-                            {0, 0.5f}, {60.f + 125.f * i, 0}, {112, 112});
-    heart->color = kHeartOff;
-    heart->raycastTarget = false;
-    auto* up = ui::Image(&heart->gameObject()->transform, "Up", "assets/art/hud/heart_up.svg", {0.5f, 0.5f}, {0, 60},
-                         {72, 72});
-    up->color = {1, 1, 1, 0};
-    up->gameObject()->SetActive(false);
-  }
-  auto* charge = ui::Rect(&livesRect->gameObject()->transform, "Charge", {0, 1}, {30, -150}, {10, 10});
-  lives->chargeContainer = charge->gameObject();
-  {
-    auto* dot = ui::Image(&livesRect->gameObject()->transform, "DotTemplate", "assets/art/hud/dot.svg", {0.5f, 0.5f},
-                          {0, 0}, {40, 40});
-    dot->raycastTarget = false;
-    auto* up = ui::Image(&dot->gameObject()->transform, "Up", "assets/art/hud/dot_up.svg", {0.5f, 0.5f}, {0, 0}, {48, 48});
-    up->color = {1, 1, 1, 0};
-    up->gameObject()->SetActive(false);
-    dot->gameObject()->SetActive(false);
-    lives->dotTemplate = dot->gameObject();
-    lives->dotInactiveColor = {0.45f, 0.4f, 0.5f, 0.7f};
-    lives->dotActiveColor = kUp;
-  }
-  singleController->livesDisplayer = lives;
+  singleController->livesDisplayer = widgets::MakeLivesDisplayer(hud, "Lives", {0, 1}, {40, -30}, false, 116);
 
   // The floor panel slides down from the top edge after each verdict.
   auto* level = widgets::MakeFloorPanel(hud, "LevelDisplayer");

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/assets.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/physics2d.h"
 #include "engine/render/camera.h"
@@ -62,7 +63,7 @@ GameObject* Ground(Transform* parent, const char* name, float top, uint16_t cate
 }
 
 void ArenaColours(ArenaController* arena) {
-  std::ifstream in(AssetPath("assets/art/arena/colors.json"));
+  std::ifstream in(engine::AssetPath("assets/art/arena/colors.json"));
   auto j = nlohmann::json::parse(in, nullptr, false);
   if (j.is_object()) {
     for (auto& c : j.value("sky", nlohmann::json::array())) arena->backgroundColor.push_back(Color::Hex(c.get<std::string>().c_str()));

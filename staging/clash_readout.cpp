@@ -4,6 +4,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/remap.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text.h"
 #include "engine/tween.h"
@@ -243,9 +244,6 @@ void ClashReadout::WashBeatenSide(Vec2 at, InGameStates result, Viewer viewer) {
 }
 
 void ClashReadout::RemapReferences(const std::function<GameObject*(GameObject*)>& map) {
-  auto remap = [&](Ref<GameObject>& ref) {
-    if (GameObject* to = ref ? map(ref.get()) : nullptr) ref = Ref<GameObject>(to);
-  };
-  remap(shardsTemplate);
-  remap(stampTemplate);
+  shardsTemplate = RemapObject(shardsTemplate, map);
+  stampTemplate = RemapObject(stampTemplate, map);
 }

@@ -3,20 +3,13 @@
 #include <cstdlib>
 
 #include "engine/render/canvas.h"
+#include "engine/render/remap.h"
 #include "engine/tween.h"
 #include "staging/particle_effects.h"
 #include "staging/shake.h"
 #include "staging/staging_hooks.h"
 
 using namespace engine;
-
-namespace {
-Ref<GameObject> RemapObject(const Ref<GameObject>& ref, const std::function<GameObject*(GameObject*)>& map) {
-  if (!ref) return ref;
-  GameObject* to = map(ref.get());
-  return to ? Ref<GameObject>(to) : ref;
-}
-}  // namespace
 
 void Referee::Awake() {
   animator_ = Ref<Animator>(GetComponent<Animator>());

@@ -5,6 +5,9 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
+#ifndef __EMSCRIPTEN__
+#include <openssl/crypto.h>
+#endif
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -568,6 +571,9 @@ SocketManager::SocketManager(std::string url, Options options) : front_(std::mak
     std::thread([core = std::move(core)]() mutable {
       core->Run();
       core.reset();
+      // OpenSSL keeps error and random state per thread, freed as the thread ends; freed here,
+      // a thread counted as ended holds nothing more (the game may exit right after).
+      OPENSSL_thread_stop();
       --liveIoThreads;
     }).detach();
   } catch (...) {

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/assets.h"
 #include "engine/log.h"
 #include "engine/render/canvas.h"
 #include "engine/render/rect_mask_2d.h"
@@ -106,7 +107,7 @@ TTF_Font* Get(const std::string& path, int pixelSize, int outline) {
       return face.font;
     }
   if (file.faces.size() < kFacesPerFile) {
-    TTF_Font* f = TTF_OpenFont(Textures::ResolvePath(path).c_str(), pixelSize);
+    TTF_Font* f = TTF_OpenFont(AssetPath(path).c_str(), pixelSize);
     if (!f) {
       LogError("cannot open font \"" + path + "\": " + TTF_GetError());
       file.unreadable = true;

@@ -5,106 +5,16 @@
 import type { Config } from "./config";
 import type { Logger } from "./log";
 import type { Clock, Guard, Peer } from "./peer";
+import { leastMetPairs, pairKey, pairUp } from "./private_matchups";
+import { bracketPayload, playerRecord, roomRecord, updatePayload } from "./private_messages";
+import type { BracketMatch, Match, ReadyWait, Room, RoomPlayer, RoomRecord, RoomsCluster, Run } from "./private_types";
 import { Rng, newRoomCode } from "./random";
 import {
   ErrorCodes, Events, NoHand, RoomType, judgeGame, maxDeathmatchPlayersValid, maxLives,
   maxTournamentPlayersValid, roundName, tournamentSizeFor, turnsValids,
 } from "./rules";
-import { isFenced, type SharedState } from "./shared";
+import { isFenced } from "./shared";
 import { parseRoomMessage, type RoomMessage, type Setup } from "./validate";
-
-/** In a cluster: the shared state, and how to reach players connected to any node. */
-export interface RoomsCluster {
-  state: SharedState;
-  peer(id: string): Peer;
-  /** Rooms another node owns now: their players' connections here are to resume there. */
-  lost(ids: string[]): void;
-}
-
-/** What a room's checkpoint holds: everything but timers and connections. */
-interface RoomRecord {
-  code: string;
-  players: Omit<RoomPlayer, "peer">[];
-  ownerId: string | undefined;
-  maxPlayers: number;
-  gameType: number;
-  turns: number;
-  run?: {
-    kind: number;
-    turns: number;
-    rounds: (BracketMatch[] | null)[];
-    roundIndex: number;
-    pairCounts: [string, number][];
-    fighters?: [string, string];
-  };
-}
-
-interface RoomPlayer {
-  peer: Peer;
-  id: string;
-  name: string;
-  character: string;
-  /** False once the player has left during a run: kept listed so the bracket's ids resolve. */
-  enable: boolean;
-  lives: number;
-  lastHorn: number;
-  matchesPlayed: number;
-  /** The connection dropped and may come back: the seat is kept and its matches' clock stands still. */
-  away: boolean;
-}
-
-interface BracketMatch {
-  players: [string, string];
-  winner?: string;
-}
-
-interface Match {
-  fighters: [RoomPlayer, RoomPlayer];
-  hands: [number[], number[]];
-  sent: [boolean, boolean];
-  timer: NodeJS.Timeout | undefined;
-  /** When the hand clock runs out, while it runs. */
-  deadline: number;
-  /** Time left on the hand clock while a fighter is away. */
-  pausedLeft: number | undefined;
-  /** Rounds in a row that ran out without a hand from either fighter. */
-  idleRounds: number;
-  over: boolean;
-  bracket: BracketMatch | undefined;
-}
-
-interface ReadyWait {
-  pending: Set<string>;
-  timer: NodeJS.Timeout | undefined;
-  then: () => void;
-}
-
-interface Run {
-  kind: number;
-  turns: number;
-  /** Tournament: one entry per round, null until drawn. */
-  rounds: (BracketMatch[] | null)[];
-  roundIndex: number;
-  /** All-vs-all: how often each pair has met, so pairings spread out. */
-  pairCounts: Map<string, number>;
-  match: Match | undefined;
-  readyWait: ReadyWait | undefined;
-}
-
-interface Room {
-  code: string;
-  players: RoomPlayer[];
-  ownerId: string | undefined;
-  maxPlayers: number;
-  gameType: number;
-  turns: number;
-  run: Run | undefined;
-  emptyTimer: NodeJS.Timeout | undefined;
-}
-
-function pairKey(a: string, b: string): string {
-  return a < b ? `${a}|${b}` : `${b}|${a}`;
-}
 
 export class PrivateRooms {
   private readonly rooms = new Map<string, Room>();
@@ -215,7 +125,7 @@ export class PrivateRooms {
       return;
     }
     if (run.kind === RoomType.ALL_VS_ALL) {
-      this.broadcast(room, Events.UPDATEDEATHMATCH, { players: room.players.map((p) => this.record(room, p, true)) });
+      this.broadcast(room, Events.UPDATEDEATHMATCH, { players: room.players.map((p) => playerRecord(room, p, true)) });
     }
     const wait = run.readyWait;
     if (wait && wait.pending.delete(player.id) && wait.pending.size === 0) this.releaseReady(run);
@@ -390,23 +300,7 @@ export class PrivateRooms {
     room.emptyTimer = this.clock.setTimeout(() => this.guard("room.expire", drop), this.config.emptyRoomTtlMs);
   }
 
-  private record(room: Room, player: RoomPlayer, withLives: boolean): Record<string, unknown> {
-    const record: Record<string, unknown> = {
-      id: player.id, name: player.name, identifier: player.character,
-      owner: player.id === room.ownerId, enable: player.enable,
-    };
-    if (withLives) record.lives = player.lives;
-    return record;
-  }
 
-  private updatePayload(room: Room): Record<string, unknown> {
-    return {
-      players: room.players.map((p) => this.record(room, p, false)),
-      maxPlayers: room.maxPlayers,
-      gameType: room.gameType,
-      turns: room.turns,
-    };
-  }
 
   /** Every change of a room is followed by a message to its players: the checkpoint follows both. */
   private touched(room: Room): void {
@@ -415,7 +309,7 @@ export class PrivateRooms {
     const cluster = this.cluster;
     queueMicrotask(() => {
       if (!this.dirty.delete(room) || this.rooms.get(room.code) !== room) return;
-      cluster.state.saveRoom(room.code, JSON.stringify(this.toRecord(room))).then(
+      cluster.state.saveRoom(room.code, JSON.stringify(roomRecord(room))).then(
         (saved) => {
           if (!saved) this.guard("room.lost", () => this.lose(cluster, room));
         },
@@ -426,25 +320,6 @@ export class PrivateRooms {
     });
   }
 
-  private toRecord(room: Room): RoomRecord {
-    const record: RoomRecord = {
-      code: room.code,
-      players: room.players.map(({ peer: _peer, ...rest }) => rest),
-      ownerId: room.ownerId,
-      maxPlayers: room.maxPlayers,
-      gameType: room.gameType,
-      turns: room.turns,
-    };
-    const run = room.run;
-    if (run) {
-      record.run = {
-        kind: run.kind, turns: run.turns, rounds: run.rounds, roundIndex: run.roundIndex,
-        pairCounts: [...run.pairCounts.entries()],
-      };
-      if (run.match && !run.match.over) record.run.fighters = [run.match.fighters[0].id, run.match.fighters[1].id];
-    }
-    return record;
-  }
 
   /**
    * A room whose node died goes on here from its checkpoint: the lobby as it was, or the run with
@@ -491,7 +366,7 @@ export class PrivateRooms {
   }
 
   private sendUpdate(room: Room, only?: RoomPlayer): void {
-    const payload = this.updatePayload(room);
+    const payload = updatePayload(room);
     this.touched(room);
     if (only) only.peer.emit(Events.UPDATE, payload);
     else this.broadcast(room, Events.UPDATE, payload);
@@ -569,20 +444,15 @@ export class PrivateRooms {
       const ids = this.rng.shuffle(room.players.map((p) => p.id));
       const roundCount = Math.round(Math.log2(ids.length));
       run.rounds = Array.from({ length: roundCount }, () => null);
-      run.rounds[0] = this.pairUp(ids);
+      run.rounds[0] = pairUp(ids);
       this.nextTournamentMatch(room, run);
     } else {
       for (const p of room.players) p.lives = maxLives;
-      this.broadcast(room, Events.UPDATEDEATHMATCH, { players: room.players.map((p) => this.record(room, p, true)) });
+      this.broadcast(room, Events.UPDATEDEATHMATCH, { players: room.players.map((p) => playerRecord(room, p, true)) });
       this.nextDeathmatchMatch(room, run);
     }
   }
 
-  private pairUp(ids: string[]): BracketMatch[] {
-    const matches: BracketMatch[] = [];
-    for (let i = 0; i + 1 < ids.length; i += 2) matches.push({ players: [ids[i] as string, ids[i + 1] as string] });
-    return matches;
-  }
 
   private find(room: Room, id: string): RoomPlayer | undefined {
     return room.players.find((p) => p.id === id);
@@ -611,7 +481,7 @@ export class PrivateRooms {
         return;
       }
       run.roundIndex += 1;
-      run.rounds[run.roundIndex] = this.pairUp(round.map((m) => m.winner as string));
+      run.rounds[run.roundIndex] = pairUp(round.map((m) => m.winner as string));
     }
   }
 
@@ -622,22 +492,7 @@ export class PrivateRooms {
       return;
     }
     // The pair that has met least, then the players who have fought least; chance decides the rest.
-    let best: [RoomPlayer, RoomPlayer][] = [];
-    let bestKey: [number, number] = [Infinity, Infinity];
-    for (let i = 0; i < living.length; i++) {
-      for (let j = i + 1; j < living.length; j++) {
-        const a = living[i] as RoomPlayer;
-        const b = living[j] as RoomPlayer;
-        const key: [number, number] = [run.pairCounts.get(pairKey(a.id, b.id)) ?? 0, a.matchesPlayed + b.matchesPlayed];
-        if (key[0] < bestKey[0] || (key[0] === bestKey[0] && key[1] < bestKey[1])) {
-          best = [[a, b]];
-          bestKey = key;
-        } else if (key[0] === bestKey[0] && key[1] === bestKey[1]) {
-          best.push([a, b]);
-        }
-      }
-    }
-    const pair = this.rng.pick(best);
+    const pair = this.rng.pick(leastMetPairs(living, run.pairCounts));
     const fighters: [RoomPlayer, RoomPlayer] = this.rng.int(0, 2) === 0 ? [pair[0], pair[1]] : [pair[1], pair[0]];
     run.pairCounts.set(pairKey(fighters[0].id, fighters[1].id), (run.pairCounts.get(pairKey(fighters[0].id, fighters[1].id)) ?? 0) + 1);
     this.startMatch(room, run, fighters, undefined);
@@ -652,15 +507,7 @@ export class PrivateRooms {
     for (const f of fighters) f.matchesPlayed += 1;
     const payload: Record<string, unknown> = {};
     if (run.kind === RoomType.TOURNAMENT) {
-      payload.matches = run.rounds.map((round) =>
-        round === null
-          ? null
-          : round.map((m) => {
-              const entry: Record<string, unknown> = { players: [{ id: m.players[0] }, { id: m.players[1] }] };
-              if (m.winner !== undefined) entry.winner = m.winner;
-              return entry;
-            }),
-      );
+      payload.matches = bracketPayload(run.rounds);
       payload.round = roundName(run.rounds.length - run.roundIndex) ?? null;
       payload.match = { players: fighters.map((f) => ({ id: f.id })), turns: run.turns };
     } else {
@@ -758,7 +605,7 @@ export class PrivateRooms {
     loser.lives = leaverLost ? 0 : Math.max(0, loser.lives - 1);
     if (loser.lives === 0) payload.strong = true;
     this.broadcast(room, Events.RESULTS, payload);
-    this.broadcast(room, Events.UPDATEDEATHMATCH, { players: room.players.map((p) => this.record(room, p, true)) });
+    this.broadcast(room, Events.UPDATEDEATHMATCH, { players: room.players.map((p) => playerRecord(room, p, true)) });
     // Spectators say when they have watched the match through; the next one waits for them.
     const spectators = room.players.filter((p) => p.enable && !match.fighters.includes(p)).map((p) => p.id);
     this.waitReady(run, spectators, () => {

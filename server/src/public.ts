@@ -5,104 +5,25 @@
 import type { Config } from "./config";
 import type { Logger } from "./log";
 import type { Clock, Guard, Peer } from "./peer";
+import { bookLoss, bookWin, Standings, totals } from "./public_booking";
+import { pairNearestFloors, pairSameFloor } from "./public_pairing";
+import { CpuNames, humanSeat, runRecord } from "./public_seats";
+import type { PublicCluster, PublicGame, PublicPlayer, Reclaimed, RunReports, Seat } from "./public_types";
 import { Rng, newGameRoomName } from "./random";
-import {
-  Characters, Events, MagicWand, NoHand, Zandoka, floorDown, floorUp, judgeGame, maxLives, streakGoal,
-} from "./rules";
-import { isFenced, type RunRecord, type SharedState } from "./shared";
+import { Characters, Events, MagicWand, NoHand, Zandoka, judgeGame, maxLives } from "./rules";
+import { isFenced, type RunRecord } from "./shared";
 import { parsePublicAttack, type Setup } from "./validate";
-
-/** A player's run (what is stored between two changes) and its live connection and game. */
-interface PublicPlayer extends RunRecord {
-  peer: Peer;
-  state: "waiting" | "playing";
-  cpuTimer: NodeJS.Timeout | undefined;
-  game: PublicGame | undefined;
-  /** The connection dropped and may come back: not paired, and its game's hand clock stands still. */
-  away: boolean;
-  /** The last players-online count this player was sent. */
-  heardCount: number;
-  /** In a cluster: waiting in the cluster's queue, where any node may pair it. */
-  queued: boolean;
-}
 
 /** Games opened in one go by a pairing pass; the rest follow after pending I/O has run. */
 const PAIR_CHUNK = 64;
 
-/** One side of a game: a player, or the computer (no player). */
-interface Seat {
-  id: string;
-  name: string;
-  character: string;
-  player: PublicPlayer | undefined;
-  /** Lives and streak of a computer opponent, which lives for one game. */
-  cpuLives: number;
-  hands: number[];
-  superAttack: boolean;
-  sentAnything: boolean;
-}
-
-interface PublicGame {
-  room: string;
-  turns: number;
-  seats: [Seat, Seat];
-  handTimer: NodeJS.Timeout | undefined;
-  /** When the hand clock runs out, while it runs. */
-  deadline: number;
-  /** Time left on the hand clock while a player of the game is away. */
-  pausedLeft: number | undefined;
-  superTimer: NodeJS.Timeout | undefined;
-  over: boolean;
-}
-
-/** In a cluster: the shared state, and how to reach players connected to any node. */
-export interface PublicCluster {
-  state: SharedState;
-  peer(id: string): Peer;
-  /** Whether the player's connection is on this node. */
-  local(id: string): boolean;
-  /** These runs passed to this node: the nodes that held them drop their copies. */
-  adopted(ids: string[]): void;
-  /** The player left while another node took its run over: that node ends it. */
-  left(id: string): void;
-  /** Runs another node owns now: their players' connections here are to resume there. */
-  lost(ids: string[]): void;
-}
-
 /** Most pairs one pass takes from the cluster's queue. */
 const CLUSTER_PAIRS = 256;
-
-/** What the game service hears of the runs of signed-in players. */
-export interface RunReports {
-  /** A knock-out won; `kos` is the run's count after it. */
-  knockout(account: string, kos: number): void;
-  /** The run is over (knocked out, idle, left or dropped for good). */
-  ended(account: string, totals: EndTotals): void;
-}
-
-export interface EndTotals {
-  victories: number;
-  defeats: number;
-  ties: number;
-  floor: number;
-  kos: number;
-}
-
-/**
- * What the computer rivals are called: names a player could have chosen, from the countries the
- * game speaks to, none of them a fighter's own name (the fighter is shown beside it).
- */
-export const CpuNames: readonly string[] = [
-  "Kenta", "Valentina", "Mateo", "Yuki", "Camila", "Hiroshi", "Sofía", "Thiago", "Aiko", "Diego",
-  "Lucía", "Rafael", "Haruka", "Joaquín", "Beatriz", "Sora", "Martina", "Gabriel", "Emi", "Tomás",
-  "Isabela", "Daichi", "Renata", "Leo", "Mio", "Vicente", "Larissa", "Takumi", "Antonia", "Pedro",
-];
 
 export class PublicArena {
   private readonly players = new Map<string, PublicPlayer>();
   private readonly games = new Map<string, PublicGame>();
-  /** Players by floor, then by knockouts: the ranking without a pass over every player. */
-  private readonly standings = new Map<number, Map<number, number>>();
+  private readonly standings = new Standings();
   private pairTimer: NodeJS.Timeout | undefined;
   private countTimer: NodeJS.Timeout | undefined;
   /** The cluster's number of runs, as last read. */
@@ -151,11 +72,11 @@ export class PublicArena {
       lives: maxLives, streak: 0, floor: 0, magicWand: 1, zandoka: 1,
       victories: 0, defeats: 0, ties: 0, kos: 0,
       state: "waiting", waitingSince: this.clock.now(), cpuTimer: undefined, game: undefined, idleGames: 0,
-      away: false, heardCount: -1, queued: false,
+      away: false, heardCount: -1, queued: false, reclaim: undefined,
       ...(setup.account ? { account: setup.account } : {}),
     };
     this.players.set(peer.id, player);
-    this.stand(player, 1);
+    this.standings.stand(player, 1);
     this.save(player);
     this.log.info("public.join", { player: peer.id, name: player.name, character: player.character });
     this.countChanged();
@@ -201,13 +122,57 @@ export class PublicArena {
   endSession(peerId: string): void {
     const player = this.players.get(peerId);
     if (!player) return;
-    this.removePlayer(player, "left");
-    player.peer.emit(Events.ENDSESSION, this.totals(player));
+    this.whenHeld(player, "end", () => {
+      this.removePlayer(player, "left");
+      player.peer.emit(Events.ENDSESSION, totals(player));
+    });
   }
 
   disconnect(peerId: string): void {
     const player = this.players.get(peerId);
-    if (player) this.removePlayer(player, "disconnected");
+    if (player) this.whenHeld(player, "leave", () => this.removePlayer(player, "disconnected"));
+  }
+
+  /**
+   * Runs `body` once the run is this node's alone: at once, unless it waits in the cluster's
+   * queue, where another node may pair it at any moment. Then it is taken out first; should
+   * another node have paired it, what the player did goes to that node instead.
+   */
+  private whenHeld(player: PublicPlayer, what: "end" | "leave", body: () => void): void {
+    if (!player.queued && !player.reclaim) {
+      body();
+      return;
+    }
+    void this.reclaim(player).then((where) => this.guard(`public.${what}`, () => {
+      if (where === "elsewhere") this.cluster?.elsewhere(player.id, what);
+      else if (this.players.get(player.id) === player) body();
+    }));
+  }
+
+  /**
+   * Takes a run back out of the cluster's queue. Redis answers a connection's commands in order,
+   * so by the time the answer is read, any pass of this node that paired the run has been read
+   * too. A run another node paired is that node's now: the copy here goes, without a word.
+   */
+  private reclaim(player: PublicPlayer): Promise<Reclaimed> {
+    const cluster = this.cluster;
+    if (player.reclaim) return player.reclaim;
+    if (!cluster || !player.queued) return Promise.resolve("taken");
+    player.queued = false;
+    const asked: Promise<Reclaimed> = cluster.state.dequeue(player.id).then(
+      (answer): Reclaimed => (answer > 0 ? "taken" : answer === 0 ? "paired" : "elsewhere"),
+      (error: unknown): Reclaimed => {
+        if (!isFenced(error)) this.log.warn("public.dequeue_failed", { error });
+        return "unknown";
+      },
+    ).then((where) => {
+      if (player.reclaim === asked) player.reclaim = undefined;
+      this.log.debug("public.reclaimed", { player: player.id, where });
+      if (where === "elsewhere") this.guard("public.release", () => this.release(player.id));
+      return where;
+    });
+    player.reclaim = asked;
+    return asked;
   }
 
   /** The player's connection dropped: its run waits for it, and so does its game's hand clock. */
@@ -217,9 +182,11 @@ export class PublicArena {
     player.away = true;
     if (player.cpuTimer) clearTimeout(player.cpuTimer);
     player.cpuTimer = undefined;
-    if (this.cluster && player.queued) {
-      player.queued = false;
-      this.shared("dequeue", this.cluster.state.dequeue(player.id));
+    if (player.queued || player.reclaim) {
+      // Out of the queue while away; should another node have paired the run, it hears of the drop.
+      void this.reclaim(player).then((where) => {
+        if (where === "elsewhere" && player.away) this.cluster?.elsewhere(player.id, "away");
+      });
     }
     const game = player.game;
     if (game && !game.over) {
@@ -312,7 +279,7 @@ export class PublicArena {
     const elsewhere: PublicPlayer[] = [];
     const opening = new Set<PublicPlayer>(this.pairsToOpen.flat());
     for (const p of this.players.values()) {
-      if (p.state !== "waiting" || p.away || p.queued || opening.has(p)) continue;
+      if (p.state !== "waiting" || p.away || p.queued || p.reclaim || opening.has(p)) continue;
       if (cluster && !cluster.local(p.id)) {
         elsewhere.push(p);
         continue;
@@ -321,13 +288,7 @@ export class PublicArena {
       if (list) list.push(p);
       else byFloor.set(p.floor, [p]);
     }
-    const pairs: [PublicPlayer, PublicPlayer][] = [];
-    const leftOver: PublicPlayer[] = [];
-    for (const list of byFloor.values()) {
-      list.sort((a, b) => a.waitingSince - b.waitingSince);
-      for (let i = 0; i + 1 < list.length; i += 2) pairs.push([list[i] as PublicPlayer, list[i + 1] as PublicPlayer]);
-      if (list.length % 2 === 1) leftOver.push(list[list.length - 1] as PublicPlayer);
-    }
+    const { pairs, leftOver } = pairSameFloor(byFloor);
     if (cluster) {
       this.pairsToOpen.push(...pairs);
       this.openPairs();
@@ -335,25 +296,7 @@ export class PublicArena {
       if (leftOver.length + elsewhere.length > 0) this.pairCluster(cluster);
       return;
     }
-    // At most one player per floor is left: few enough to pair by the smallest gap each time.
-    leftOver.sort((a, b) => a.floor - b.floor);
-    while (leftOver.length >= 2) {
-      let best = 0;
-      let bestGap = Infinity;
-      let bestWait = Infinity;
-      for (let i = 0; i + 1 < leftOver.length; i++) {
-        const a = leftOver[i] as PublicPlayer;
-        const b = leftOver[i + 1] as PublicPlayer;
-        const gap = b.floor - a.floor;
-        const since = Math.min(a.waitingSince, b.waitingSince);
-        if (gap < bestGap || (gap === bestGap && since < bestWait)) {
-          best = i;
-          bestGap = gap;
-          bestWait = since;
-        }
-      }
-      pairs.push(leftOver.splice(best, 2) as [PublicPlayer, PublicPlayer]);
-    }
+    pairs.push(...pairNearestFloors(leftOver));
     this.pairsToOpen.push(...pairs);
     this.openPairs();
   }
@@ -372,7 +315,7 @@ export class PublicArena {
       // A player may have left or dropped since the pass; the other one waits for the next.
       const ready = (p: PublicPlayer): boolean => this.players.get(p.id) === p && p.state === "waiting" && !p.away;
       if (ready(a) && ready(b)) {
-        this.open(this.humanSeat(a), this.humanSeat(b));
+        this.open(humanSeat(a), humanSeat(b));
         continue;
       }
       this.schedulePairing();
@@ -405,7 +348,6 @@ export class PublicArena {
           this.pairAgain = false;
           this.schedulePairing();
         }
-        const adopted: string[] = [];
         const take = (record: RunRecord): PublicPlayer => {
           const local = this.players.get(record.id);
           if (local) {
@@ -415,11 +357,10 @@ export class PublicArena {
             local.queued = false;
             return local;
           }
-          adopted.push(record.id);
           return this.adopt(record, cluster.peer(record.id));
         };
         for (const [a, b] of pairs) this.pairsToOpen.push([take(a), take(b)]);
-        if (adopted.length > 0) cluster.adopted(adopted);
+        for (const [a, b] of pairs) this.log.debug("public.paired", { players: [a.id, b.id] });
         this.openPairs();
       }),
       (error: unknown) => {
@@ -438,11 +379,11 @@ export class PublicArena {
       lives: record.lives, streak: record.streak, floor: record.floor, magicWand: record.magicWand, zandoka: record.zandoka,
       victories: record.victories, defeats: record.defeats, ties: record.ties, kos: record.kos,
       state: "waiting", waitingSince: record.waitingSince, cpuTimer: undefined, game: undefined, idleGames: record.idleGames,
-      away: false, heardCount: -1, queued: false,
+      away: false, heardCount: -1, queued: false, reclaim: undefined,
       ...(record.account ? { account: record.account } : {}),
     };
     this.players.set(player.id, player);
-    this.stand(player, 1);
+    this.standings.stand(player, 1);
     return player;
   }
 
@@ -453,11 +394,30 @@ export class PublicArena {
   takeOver(records: RunRecord[], absent: Set<string>): void {
     if (!this.cluster) return;
     for (const record of records) {
-      if (this.players.has(record.id)) continue;
+      const held = this.players.get(record.id);
+      // A copy kept here from before the run went to the dead node (waiting in the queue when
+      // that node paired it) is older than the record: the record counts.
+      if (held && held.state !== "waiting") continue;
+      if (held) this.release(held.id);
       const player = this.adopt(record, this.cluster.peer(record.id));
       this.save(player);
       player.away = absent.has(player.id);
       this.enqueue(player);
+    }
+  }
+
+  /**
+   * Word that other nodes paired these runs: a copy of one still waiting in the queue here is
+   * taken out of it, which tells whether the word still holds (it may be older than a pass that
+   * brought the run back here).
+   */
+  adoptedElsewhere(ids: string[]): void {
+    for (const id of ids) {
+      const player = this.players.get(id);
+      if (!player || (!player.queued && !player.reclaim)) continue;
+      void this.reclaim(player).then((where) => this.guard("public.adopted", () => {
+        if (where === "taken" && this.players.get(id) === player) this.waitForRival(player);
+      }));
     }
   }
 
@@ -468,49 +428,33 @@ export class PublicArena {
     if (player.cpuTimer) clearTimeout(player.cpuTimer);
     player.cpuTimer = undefined;
     this.players.delete(id);
-    this.stand(player, -1);
+    this.standings.stand(player, -1);
   }
 
-  private pairWithCpu(player: PublicPlayer, dequeueSent = false): void {
+  private pairWithCpu(player: PublicPlayer): void {
     player.cpuTimer = undefined;
-    if (this.players.get(player.id) !== player || player.state !== "waiting" || player.away) return;
+    const waiting = (): boolean => this.players.get(player.id) === player && player.state === "waiting" && !player.away;
+    if (!waiting()) return;
     const cluster = this.cluster;
-    if (cluster && (player.queued || dequeueSent) && !cluster.state.isUp) {
+    if (!cluster || (!player.queued && !player.reclaim)) {
+      this.openWithCpu(player);
+      return;
+    }
+    if (!cluster.state.isUp) {
       // Redis is away, maybe for good: no other node can pair this run meanwhile (pairing runs
       // in Redis), so the player gets its computer rival now. Its leaving the queue waits in the
       // connection's queue; should another node pair the run first once Redis is back, this
       // node's save of it is refused and the player resumes over there.
-      if (player.queued) this.shared("dequeue", cluster.state.dequeue(player.id));
-      player.queued = false;
+      void this.reclaim(player);
       this.openWithCpu(player);
       return;
     }
-    if (dequeueSent) {
-      // Redis is there but has not answered yet: keep waiting for it.
-      player.cpuTimer = this.clock.setTimeout(() => this.guard("public.cpu_wait", () => this.pairWithCpu(player, true)), this.config.cpuWaitMs);
-      return;
-    }
-    if (cluster && player.queued) {
-      // Only if no other node paired this run in the meantime. Should Redis go away before it
-      // answers, the wait starts again, and ends as above.
-      player.queued = false;
-      player.cpuTimer = this.clock.setTimeout(() => this.guard("public.cpu_wait", () => this.pairWithCpu(player, true)), this.config.cpuWaitMs);
-      cluster.state.dequeue(player.id).then(
-        (taken) => this.guard("public.cpu_wait", () => {
-          if (this.players.get(player.id) !== player || player.state !== "waiting" || player.away) return;
-          if (taken) {
-            this.openWithCpu(player);
-          } else {
-            // Another node paired the run: it is that node's now (whether or not its word of it
-            // reached this node), so this node's copy goes.
-            this.release(player.id);
-          }
-        }),
-        (error: unknown) => this.log.warn("public.cpu_wait_failed", { error }),
-      );
-      return;
-    }
-    this.openWithCpu(player);
+    // Only if no other node paired this run in the meantime. Should Redis go away before it
+    // answers, the wait starts again, and ends as above.
+    player.cpuTimer = this.clock.setTimeout(() => this.guard("public.cpu_wait", () => this.pairWithCpu(player)), this.config.cpuWaitMs);
+    void this.reclaim(player).then((where) => this.guard("public.cpu_wait", () => {
+      if (where === "taken" && waiting()) this.openWithCpu(player);
+    }));
   }
 
   private openWithCpu(player: PublicPlayer): void {
@@ -527,15 +471,9 @@ export class PublicArena {
       sentAnything: true,
     };
     this.log.info("public.cpu_opponent", { player: player.id, cpu: cpu.id, name: cpu.name });
-    this.open(this.humanSeat(player), cpu);
+    this.open(humanSeat(player), cpu);
   }
 
-  private humanSeat(player: PublicPlayer): Seat {
-    return {
-      id: player.id, name: player.name, character: player.character, player,
-      cpuLives: 0, hands: [], superAttack: false, sentAnything: false,
-    };
-  }
 
   // --- one game ----------------------------------------------------------------------------
 
@@ -657,19 +595,19 @@ export class PublicArena {
     this.stopTimers(game);
     const [a, b] = game.seats;
     let ko = 0;
-    for (const seat of game.seats) if (seat.player) this.stand(seat.player, -1);
+    for (const seat of game.seats) if (seat.player) this.standings.stand(seat.player, -1);
     if (winner === undefined) {
       for (const seat of game.seats) if (seat.player) seat.player.ties += 1;
     } else {
       const loser = winner === a ? b : a;
-      this.bookWin(winner);
-      ko = this.bookLoss(loser) ? 1 : 0;
+      bookWin(winner, this.rng);
+      ko = bookLoss(loser) ? 1 : 0;
       if (ko === 1 && winner.player) {
         winner.player.kos += 1;
         if (winner.player.account) this.reports?.knockout(winner.player.account, winner.player.kos);
       }
     }
-    for (const seat of game.seats) if (seat.player) this.stand(seat.player, 1);
+    for (const seat of game.seats) if (seat.player) this.standings.stand(seat.player, 1);
     for (const seat of game.seats) if (seat.player && seat.player.lives > 0 && seat.player !== leaver) this.save(seat.player);
     const results: Record<string, unknown> = { winner: winner ? winner.id : null, ko };
     results[a.id] = hands[0];
@@ -718,37 +656,7 @@ export class PublicArena {
     }
   }
 
-  private bookWin(seat: Seat): void {
-    const player = seat.player;
-    if (!player) return;
-    player.victories += 1;
-    player.floor = floorUp(player.floor);
-    player.streak += 1;
-    if (player.streak >= streakGoal) {
-      player.streak = 0;
-      if (player.lives < maxLives) {
-        player.lives += 1;
-      } else if (this.rng.int(0, 2) === 0) {
-        player.magicWand += 1;
-      } else {
-        player.zandoka += 1;
-      }
-    }
-  }
 
-  /** Takes a life from the loser; true when that was its last one. */
-  private bookLoss(seat: Seat): boolean {
-    const player = seat.player;
-    if (!player) {
-      seat.cpuLives = Math.max(0, seat.cpuLives - 1);
-      return seat.cpuLives === 0;
-    }
-    player.defeats += 1;
-    player.floor = floorDown(player.floor);
-    player.streak = 0;
-    player.lives = Math.max(0, player.lives - 1);
-    return player.lives === 0;
-  }
 
   private endGame(game: PublicGame): void {
     game.over = true;
@@ -767,14 +675,11 @@ export class PublicArena {
 
   // --- the end of a run --------------------------------------------------------------------
 
-  private totals(player: PublicPlayer): EndTotals {
-    return { victories: player.victories, defeats: player.defeats, ties: player.ties, floor: player.floor, kos: player.kos };
-  }
 
   /** Ends a run the server decided to end (knockout, idleness): ENDSESSION with the totals. */
   private finishRun(player: PublicPlayer, reason: string): void {
     this.removePlayer(player, reason);
-    player.peer.emit(Events.ENDSESSION, this.totals(player));
+    player.peer.emit(Events.ENDSESSION, totals(player));
   }
 
   /** Takes a player out of public play; a game in progress is lost by the leaver. */
@@ -796,7 +701,7 @@ export class PublicArena {
     }
     player.game = undefined;
     this.players.delete(player.id);
-    this.stand(player, -1);
+    this.standings.stand(player, -1);
     const cluster = this.cluster;
     if (cluster) {
       cluster.state.dropRun(player.id).then(
@@ -805,8 +710,8 @@ export class PublicArena {
         (error: unknown) => this.log.warn("public.drop_run_failed", { error }),
       );
     }
-    this.log.info("public.end", { player: player.id, reason, ...this.totals(player) });
-    if (player.account) this.reports?.ended(player.account, this.totals(player));
+    this.log.info("public.end", { player: player.id, reason, ...totals(player) });
+    if (player.account) this.reports?.ended(player.account, totals(player));
     this.countChanged();
   }
 
@@ -848,27 +753,7 @@ export class PublicArena {
     player.peer.emit(Events.UPDATEPLAYERS, { players: count });
   }
 
-  private stand(player: PublicPlayer, delta: 1 | -1): void {
-    let byKos = this.standings.get(player.floor);
-    if (!byKos) {
-      byKos = new Map();
-      this.standings.set(player.floor, byKos);
-    }
-    const count = (byKos.get(player.kos) ?? 0) + delta;
-    if (count > 0) byKos.set(player.kos, count);
-    else byKos.delete(player.kos);
-    if (byKos.size === 0) this.standings.delete(player.floor);
-  }
 
-  /** Position by floor, then knockouts; players level on both share a position. */
-  ranking(player: PublicPlayer): { ranking: number; total: number } {
-    let ahead = 0;
-    for (const [floor, byKos] of this.standings) {
-      if (floor < player.floor) continue;
-      for (const [kos, count] of byKos) if (floor > player.floor || kos > player.kos) ahead += count;
-    }
-    return { ranking: ahead + 1, total: this.players.size };
-  }
 
   private sendRanking(player: PublicPlayer): void {
     if (this.players.get(player.id) !== player) return;
@@ -879,19 +764,11 @@ export class PublicArena {
       );
       return;
     }
-    player.peer.emit(Events.UPDATERANKING, this.ranking(player));
+    player.peer.emit(Events.UPDATERANKING, this.standings.ranking(player, this.players.size));
   }
 
   // --- the cluster's copy --------------------------------------------------------------------
 
-  private record(player: PublicPlayer): RunRecord {
-    return {
-      id: player.id, name: player.name, character: player.character, lives: player.lives, streak: player.streak,
-      floor: player.floor, magicWand: player.magicWand, zandoka: player.zandoka, victories: player.victories,
-      defeats: player.defeats, ties: player.ties, kos: player.kos, idleGames: player.idleGames, waitingSince: player.waitingSince,
-      ...(player.account ? { account: player.account } : {}),
-    };
-  }
 
   /**
    * Writes the run to the cluster's state (in order with every other write of this node). A save
@@ -900,7 +777,7 @@ export class PublicArena {
   private save(player: PublicPlayer): void {
     const cluster = this.cluster;
     if (!cluster) return;
-    this.shared("save_run", cluster.state.saveRun(this.record(player)).then((saved) => {
+    this.shared("save_run", cluster.state.saveRun(runRecord(player)).then((saved) => {
       if (!saved) this.guard("public.lost", () => this.lose(cluster, player));
     }));
   }
@@ -918,7 +795,7 @@ export class PublicArena {
       if (p.cpuTimer) clearTimeout(p.cpuTimer);
       p.cpuTimer = undefined;
       this.players.delete(p.id);
-      this.stand(p, -1);
+      this.standings.stand(p, -1);
     }
     this.log.warn("public.run_lost", { players: lost.map((p) => p.id) });
     cluster.lost(lost.map((p) => p.id));

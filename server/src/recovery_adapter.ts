@@ -55,7 +55,8 @@ class SocketJournal {
     if (seen.toString(36) !== offset || seen < 1 || seen > this.count || seen < this.count - length) return undefined;
     const missed: unknown[][] = [];
     for (let n = seen + 1; n <= this.count; n++) {
-      const event = this.events[(n - 1) % length] as Kept;
+      const event = this.events[(n - 1) % length];
+      if (event === undefined) return undefined;
       missed.push(typeof event === "string" ? (JSON.parse(event.slice(1)) as unknown[]) : event);
     }
     return missed;

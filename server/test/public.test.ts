@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { CpuNames } from "../src/public";
+import { CpuNames } from "../src/public_seats";
 import { startServer, TestClient, type Running } from "./helpers";
 
 type Open = {

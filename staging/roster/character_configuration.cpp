@@ -35,3 +35,9 @@ bool CharacterConfiguration::LoadShipped(const std::string& id) {
   avatar = roster::Avatar(id);
   return true;
 }
+
+std::string IdentifierOf(const engine::GameObject* figure) {
+  if (!figure) return "";
+  if (auto* config = figure->GetComponent<CharacterConfiguration>()) return config->GetIdentifier();
+  return "";
+}

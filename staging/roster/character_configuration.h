@@ -38,3 +38,6 @@ class CharacterConfiguration : public engine::Component {
   /// Fills the configuration of a shipped character from the assets; false for an unknown one.
   bool LoadShipped(const std::string& identifier);
 };
+
+/// The identifier of the character a figure is configured as; empty without a configuration.
+std::string IdentifierOf(const engine::GameObject* figure);

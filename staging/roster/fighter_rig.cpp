@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/animator.h"
+#include "engine/assets.h"
 #include "engine/log.h"
 #include "engine/render/canvas.h"
 #include "engine/render/image.h"
@@ -19,19 +20,11 @@ using nlohmann::json;
 namespace roster {
 namespace {
 
-std::string Resolve(const std::string& rel) {
-#ifdef JANKEN_SOURCE_DIR
-  std::ifstream probe(rel);
-  if (!probe) return std::string(JANKEN_SOURCE_DIR) + "/" + rel;
-#endif
-  return rel;
-}
-
 // The rig file is read once; a missing or broken file leaves an empty rig (logged), and no
 // fighter can be built.
 const json& Rig() {
   static const json rig = [] {
-    std::ifstream in(Resolve("assets/art/rig.json"));
+    std::ifstream in(engine::AssetPath("assets/art/rig.json"));
     json j = json::parse(in, nullptr, false);
     if (j.is_discarded() || !j.contains("characters")) {
       engine::LogError("roster: assets/art/rig.json is missing or broken");

@@ -173,6 +173,8 @@ INSTANTIATE_TEST_SUITE_P(Net, EachTransport, ::testing::Values(kWebSocket, kPoll
 class SocketManagerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { engine::SetLogQuiet(true); }
+  // Every connection thread is gone before the next test (and the process) goes on.
+  void TearDown() override { EXPECT_TRUE(SocketManager::WaitForIoThreads(std::chrono::seconds(10))); }
 };
 
 TEST_F(SocketManagerTest, UpgradesToWebSocketOnlyWhenOfferedAndAllowed) {

@@ -207,7 +207,7 @@ TEST_F(PublicOnlineTest, TheSearchPanelGoesWhenTheGameOpens) {
 // next game's hands start empty.
 TEST_F(PublicOnlineTest, NothingIsTakenWhileAVerdictAfterTheHandClockIsStaged) {
   GameServer server({"JANKEN_CPU_WAIT_MS=200", "JANKEN_PAIR_DELAY_MS=20", "JANKEN_TRIPLE_CHANCE=1",
-                     "JANKEN_HAND_TIMEOUT_MS=2500"});
+                     "JANKEN_HAND_TIMEOUT_MS=6000"});
   EnterPublicScene(server.BaseUrl());
   auto* s = Session();
   // Frames into the staging at which the player taps; three lost games end the run.

@@ -33,6 +33,18 @@ TEST(Duel, SuperAttackIsNotJudgedByTheMatrix) {
   EXPECT_EQ(Duel::Compare(A::Rock, static_cast<A>(-1)), 0);
 }
 
+TEST(Duel, ServerHandsJudgeAMissingHandAsLostToAnyHandAndTheSuperAttackAsATie) {
+  struct Case {
+    int one, two;
+    S expected;
+  } cases[] = {
+      {0, 2, S::Win},  {2, 0, S::Lose}, {3, 1, S::Win},  {1, 1, S::Draw},   // the matrix
+      {-1, 0, S::Lose}, {3, -1, S::Win}, {-1, -1, S::Draw}, {-1, 4, S::Lose},  // a missing hand
+      {4, 0, S::Draw}, {0, 4, S::Draw}, {4, 4, S::Draw},                      // past the matrix
+  };
+  for (const auto& c : cases) EXPECT_EQ(Duel::CalcServerResult(c.one, c.two), c.expected) << c.one << " vs " << c.two;
+}
+
 TEST(Duel, IntToAttackMapsNumbersAndDrawsOnlyOrdinaryHands) {
   EXPECT_EQ(Duel::IntToAttack(0), A::Rock);
   EXPECT_EQ(Duel::IntToAttack(1), A::Paper);

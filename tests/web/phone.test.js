@@ -151,7 +151,11 @@ for (const profile of PROFILES) {
 
     it("shows key chips only once a key has been pressed", async () => {
       const { width, height } = profile.options.viewport;
-      if (profile.touch && height > width) await game.page.setViewportSize({ width: height, height: width });
+      if (profile.touch && height > width) {
+        // Turned to landscape: the taps below are aimed at the new layout, once the game draws it.
+        await game.page.setViewportSize({ width: height, height: width });
+        await expectFollows(game, "turned to landscape");
+      }
       if ((await game.state()).scene !== "Menu") await game.backToScene("Menu");
       await game.tapToScene("SingleModeSelection", "SingleModeSelection");
       await game.waitTappable("CanPlay");
