@@ -18,6 +18,7 @@
 #include "staging/arena_ornaments.h"
 #include "staging/character_in_game_controller.h"
 #include "staging/clash_readout.h"
+#include "staging/crowd_tempo.h"
 #include "staging/effect_templates.h"
 #include "staging/mirror_match_colours.h"
 #include "staging/fighter_setup.h"
@@ -183,6 +184,12 @@ StageHandles BuildStage(const StageOptions& options) {
   Ground(&h.root->transform, "RefereeFloor", 0.3f, layers::kRefereeFloor);
 
   h.referee = BuildReferee(&h.root->transform, &h.root->transform);
+  if (h.arena) {
+    auto* tempo = h.arena->gameObject()->AddComponent<CrowdTempo>();
+    tempo->referee = Ref<Referee>(h.referee);
+    for (auto& s : h.arena->crowd)
+      if (s) tempo->spectators.emplace_back(s->GetComponent<SpriteRenderer>());
+  }
 
   auto place = [&](const std::string& id, bool left) -> CharacterInGameController* {
     if (id.empty()) return nullptr;

@@ -1,5 +1,7 @@
 #include "staging/referee.h"
 
+#include <cstdlib>
+
 #include "engine/render/canvas.h"
 #include "engine/render/remap.h"
 #include "engine/tween.h"
@@ -142,6 +144,12 @@ Sequence Referee::ShowStep(int step) {
   if (text)
     Tween::Colour(text.get(), Tween::Key("FadeIn{0}", textId), digit, digit.WithAlpha(0), timeToFadeOut,
                   Ease::InOutQuad, [text](Color c) { if (auto* t = text.get()) t->color = c; });
+}
+
+int Referee::CountdownStep() const {
+  for (auto it = countdown_.rbegin(); it != countdown_.rend(); ++it)
+    if (auto* o = it->get(); o && !o->IsDestroyed()) return std::atoi(o->name.c_str() + 6);  // "Bubble" + step
+  return 0;
 }
 
 void Referee::HideCountdown() {
