@@ -177,6 +177,20 @@ TEST_F(MenuSceneTest, ATapDuringTheWelcomeHurriesItToItsEnd) {
   EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Menu") << "the tap itself led nowhere";
 }
 
+TEST_F(MenuSceneTest, ATapDuringTheDrumRollHurriesTheWholeWelcome) {
+  Frames(5);
+  ASSERT_TRUE(MasterAudioPlayer::_player->isDrumRoller);
+  ASSERT_FALSE(TransitionDoors::_this->isOpen);
+  engine::Input::PointerDown({5, 5});
+  Frame();
+  engine::Input::PointerUp({5, 5});
+  EXPECT_LT(SecondsToButtons(10), 1.5f) << "the whole welcome takes over 4 s";
+  ASSERT_TRUE(RunUntil([] { return !engine::World::Get().Find("WhiteScreen"); }, 2));
+  EXPECT_EQ(engine::Time::timeScale, 1.f);
+  EXPECT_EQ(MasterAudioPlayer::_player->audioSourceA->clip, MasterAudioPlayer::_player->menuMusic);
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Menu");
+}
+
 TEST_F(MenuSceneTest, TheKeyboardWalksTheButtonsAndEnterTakesOne) {
   ASSERT_TRUE(RunUntil([] { return ButtonImage("SingleModeSelection")->color.a == 1 && Settled(); }, 10));
   auto chipOn = [](const char* button) {
