@@ -57,7 +57,7 @@ void MenuController::Update() {
   // hurries it to its end.
   const bool held = engine::Input::pointerHeld();
   const bool welcoming = welcomePlaying_ || (firstTime && firstTimeRunning);
-  if (welcoming && held && !pointerWasHeld_) HurryWelcome();
+  if (welcoming && ((held && !pointerWasHeld_) || engine::Input::pointerPressed())) HurryWelcome();
   pointerWasHeld_ = held;
 }
 
