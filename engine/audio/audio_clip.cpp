@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/assets.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/mixer.h"
 #include "engine/arriving_files.h"
@@ -91,16 +92,6 @@ struct AudioClipMaker {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Resolve(const std::string& path) {
-  std::error_code ec;
-  if (fs::exists(path, ec)) return fs::weakly_canonical(path, ec).string();
-#ifdef JANKEN_SOURCE_DIR
-  fs::path alt = fs::path(JANKEN_SOURCE_DIR) / path;
-  if (fs::path(path).is_relative() && fs::exists(alt, ec)) return fs::weakly_canonical(alt, ec).string();
-#endif
-  return "";
-}
 
 /// Any SDL sample layout to the mixer's. The frame count follows the source's duration exactly,
 /// so a clip's length does not depend on the resampler's edges.
@@ -412,7 +403,7 @@ bool LooksLikeOgg(const std::string& path) {
 }  // namespace
 
 std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path) {
-  std::string full = Resolve(path);
+  std::string full = CanonicalAssetPath(path);
   std::string key = full.empty() ? path : full;
   auto& cache = Cache();
   if (auto it = cache.find(key); it != cache.end()) return it->second;
