@@ -196,8 +196,6 @@ void BeginFrame();
 void ClearCache();
 /// Number of cached sources.
 size_t CachedCount();
-/// Where a relative asset path is looked for after the working folder (the source tree).
-std::string ResolvePath(const std::string& path);
 }  // namespace Textures
 
 }  // namespace engine

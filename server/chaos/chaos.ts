@@ -17,6 +17,9 @@
 //   npm run chaos                      10 minutes, 300 players
 //   CHAOS_SECONDS=120 CHAOS_PLAYERS=100 npm run chaos
 //   CHAOS_FAULT_EVERY_MS=12000         mean time between two faults
+//   CHAOS_FAULTS=none                  no faults at all (or a list: "node kill,redis pause")
+//   CHAOS_SETTLE_MS=15000 CHAOS_FINISH_MS=60000   the settling after the faults, the time to finish
+//   CHAOS_LEAVE_CHANCE=0.02            the chance a player ends its run between two games
 
 import { spawn } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -30,6 +33,11 @@ import { exited, freePort, RedisProcess, SentinelProcess, startNode, stopNode, t
 const SECONDS = Number(process.env.CHAOS_SECONDS ?? 600);
 const PLAYERS = Number(process.env.CHAOS_PLAYERS ?? 300);
 const FAULT_EVERY_MS = Number(process.env.CHAOS_FAULT_EVERY_MS ?? 12_000);
+/** After the last fault, how long the cluster is left to settle; then how long the players have to finish. */
+const SETTLE_MS = Number(process.env.CHAOS_SETTLE_MS ?? 15_000);
+const FINISH_MS = Number(process.env.CHAOS_FINISH_MS ?? 60_000);
+/** The chance that a player ends its run when it is sent back to the queue. */
+const LEAVE_CHANCE = Number(process.env.CHAOS_LEAVE_CHANCE ?? 0.02);
 const MASTER = "janken";
 const sleep = (ms: number): Promise<void> => new Promise((resolve) => setTimeout(resolve, ms));
 const pick = <T>(items: readonly T[]): T => items[Math.floor(Math.random() * items.length)] as T;
@@ -52,6 +60,10 @@ function anomaly(kind: string, detail: string): void {
 
 /** Every decided public game's RESULTS, as each of its players saw it. */
 const decided = new Map<string, Map<string, string>>();
+/** Players worth a look in the nodes' logs. */
+const suspects = new Set<string>();
+/** With CHAOS_TRACE: what each connection heard and said, by socket id. */
+const traces = new Map<string, string[]>();
 
 // --- players ---------------------------------------------------------------------------------
 
@@ -97,7 +109,11 @@ class PublicPlayer {
     this.socket = socket;
     let connectedOnce = false;
     if (process.env.CHAOS_TRACE) {
-      socket.onAny((event: string, ...args: unknown[]) => this.trace.push(`${event}@${String(args[args.length - 1])}:${JSON.stringify(args[0]).slice(0, 40)}`));
+      const trace: string[] = [];
+      this.trace = trace;
+      socket.on("connect", () => traces.set(socket.id as string, trace));
+      socket.onAnyOutgoing((event: string) => trace.push(`${new Date().toISOString().slice(14, 23)} >${event}`));
+      socket.onAny((event: string, ...args: unknown[]) => trace.push(`${new Date().toISOString().slice(14, 23)} ${event}@${String(args[args.length - 1])}:${JSON.stringify(args[0]).slice(0, 40)}`));
     }
     socket.on("connect", () => {
       if (!connectedOnce) {
@@ -112,16 +128,14 @@ class PublicPlayer {
       counts.connectErrors += 1;
     });
     socket.on("OPEN", (open: { room: string; players: { id: string }[] }) => {
-      // A game opened as this player was leaving is lost by the leaver: the server books it so.
-      if (this.leaving) {
-        this.tally.defeats += 1;
-        return;
-      }
+      if (this.inGame) suspects.add(socket.id as string);
       if (this.inGame) anomaly("two games at once", `${socket.id}: OPEN ${open.room} while in ${this.room}${this.cpu ? " (against the computer)" : ""}${process.env.CHAOS_TRACE ? ` after ${this.trace.slice(-6).join(" ")}` : ""}`);
       this.cpu = open.players.some((p) => p.id.startsWith("cpu-"));
       this.inGame = true;
       this.room = open.room;
-      this.hand(open.room);
+      // A game opened as this player was leaving is lost by the leaver (unless its rival left
+      // first): the leaver hears no RESULTS of it, only the end of its run.
+      if (!this.leaving) this.hand(open.room);
     });
     socket.on("RESULTS", (results: { winner: string | null }) => {
       const room = this.room;
@@ -143,14 +157,17 @@ class PublicPlayer {
     });
     socket.on("MATCHING", () => {
       this.inGame = false;
-      if (finishing && !this.leaving) {
+      // Players end their runs at the end, and some on the way (a run left between two games).
+      if ((finishing || Math.random() < LEAVE_CHANCE) && !this.leaving) {
         this.leaving = true;
         socket.emit("ENDSESSION");
       }
     });
     socket.on("ENDSESSION", (totals: Tally) => {
+      if (this.leaving && this.inGame) this.tally.defeats += 1;
       const mine = this.tally;
       if (totals.victories !== mine.victories || totals.defeats !== mine.defeats || totals.ties !== mine.ties) {
+        suspects.add(socket.id as string);
         anomaly("totals differ from the games seen", `${socket.id}: server ${JSON.stringify(totals)}, seen ${JSON.stringify(mine)}`);
       }
       counts.runsFinished += 1;
@@ -286,7 +303,7 @@ async function main(): Promise<void> {
   const sentinel = await SentinelProcess.start(MASTER, master.port, 8000);
   started.sentinel = sentinel;
   const redisUrl = `redis+sentinel://127.0.0.1:${sentinel.port}/${MASTER}`;
-  const env = { REDIS_URL: redisUrl, JANKEN_TRUST_PROXY: "1", JANKEN_LEASE_MS: "3000", JANKEN_LOG_LEVEL: "info" };
+  const env = { REDIS_URL: redisUrl, JANKEN_TRUST_PROXY: "1", JANKEN_LEASE_MS: "3000", JANKEN_LOG_LEVEL: process.env.CHAOS_LOG_LEVEL ?? "info" };
   const ports = await Promise.all([0, 1, 2].map(() => freePort()));
   const nodes: (NodeProcess | undefined)[] = started.nodes;
   const retired: NodeProcess[] = [];
@@ -368,11 +385,16 @@ async function main(): Promise<void> {
     },
   };
   let failedOver = false;
+  // CHAOS_FAULTS names the kinds to inject ("none": a run without faults); all of them by default.
+  const chosen = (process.env.CHAOS_FAULTS ?? "all").split(",").map((k) => k.trim());
+  const kinds = Object.keys(injectors).filter((k) => chosen.includes("all") || chosen.includes(k));
+  const withFailover = chosen.includes("all") || chosen.includes("sentinel failover");
   const faultLoop = (async () => {
     while (Date.now() - begun < SECONDS * 1000) {
       await sleep(Math.min(between(FAULT_EVERY_MS / 2, (FAULT_EVERY_MS * 3) / 2), Math.max(0, SECONDS * 1000 - (Date.now() - begun))));
       if (Date.now() - begun >= SECONDS * 1000) break;
-      if (!failedOver && Date.now() - begun > SECONDS * 600) {
+      if (kinds.length === 0) break;
+      if (!failedOver && withFailover && Date.now() - begun > SECONDS * 600) {
         failedOver = true;
         fault("sentinel failover");
         const s = new Redis(sentinel.port, "127.0.0.1");
@@ -380,24 +402,26 @@ async function main(): Promise<void> {
         s.disconnect();
         continue;
       }
-      const kind = pick(Object.keys(injectors));
+      const kind = pick(kinds);
       fault(kind);
       await (injectors[kind] as () => Promise<void>)().catch((error: unknown) => anomaly("fault failed", `${kind}: ${String(error)}`));
     }
   })();
   await faultLoop;
+  while (Date.now() - begun < SECONDS * 1000) await sleep(Math.max(0, SECONDS * 1000 - (Date.now() - begun)));
 
   // --- the end -------------------------------------------------------------------------------
   process.stdout.write("chaos: faults stopped; letting the cluster settle, then every player finishes its run\n");
-  await sleep(15_000);
+  await sleep(SETTLE_MS);
   finishing = true;
-  const finishDeadline = Date.now() + 60_000;
+  const finishDeadline = Date.now() + FINISH_MS;
   while (Date.now() < finishDeadline && publicPlayers.some((p) => !p.done)) await sleep(250);
   const unfinished = publicPlayers.filter((p) => !p.done).length;
   stopping = true;
   for (const r of privateRooms) r.check();
   for (const [room, sides] of decided) {
     const seen = new Set(sides.values());
+    if (sides.size === 2 && seen.size > 1) for (const id of sides.keys()) suspects.add(`${id} ${room}`);
     if (sides.size === 2 && seen.size > 1) anomaly("two sides saw different results", `${room}: ${[...seen].join(" / ")}`);
   }
   const notable = ["node.take_over", "node.lease_lost", "public.run_lost", "room.lost", "redis.unresponsive", "redis.readonly", "redis.down"];
@@ -406,6 +430,20 @@ async function main(): Promise<void> {
   const nodeFaults = nodes.flatMap((n) => n?.logs.filter((l) => l.event === "process.uncaught" || l.event === "handler.error") ?? []);
   if (nodeFaults.length > 0) anomaly("server faults logged", `${nodeFaults.length}: ${JSON.stringify(nodeFaults[0]).slice(0, 300)}`);
 
+  if (process.env.CHAOS_DUMP) {
+    const all: Record<string, unknown>[] = [...nodes, ...retired].flatMap((n, i) => (n?.logs ?? []).map((l) => ({ node: i, ...l })));
+    all.sort((a, b) => String(a.time).localeCompare(String(b.time)));
+    const lines: string[] = [];
+    for (const id of suspects) {
+      lines.push(`=== ${id}`);
+      lines.push(...(traces.get(id.split(" ")[0] as string) ?? []).map((t) => `client ${t}`));
+      for (const l of all) {
+        const text = JSON.stringify(l);
+        if (text.includes(id.split(" ")[0] as string)) lines.push(text);
+      }
+    }
+    writeFileSync(process.env.CHAOS_DUMP, lines.join("\n") + "\n");
+  }
   for (const p of publicPlayers) p.close();
   for (const r of privateRooms) r.close();
   const done = exited(haproxy);
@@ -430,11 +468,15 @@ async function main(): Promise<void> {
   process.exit(total === 0 ? 0 : 1);
 }
 
-void main().catch(async (error: unknown) => {
-  process.stderr.write(`chaos: ${error instanceof Error ? error.stack : String(error)}\n`);
+/** Stops whatever was started, when the run itself fails or is stopped. */
+async function abandon(why: string): Promise<never> {
+  process.stderr.write(`chaos: ${why}\n`);
   started.haproxy?.kill("SIGKILL");
   for (const n of started.nodes) n?.child.kill("SIGKILL");
   await started.sentinel?.remove().catch(() => undefined);
   for (const r of started.redises) await r.remove().catch(() => undefined);
   process.exit(2);
-});
+}
+
+for (const signal of ["SIGINT", "SIGTERM"] as const) process.once(signal, () => void abandon(`stopped by ${signal}`));
+void main().catch((error: unknown) => abandon(error instanceof Error ? error.stack ?? error.message : String(error)));

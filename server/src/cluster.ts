@@ -8,18 +8,21 @@ import { Inbox } from "./inbox";
 import type { Logger } from "./log";
 import type { Clock, Guard } from "./peer";
 import type { RunRecord, SharedState } from "./shared";
+import { Events } from "./rules";
 import type { Setup } from "./validate";
 
 /** What the game does with an event once it is at the node that owns the player's game. */
 export interface LocalGame {
   has(id: string): boolean;
-  dispatch(id: string, event: string, payload: unknown): void;
+  /** False when nothing here took the event (no game of this player here is its game). */
+  dispatch(id: string, event: string, payload: unknown): boolean;
   join(id: string, setup: Setup): void;
   away(id: string): void;
   back(id: string): void;
   leave(id: string): void;
   /** A dead node's runs and rooms; `absent` are the players not connected anywhere now. */
   takeOver(runs: RunRecord[], rooms: string[], absent: Set<string>): void;
+  /** Word that other nodes' passes paired these runs away from this node. */
   releaseRuns(ids: string[]): void;
   /** Someone is back: any hold this node keeps on it ends. */
   unhold(id: string): void;
@@ -176,11 +179,13 @@ export class ClusterNode {
     return sent;
   }
 
-  /** A client's event: handled here when this node owns its game, else by the node that does. */
+  /**
+   * A client's event: handled here when this node owns its game, else by the node that does (a
+   * copy of a run kept here while another node's pass paired it takes no game's event).
+   */
   event(id: string, event: string, payload: unknown): void {
     this.whenLeaseKnown(() => this.guard(`event ${event.slice(0, 32)}`, () => {
-      if (this.game.has(id)) this.game.dispatch(id, event, payload);
-      else void this.forward({ kind: "event", id, event, payload }, { id });
+      if (!this.game.has(id) || !this.game.dispatch(id, event, payload)) void this.forward({ kind: "event", id, event, payload }, { id });
     }));
   }
 
@@ -223,8 +228,10 @@ export class ClusterNode {
     void this.forward({ kind: "leave", id }, { id });
   }
 
-  adopted(ids: string[]): void {
-    this.send({ kind: "adopted", ids });
+  /** A drop, leave or end of a run that another node's pass paired while its player did it here. */
+  passOn(id: string, what: "away" | "leave" | "end"): void {
+    if (what === "end") void this.forward({ kind: "event", id, event: Events.ENDSESSION, payload: undefined }, { id });
+    else void this.forward({ kind: what, id }, { id });
   }
 
   /** A message of another node: from its inbox (`direct`: meant for this node) or for every node. */

@@ -5,7 +5,8 @@
 // answer was lost with the connection is sent again, and the owner skips what it has already
 // read (every message carries its sender's node id and a number that only grows). So a message
 // arrives at least once, in the order it was sent, and acts once. A message for a player that
-// has no run or room anywhere goes nowhere.
+// has no run or room anywhere goes nowhere. Some messages are written by the script that makes
+// the change they tell of (a run paired away from its node), in the same step.
 
 import type { Redis } from "ioredis";
 import type { Logger } from "./log";
@@ -38,7 +39,7 @@ export interface InboxKeys {
 }
 
 /** Entries an inbox keeps at most (about): far more than a node reads between two reads. */
-const INBOX_MAX_LEN = 100_000;
+export const INBOX_MAX_LEN = 100_000;
 /** How long one read waits for new entries before it asks again. */
 const BLOCK_MS = 2000;
 
@@ -111,11 +112,18 @@ export class Inbox<M> {
   }
 
   private deliver(fields: string[]): void {
-    const field = (name: string): string | undefined => fields[fields.indexOf(name) + 1];
+    const field = (name: string): string | undefined => {
+      const at = fields.indexOf(name);
+      return at < 0 ? undefined : fields[at + 1];
+    };
     const from = field("from") ?? "";
-    const seq = Number(field("seq"));
-    if ((this.seen.get(from) ?? 0) >= seq) return;
-    this.seen.set(from, seq);
+    // A message a script wrote along with the change it tells of is there once, with no number.
+    const numbered = field("seq");
+    if (numbered !== undefined) {
+      const seq = Number(numbered);
+      if ((this.seen.get(from) ?? 0) >= seq) return;
+      this.seen.set(from, seq);
+    }
     try {
       this.receive(JSON.parse(field("body") ?? "null") as M);
     } catch (error) {

@@ -12,6 +12,7 @@ import type { Redis } from "ioredis";
 import { Adapter, MessageType, type BroadcastOptions, type Session } from "socket.io-adapter";
 import type { Namespace } from "socket.io";
 import type { Logger } from "./log";
+import { DeliveryOrder, type Numbered } from "./delivery_order";
 import { fenced, isFenced } from "./shared";
 
 export interface JournalSettings {
@@ -48,30 +49,60 @@ export interface JournalSettings {
 }
 
 // Appends entries to journals, each kept to the last ARGV[2] entries and alive ARGV[1] ms; only
-// while the writing node holds its lease (the last two arguments).
+// while the writing node holds its lease (the last two arguments). The first half of the keys are
+// the journals, the second half their counters: every entry is numbered in its socket's journal
+// (it is stored as a JSON array with the number first), and the numbers are the answer.
 const APPEND = fenced(`
-local ttl, length = tonumber(ARGV[1]), tonumber(ARGV[2])
-for i = 1, #KEYS do
-  redis.call('RPUSH', KEYS[i], ARGV[i + 2])
+local ttl, length, n = tonumber(ARGV[1]), tonumber(ARGV[2]), #KEYS / 2
+local numbers = {}
+for i = 1, n do
+  local seq = redis.call('INCR', KEYS[n + i])
+  redis.call('PEXPIRE', KEYS[n + i], ttl)
+  redis.call('RPUSH', KEYS[i], '[' .. seq .. ',' .. string.sub(ARGV[i + 2], 2))
   redis.call('LTRIM', KEYS[i], -length, -1)
   redis.call('PEXPIRE', KEYS[i], ttl)
+  numbers[i] = seq
 end
-return #KEYS
+return numbers
 `);
 
-// Keeps the journals of connected sockets alive while nothing new is written to them.
+// Keeps the journals of connected sockets (and their counters) alive while nothing new is written to them.
 const TOUCH = `
 for i = 1, #KEYS do redis.call('PEXPIRE', KEYS[i], ARGV[1]) end
 return #KEYS
 `;
+
+/** A stored journal entry: its number, then the event with its offset last. */
+function parseEntry(raw: string): Numbered {
+  const [seq, ...data] = JSON.parse(raw) as [number, ...unknown[]];
+  return { seq, data };
+}
+
+/** How long an event that came before its turn waits for the earlier ones before the journal is read. */
+const GAP_WAIT_MS = 150;
 
 /** Entries written by one script call at most; the rest go in the next. */
 const BATCH = 512;
 
 /** The parts of the cluster adapter this file uses beyond the public Adapter. */
 interface ClusterParts extends Adapter {
+  readonly uid: string;
   publish(message: { type: MessageType; data: unknown }): void;
   addOffsetIfNecessary(packet: Packet, opts: BroadcastOptions, offset: string): void;
+  onMessage(message: ClusterMessage, offset?: string): void;
+}
+
+/** A message of the cluster adapter, as another node published it. */
+interface ClusterMessage {
+  uid: string;
+  type: MessageType;
+  data?: unknown;
+}
+
+interface BroadcastData {
+  packet: Packet;
+  requestId?: string;
+  opts?: { rooms?: string[]; except?: string[]; flags?: unknown };
 }
 
 interface Packet {
@@ -100,7 +131,7 @@ interface StoredSession {
 export class Journal {
   private keys: string[] = [];
   private entries: string[] = [];
-  private deliveries: ((() => void) | undefined)[] = [];
+  private deliveries: (((seq: number | undefined) => void) | undefined)[] = [];
   private flushing: NodeJS.Immediate | undefined;
   private counter = 0;
   /** Batches written and not answered yet, oldest first. */
@@ -124,7 +155,7 @@ export class Journal {
   /** Keeps these sockets' journals for another grace period, new events or not. */
   touch(sids: string[]): void {
     for (let i = 0; i < sids.length; i += BATCH) {
-      const keys = sids.slice(i, i + BATCH).map((sid) => this.key(sid));
+      const keys = sids.slice(i, i + BATCH).flatMap((sid) => [this.key(sid), this.counterKey(sid)]);
       const run = (this.redis as unknown as Record<string, (...args: (string | number)[]) => Promise<unknown>>).jJournalTouch!;
       run.call(this.redis, keys.length, ...keys, this.settings.journalTtlMs).catch(
         (error: unknown) => this.log.warn("journal.write_failed", { error }),
@@ -140,8 +171,16 @@ export class Journal {
     return this.settings.journalKeyPrefix + sid;
   }
 
-  /** Records an event for a socket, with its offset at the end; `deliver` runs once Redis has written it. */
-  record(sid: string, data: unknown[], deliver?: () => void): void {
+  /** The counter that numbers a socket's journal entries. */
+  private counterKey(sid: string): string {
+    return `${this.settings.journalKeyPrefix}${sid}:n`;
+  }
+
+  /**
+   * Records an event for a socket, with its offset at the end; `deliver` runs once Redis has
+   * written it, with its number in the journal (undefined when it goes out without an answer).
+   */
+  record(sid: string, data: unknown[], deliver?: (seq: number | undefined) => void): void {
     this.counter += 1;
     data.push(`${this.settings.nodeId}.${this.counter.toString(36)}`);
     this.keys.push(this.key(sid));
@@ -162,12 +201,17 @@ export class Journal {
       const entries = this.entries.splice(0, BATCH);
       const deliveries = this.deliveries.splice(0, BATCH);
       const run = (this.redis as unknown as Record<string, (...args: (string | number)[]) => Promise<unknown>>).jJournal!;
+      let numbers: unknown = undefined;
       const deliver = (): void => {
-        for (const delivery of deliveries) delivery?.();
+        deliveries.forEach((delivery, i) => {
+          const seq: unknown = Array.isArray(numbers) ? (numbers as unknown[])[i] : undefined;
+          delivery?.(typeof seq === "number" ? seq : undefined);
+        });
       };
-      // numberOfKeys is given per call: the script's keys are as many as the batch.
+      // numberOfKeys is given per call: the script's keys are the batch's journals and counters.
       const written = run.call(
-        this.redis, keys.length, ...keys, this.settings.journalTtlMs, this.settings.journalLength, ...entries, ...this.settings.fence(),
+        this.redis, keys.length * 2, ...keys, ...keys.map((k) => `${k}:n`),
+        this.settings.journalTtlMs, this.settings.journalLength, ...entries, ...this.settings.fence(),
       );
       if (now || !this.settings.reachable()) {
         // With Redis away the write waits in the connection's queue; the game goes on meanwhile,
@@ -180,7 +224,10 @@ export class Journal {
       this.waiting.push(batch);
       // Replies come in the order of the calls, so batches are delivered in the order recorded.
       written.then(
-        () => this.settle(batch, true),
+        (answer) => {
+          numbers = answer;
+          this.settle(batch, true);
+        },
         (error: unknown) => {
           if (isFenced(error)) {
             this.settings.fenced();
@@ -212,17 +259,25 @@ export class Journal {
   /** A socket that left on purpose: nothing of it is to be replayed. */
   forget(sid: string): void {
     this.flush();
-    this.redis.del(this.key(sid)).catch((error: unknown) => this.log.warn("journal.write_failed", { error }));
+    this.redis.del(this.key(sid), this.counterKey(sid)).catch((error: unknown) => this.log.warn("journal.write_failed", { error }));
   }
 
-  /** The events recorded for a socket after `offset`; undefined when that offset is not there any more. */
-  async after(sid: string, offset: string): Promise<unknown[][] | undefined> {
-    this.flush();
+  /** A socket's journal, oldest first. */
+  async numbered(sid: string): Promise<Numbered[]> {
     // After this node's writes on the same connection: it reads what the node sent before.
-    const raw = await this.redis.lrange(this.key(sid), 0, -1);
-    const events = raw.map((entry) => JSON.parse(entry) as unknown[]);
-    const at = events.findIndex((event) => event[event.length - 1] === offset);
-    return at < 0 ? undefined : events.slice(at + 1);
+    return (await this.redis.lrange(this.key(sid), 0, -1)).map(parseEntry);
+  }
+
+  /**
+   * The events recorded for a socket after `offset`, and the number of the journal's last one;
+   * undefined when that offset is not there any more.
+   */
+  async after(sid: string, offset: string): Promise<{ events: unknown[][]; last: number } | undefined> {
+    this.flush();
+    const entries = await this.numbered(sid);
+    const at = entries.findIndex((entry) => entry.data[entry.data.length - 1] === offset);
+    if (at < 0) return undefined;
+    return { events: entries.slice(at + 1).map((entry) => entry.data), last: (entries[entries.length - 1] as Numbered).seq };
   }
 }
 
@@ -262,6 +317,37 @@ export function createJournalAdapter(
     const adapter = streams(nsp);
     const clusterBroadcast = adapter.broadcast.bind(adapter);
     const addOffset = adapter.addOffsetIfNecessary.bind(adapter);
+    const onMessage = adapter.onMessage.bind(adapter);
+    const addAll = adapter.addAll.bind(adapter);
+    const delAll = adapter.delAll.bind(adapter);
+    const sockets = (nsp as { sockets: Map<string, unknown> }).sockets;
+    const order = new DeliveryOrder(
+      (sid) => journal.numbered(sid),
+      (sid, data) => Adapter.prototype.broadcast.call(adapter, { type: 2, data, nsp: nsp.name }, { rooms: new Set<string>([sid]), except: new Set<string>(), flags: {} }),
+      (sid) => sockets.has(sid),
+      GAP_WAIT_MS,
+      log,
+    );
+    // A socket's events are in order from the moment it joins (its own room) until it leaves.
+    adapter.addAll = (id, rooms): void => {
+      void addAll(id, rooms);
+      if (rooms.has(id)) order.opened(id);
+    };
+    adapter.delAll = (id): void => {
+      void delAll(id);
+      order.closed(id);
+    };
+    // An event another node journaled for a socket here takes its turn in the socket's order.
+    adapter.onMessage = (message: ClusterMessage, offset?: string): void => {
+      const data = message.type === MessageType.BROADCAST ? message.data as BroadcastData : undefined;
+      const flags = data?.opts?.flags as { journaled?: boolean; seq?: number } | undefined;
+      const [sid] = data?.opts?.rooms ?? [];
+      if (message.uid !== adapter.uid && data && data.requestId === undefined && flags?.journaled && sid !== undefined) {
+        order.accept(sid, flags.seq, data.packet.data);
+        return;
+      }
+      onMessage(message, offset);
+    };
 
     adapter.broadcast = (packet: Packet, opts: BroadcastOptions): void => {
       const sid = journaled(adapter, packet, opts);
@@ -270,14 +356,14 @@ export function createJournalAdapter(
         return;
       }
       if (nsp.sockets.has(sid)) {
-        journal.record(sid, packet.data, () => Adapter.prototype.broadcast.call(adapter, packet, opts));
+        journal.record(sid, packet.data, (seq) => order.accept(sid, seq, packet.data));
         return;
       }
       // Passed on once the journal entry is written: the entry is in Redis before the event
       // reaches the other node, and an event this node had no right to send never leaves it.
-      journal.record(sid, packet.data, () => adapter.publish({
+      journal.record(sid, packet.data, (seq) => adapter.publish({
         type: MessageType.BROADCAST,
-        data: { packet, opts: { rooms: [sid], except: [], flags: { ...opts.flags, journaled: true } } },
+        data: { packet, opts: { rooms: [sid], except: [], flags: { ...opts.flags, journaled: true, ...(seq !== undefined ? { seq } : {}) } } },
       }));
     };
     // An event another node journaled carries its offset already.
@@ -309,7 +395,8 @@ export function createJournalAdapter(
         throw new Error("offset not found");
       }
       if (nsp.sockets.has(stored.sid)) settings.displaced(stored.sid);
-      return { sid: stored.sid, pid: stored.pid, rooms: stored.rooms, data: stored.data, missedPackets: missed };
+      order.resumed(stored.sid, missed.last, [offset, ...missed.events.map((event) => event[event.length - 1] as string)]);
+      return { sid: stored.sid, pid: stored.pid, rooms: stored.rooms, data: stored.data, missedPackets: missed.events };
     };
 
     return adapter;

@@ -8,7 +8,7 @@ import type { Clock, Guard, Peer } from "./peer";
 import { bookLoss, bookWin, Standings, totals } from "./public_booking";
 import { pairNearestFloors, pairSameFloor } from "./public_pairing";
 import { CpuNames, humanSeat, runRecord } from "./public_seats";
-import type { PublicCluster, PublicGame, PublicPlayer, RunReports, Seat } from "./public_types";
+import type { PublicCluster, PublicGame, PublicPlayer, Reclaimed, RunReports, Seat } from "./public_types";
 import { Rng, newGameRoomName } from "./random";
 import { Characters, Events, MagicWand, NoHand, Zandoka, judgeGame, maxLives } from "./rules";
 import { isFenced, type RunRecord } from "./shared";
@@ -72,7 +72,7 @@ export class PublicArena {
       lives: maxLives, streak: 0, floor: 0, magicWand: 1, zandoka: 1,
       victories: 0, defeats: 0, ties: 0, kos: 0,
       state: "waiting", waitingSince: this.clock.now(), cpuTimer: undefined, game: undefined, idleGames: 0,
-      away: false, heardCount: -1, queued: false,
+      away: false, heardCount: -1, queued: false, reclaim: undefined,
       ...(setup.account ? { account: setup.account } : {}),
     };
     this.players.set(peer.id, player);
@@ -122,13 +122,57 @@ export class PublicArena {
   endSession(peerId: string): void {
     const player = this.players.get(peerId);
     if (!player) return;
-    this.removePlayer(player, "left");
-    player.peer.emit(Events.ENDSESSION, totals(player));
+    this.whenHeld(player, "end", () => {
+      this.removePlayer(player, "left");
+      player.peer.emit(Events.ENDSESSION, totals(player));
+    });
   }
 
   disconnect(peerId: string): void {
     const player = this.players.get(peerId);
-    if (player) this.removePlayer(player, "disconnected");
+    if (player) this.whenHeld(player, "leave", () => this.removePlayer(player, "disconnected"));
+  }
+
+  /**
+   * Runs `body` once the run is this node's alone: at once, unless it waits in the cluster's
+   * queue, where another node may pair it at any moment. Then it is taken out first; should
+   * another node have paired it, what the player did goes to that node instead.
+   */
+  private whenHeld(player: PublicPlayer, what: "end" | "leave", body: () => void): void {
+    if (!player.queued && !player.reclaim) {
+      body();
+      return;
+    }
+    void this.reclaim(player).then((where) => this.guard(`public.${what}`, () => {
+      if (where === "elsewhere") this.cluster?.elsewhere(player.id, what);
+      else if (this.players.get(player.id) === player) body();
+    }));
+  }
+
+  /**
+   * Takes a run back out of the cluster's queue. Redis answers a connection's commands in order,
+   * so by the time the answer is read, any pass of this node that paired the run has been read
+   * too. A run another node paired is that node's now: the copy here goes, without a word.
+   */
+  private reclaim(player: PublicPlayer): Promise<Reclaimed> {
+    const cluster = this.cluster;
+    if (player.reclaim) return player.reclaim;
+    if (!cluster || !player.queued) return Promise.resolve("taken");
+    player.queued = false;
+    const asked: Promise<Reclaimed> = cluster.state.dequeue(player.id).then(
+      (answer): Reclaimed => (answer > 0 ? "taken" : answer === 0 ? "paired" : "elsewhere"),
+      (error: unknown): Reclaimed => {
+        if (!isFenced(error)) this.log.warn("public.dequeue_failed", { error });
+        return "unknown";
+      },
+    ).then((where) => {
+      if (player.reclaim === asked) player.reclaim = undefined;
+      this.log.debug("public.reclaimed", { player: player.id, where });
+      if (where === "elsewhere") this.guard("public.release", () => this.release(player.id));
+      return where;
+    });
+    player.reclaim = asked;
+    return asked;
   }
 
   /** The player's connection dropped: its run waits for it, and so does its game's hand clock. */
@@ -138,9 +182,11 @@ export class PublicArena {
     player.away = true;
     if (player.cpuTimer) clearTimeout(player.cpuTimer);
     player.cpuTimer = undefined;
-    if (this.cluster && player.queued) {
-      player.queued = false;
-      this.shared("dequeue", this.cluster.state.dequeue(player.id));
+    if (player.queued || player.reclaim) {
+      // Out of the queue while away; should another node have paired the run, it hears of the drop.
+      void this.reclaim(player).then((where) => {
+        if (where === "elsewhere" && player.away) this.cluster?.elsewhere(player.id, "away");
+      });
     }
     const game = player.game;
     if (game && !game.over) {
@@ -233,7 +279,7 @@ export class PublicArena {
     const elsewhere: PublicPlayer[] = [];
     const opening = new Set<PublicPlayer>(this.pairsToOpen.flat());
     for (const p of this.players.values()) {
-      if (p.state !== "waiting" || p.away || p.queued || opening.has(p)) continue;
+      if (p.state !== "waiting" || p.away || p.queued || p.reclaim || opening.has(p)) continue;
       if (cluster && !cluster.local(p.id)) {
         elsewhere.push(p);
         continue;
@@ -302,7 +348,6 @@ export class PublicArena {
           this.pairAgain = false;
           this.schedulePairing();
         }
-        const adopted: string[] = [];
         const take = (record: RunRecord): PublicPlayer => {
           const local = this.players.get(record.id);
           if (local) {
@@ -312,11 +357,10 @@ export class PublicArena {
             local.queued = false;
             return local;
           }
-          adopted.push(record.id);
           return this.adopt(record, cluster.peer(record.id));
         };
         for (const [a, b] of pairs) this.pairsToOpen.push([take(a), take(b)]);
-        if (adopted.length > 0) cluster.adopted(adopted);
+        for (const [a, b] of pairs) this.log.debug("public.paired", { players: [a.id, b.id] });
         this.openPairs();
       }),
       (error: unknown) => {
@@ -335,7 +379,7 @@ export class PublicArena {
       lives: record.lives, streak: record.streak, floor: record.floor, magicWand: record.magicWand, zandoka: record.zandoka,
       victories: record.victories, defeats: record.defeats, ties: record.ties, kos: record.kos,
       state: "waiting", waitingSince: record.waitingSince, cpuTimer: undefined, game: undefined, idleGames: record.idleGames,
-      away: false, heardCount: -1, queued: false,
+      away: false, heardCount: -1, queued: false, reclaim: undefined,
       ...(record.account ? { account: record.account } : {}),
     };
     this.players.set(player.id, player);
@@ -350,11 +394,30 @@ export class PublicArena {
   takeOver(records: RunRecord[], absent: Set<string>): void {
     if (!this.cluster) return;
     for (const record of records) {
-      if (this.players.has(record.id)) continue;
+      const held = this.players.get(record.id);
+      // A copy kept here from before the run went to the dead node (waiting in the queue when
+      // that node paired it) is older than the record: the record counts.
+      if (held && held.state !== "waiting") continue;
+      if (held) this.release(held.id);
       const player = this.adopt(record, this.cluster.peer(record.id));
       this.save(player);
       player.away = absent.has(player.id);
       this.enqueue(player);
+    }
+  }
+
+  /**
+   * Word that other nodes paired these runs: a copy of one still waiting in the queue here is
+   * taken out of it, which tells whether the word still holds (it may be older than a pass that
+   * brought the run back here).
+   */
+  adoptedElsewhere(ids: string[]): void {
+    for (const id of ids) {
+      const player = this.players.get(id);
+      if (!player || (!player.queued && !player.reclaim)) continue;
+      void this.reclaim(player).then((where) => this.guard("public.adopted", () => {
+        if (where === "taken" && this.players.get(id) === player) this.waitForRival(player);
+      }));
     }
   }
 
@@ -368,46 +431,30 @@ export class PublicArena {
     this.standings.stand(player, -1);
   }
 
-  private pairWithCpu(player: PublicPlayer, dequeueSent = false): void {
+  private pairWithCpu(player: PublicPlayer): void {
     player.cpuTimer = undefined;
-    if (this.players.get(player.id) !== player || player.state !== "waiting" || player.away) return;
+    const waiting = (): boolean => this.players.get(player.id) === player && player.state === "waiting" && !player.away;
+    if (!waiting()) return;
     const cluster = this.cluster;
-    if (cluster && (player.queued || dequeueSent) && !cluster.state.isUp) {
+    if (!cluster || (!player.queued && !player.reclaim)) {
+      this.openWithCpu(player);
+      return;
+    }
+    if (!cluster.state.isUp) {
       // Redis is away, maybe for good: no other node can pair this run meanwhile (pairing runs
       // in Redis), so the player gets its computer rival now. Its leaving the queue waits in the
       // connection's queue; should another node pair the run first once Redis is back, this
       // node's save of it is refused and the player resumes over there.
-      if (player.queued) this.shared("dequeue", cluster.state.dequeue(player.id));
-      player.queued = false;
+      void this.reclaim(player);
       this.openWithCpu(player);
       return;
     }
-    if (dequeueSent) {
-      // Redis is there but has not answered yet: keep waiting for it.
-      player.cpuTimer = this.clock.setTimeout(() => this.guard("public.cpu_wait", () => this.pairWithCpu(player, true)), this.config.cpuWaitMs);
-      return;
-    }
-    if (cluster && player.queued) {
-      // Only if no other node paired this run in the meantime. Should Redis go away before it
-      // answers, the wait starts again, and ends as above.
-      player.queued = false;
-      player.cpuTimer = this.clock.setTimeout(() => this.guard("public.cpu_wait", () => this.pairWithCpu(player, true)), this.config.cpuWaitMs);
-      cluster.state.dequeue(player.id).then(
-        (taken) => this.guard("public.cpu_wait", () => {
-          if (this.players.get(player.id) !== player || player.state !== "waiting" || player.away) return;
-          if (taken) {
-            this.openWithCpu(player);
-          } else {
-            // Another node paired the run: it is that node's now (whether or not its word of it
-            // reached this node), so this node's copy goes.
-            this.release(player.id);
-          }
-        }),
-        (error: unknown) => this.log.warn("public.cpu_wait_failed", { error }),
-      );
-      return;
-    }
-    this.openWithCpu(player);
+    // Only if no other node paired this run in the meantime. Should Redis go away before it
+    // answers, the wait starts again, and ends as above.
+    player.cpuTimer = this.clock.setTimeout(() => this.guard("public.cpu_wait", () => this.pairWithCpu(player)), this.config.cpuWaitMs);
+    void this.reclaim(player).then((where) => this.guard("public.cpu_wait", () => {
+      if (where === "taken" && waiting()) this.openWithCpu(player);
+    }));
   }
 
   private openWithCpu(player: PublicPlayer): void {

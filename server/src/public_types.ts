@@ -16,7 +16,16 @@ export interface PublicPlayer extends RunRecord {
   heardCount: number;
   /** In a cluster: waiting in the cluster's queue, where any node may pair it. */
   queued: boolean;
+  /** In a cluster: on its way out of the cluster's queue; until Redis answers, it is not this node's alone. */
+  reclaim: Promise<Reclaimed> | undefined;
 }
+
+/**
+ * What taking a run back out of the cluster's queue found: it was still there and is out now
+ * ("taken"); a pass of this node paired it meanwhile ("paired"); another node's pass did, and the
+ * run is that node's ("elsewhere"); or nothing can be told (a lost lease, an error: "unknown").
+ */
+export type Reclaimed = "taken" | "paired" | "elsewhere" | "unknown";
 
 /** One side of a game: a player, or the computer (no player). */
 export interface Seat {
@@ -50,10 +59,13 @@ export interface PublicCluster {
   peer(id: string): Peer;
   /** Whether the player's connection is on this node. */
   local(id: string): boolean;
-  /** These runs passed to this node: the nodes that held them drop their copies. */
-  adopted(ids: string[]): void;
   /** The player left while another node took its run over: that node ends it. */
   left(id: string): void;
+  /**
+   * Another node's pass took this run from the queue while its player dropped, left or asked to
+   * end it here: that node hears of it.
+   */
+  elsewhere(id: string, what: "away" | "leave" | "end"): void;
   /** Runs another node owns now: their players' connections here are to resume there. */
   lost(ids: string[]): void;
 }

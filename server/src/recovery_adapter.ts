@@ -6,7 +6,7 @@
 // events are kept as the bytes of their encodings, outside the JavaScript heap (byte_journal.ts).
 
 import { Adapter, type BroadcastOptions, type Room, type Session } from "socket.io-adapter";
-import { ByteJournal, type JournalEvent } from "./byte_journal";
+import { ByteJournal } from "./byte_journal";
 
 /** What Socket.IO hands over when a socket drops: the session without its missed events. */
 type DroppedSession = Omit<Session, "missedPackets">;
@@ -41,7 +41,8 @@ class SocketJournal extends ByteJournal {
     if (seen.toString(36) !== offset || seen < 1 || seen > this.count || seen < this.count - this.length) return undefined;
     const missed: unknown[][] = [];
     for (let n = seen + 1; n <= this.count; n++) {
-      const event = this.get(n) as JournalEvent;
+      const event = this.get(n);
+      if (event === undefined) return undefined;
       missed.push(typeof event === "string" ? (JSON.parse(event.slice(1)) as unknown[]) : event);
     }
     return missed;

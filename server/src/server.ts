@@ -242,8 +242,8 @@ export function createJankenServer(
     state: shared,
     peer: peerFor,
     local: (id) => io.of("/").sockets.has(id),
-    adopted: (ids) => cluster?.adopted(ids),
     left: (id) => cluster?.leaveElsewhere(id),
+    elsewhere: (id, what) => cluster?.passOn(id, what),
     lost: resumeElsewhere,
   }, api && {
     knockout: (account, kos) => void api.service.knockout(account, kos).catch(serviceFailed("service.knockout_failed")),
@@ -277,14 +277,17 @@ export function createJankenServer(
     held.delete(id);
   };
 
-  /** An event of a player whose game this node owns. */
-  const dispatch = (id: string, event: string, payload: unknown): void => {
+  /** An event of a player whose game this node owns; false when no game here took it. */
+  const dispatch = (id: string, event: string, payload: unknown): boolean => {
     if (event === Events.ENDSESSION) {
+      const had = publicArena.has(id);
       publicArena.endSession(id);
-      return;
+      return had;
     }
-    if (publicArena.attack(id, event, payload)) return;
+    if (publicArena.attack(id, event, payload)) return true;
+    if (!privateRooms.has(id)) return false;
     privateRooms.message(id, event, payload);
+    return true;
   };
 
   const localGame: LocalGame = {
@@ -315,7 +318,7 @@ export function createJankenServer(
       log.warn("node.games_released", { players: ids.length, closed });
     },
     releaseRuns: (ids) => {
-      for (const id of ids) publicArena.release(id);
+      publicArena.adoptedElsewhere(ids);
     },
     unhold,
   };

@@ -4,6 +4,7 @@
 
 import { randomBytes } from "node:crypto";
 import { Redis, type RedisOptions } from "ioredis";
+import { INBOX_MAX_LEN } from "./inbox";
 import { redisTarget } from "./redis_options";
 import type { Logger } from "./log";
 
@@ -102,10 +103,12 @@ function rankScore(floor: number, kos: number): number {
 
 // Pairs the queue: the same floor in the order of arrival first, then the nearest floors. The
 // pairs with a run of the calling node leave the queue and pass to that node, all in one step:
-// two nodes can never pair one run twice. Returns [id, record, id, record, ...] pair by pair.
+// two nodes can never pair one run twice. The node that held a run passed on hears of it in its
+// inbox, written in the same step. Returns [id, record, id, record, ...] pair by pair.
 const PAIR = `
 local queue, ranking = KEYS[1], KEYS[2]
 local node, maxPairs, prefix, ownedPrefix = ARGV[1], tonumber(ARGV[2]), ARGV[3], ARGV[4]
+local inboxPrefix, inboxMax = ARGV[5], ARGV[6]
 local raw = redis.call('ZRANGE', queue, 0, -1, 'WITHSCORES')
 local items = {}
 for i = 1, #raw, 2 do
@@ -154,7 +157,10 @@ for p = 1, #pairs do
   taken = taken + 1
   for _, item in ipairs(pairs[p]) do
     redis.call('ZREM', queue, item.id)
-    if item.owner and item.owner ~= node then redis.call('SREM', ownedPrefix .. item.owner, 'r:' .. item.id) end
+    if item.owner and item.owner ~= node then
+      redis.call('SREM', ownedPrefix .. item.owner, 'r:' .. item.id)
+      redis.call('XADD', inboxPrefix .. item.owner, 'MAXLEN', '~', inboxMax, '*', 'from', node, 'body', cjson.encode({ kind = 'adopted', ids = { item.id } }))
+    end
     redis.call('HSET', prefix .. item.id, 'owner', node)
     redis.call('SADD', ownedPrefix .. node, 'r:' .. item.id)
     out[#out + 1] = item.id
@@ -198,10 +204,12 @@ redis.call('SADD', nodes, node)
 return epoch
 `;
 
-// Takes a run out of the queue if it is still there and the caller owns it.
+// Takes a run out of the queue if it is still there and the caller owns it: 1 when it did, 0 when
+// the caller owns the run but it is not queued (a pass of the caller paired it), -1 when another
+// node owns it (its pass paired it) or nobody does.
 const DEQUEUE = `
 local owner = redis.call('HGET', KEYS[2], 'owner')
-if owner ~= ARGV[2] then return 0 end
+if owner ~= ARGV[2] then return -1 end
 return redis.call('ZREM', KEYS[1], ARGV[1])
 `;
 
@@ -641,8 +649,9 @@ export class SharedState {
     await this.fencedCall<number>("jEnqueue", K.queue, K.run(id), id, this.nodeId, since);
   }
 
-  async dequeue(id: string): Promise<boolean> {
-    return (await this.fencedCall<number>("jDequeue", K.queue, K.run(id), K.once(), id, this.nodeId)) === 1;
+  /** Takes a run of this node out of the queue: 1 done, 0 already out (paired here), -1 another node's. */
+  async dequeue(id: string): Promise<number> {
+    return this.fencedCall<number>("jDequeue", K.queue, K.run(id), K.once(), id, this.nodeId);
   }
 
   async dropRun(id: string): Promise<boolean> {
@@ -651,7 +660,9 @@ export class SharedState {
 
   /** Pairs the queue (at most `maxPairs`); the runs of the pairs are this node's from now on. */
   async pair(maxPairs: number): Promise<[RunRecord, RunRecord][]> {
-    const flat = await this.fencedCall<string[]>("jPair", K.queue, K.ranking, K.once(), this.nodeId, maxPairs, K.run(""), K.owned(""));
+    const flat = await this.fencedCall<string[]>(
+      "jPair", K.queue, K.ranking, K.once(), this.nodeId, maxPairs, K.run(""), K.owned(""), K.inbox(""), INBOX_MAX_LEN,
+    );
     const pairs: [RunRecord, RunRecord][] = [];
     for (let i = 0; i + 3 < flat.length; i += 4) {
       pairs.push([JSON.parse(flat[i + 1] as string) as RunRecord, JSON.parse(flat[i + 3] as string) as RunRecord]);
