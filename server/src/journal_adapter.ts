@@ -40,6 +40,10 @@ export interface JournalSettings {
   reachable(): boolean;
   /** A journal write was refused: this node lost its lease. */
   fenced(): void;
+  /** Within a group of writes that go out together: adds the script call to it (else undefined). */
+  grouped?(name: string, args: (string | number)[], numberOfKeys: number): Promise<unknown> | undefined;
+  /** Makes the journal's script one that a group of writes may run. */
+  groupable?(name: string, lua: string): void;
   /**
    * A player came back with an offset its journal no longer holds: its old session (this socket
    * id) cannot be resumed any more, so its run or seat is let go now rather than at the end of
@@ -139,6 +143,7 @@ export class Journal {
 
   constructor(private readonly redis: Redis, private readonly settings: JournalSettings, private readonly log: Logger) {
     redis.defineCommand("jJournal", { lua: APPEND }); // the number of keys comes first in each call
+    settings.groupable?.("jJournal", APPEND);
     redis.defineCommand("jJournalTouch", { lua: TOUCH });
   }
 
@@ -209,10 +214,11 @@ export class Journal {
         });
       };
       // numberOfKeys is given per call: the script's keys are the batch's journals and counters.
-      const written = run.call(
-        this.redis, keys.length * 2, ...keys, ...keys.map((k) => `${k}:n`),
+      const args = [
+        keys.length * 2, ...keys, ...keys.map((k) => `${k}:n`),
         this.settings.journalTtlMs, this.settings.journalLength, ...entries, ...this.settings.fence(),
-      );
+      ];
+      const written = this.settings.grouped?.("jJournal", args.slice(1), keys.length * 2) ?? run.call(this.redis, ...args);
       if (now || !this.settings.reachable()) {
         // With Redis away the write waits in the connection's queue; the game goes on meanwhile,
         // and its events with it (a node lost before Redis is back loses those sessions anyway).

@@ -608,13 +608,16 @@ export class PublicArena {
       }
     }
     for (const seat of game.seats) if (seat.player) this.standings.stand(seat.player, 1);
-    for (const seat of game.seats) if (seat.player && seat.player.lives > 0 && seat.player !== leaver) this.save(seat.player);
     const results: Record<string, unknown> = { winner: winner ? winner.id : null, ko };
     results[a.id] = hands[0];
     results[b.id] = hands[1];
-    for (const seat of game.seats) {
-      if (seat.player && seat.player !== leaver) seat.player.peer.emit(Events.RESULTS, results);
-    }
+    // The runs as booked and the RESULTS their players get are written together, or not at all.
+    this.atomically(() => {
+      for (const seat of game.seats) if (seat.player && seat.player.lives > 0 && seat.player !== leaver) this.save(seat.player);
+      for (const seat of game.seats) {
+        if (seat.player && seat.player !== leaver) seat.player.peer.emit(Events.RESULTS, results);
+      }
+    });
     this.log.debug("public.results", { room: game.room, winner: results.winner, ko, hands });
 
     if (winner === undefined) {
@@ -799,6 +802,11 @@ export class PublicArena {
     }
     this.log.warn("public.run_lost", { players: lost.map((p) => p.id) });
     cluster.lost(lost.map((p) => p.id));
+  }
+
+  private atomically(body: () => void): void {
+    if (this.cluster) this.cluster.state.atomically(body);
+    else body();
   }
 
   private shared(what: string, done: Promise<unknown>): void {

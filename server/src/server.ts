@@ -174,6 +174,8 @@ export function createJankenServer(
       fence: () => shared.fence(),
       reachable: () => shared.isUp,
       fenced: () => shared.notifyFenced(),
+      grouped: (name, args, numberOfKeys) => shared.grouped(name, args, numberOfKeys),
+      groupable: (name, lua) => shared.defineGroupable(name, lua),
       sessionLost: (sid) => {
         displace(sid);
         unhold(sid);
@@ -182,6 +184,7 @@ export function createJankenServer(
     }, log);
     journal = journaled.journal;
     const written = journaled.journal;
+    shared.onBeforeCommit(() => written.flush());
     shared.onUpDown((up) => {
       if (!up) written.deliverWaiting();
     });
