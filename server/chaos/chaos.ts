@@ -313,7 +313,7 @@ async function main(): Promise<void> {
   const sentinel = await SentinelProcess.start(MASTER, master.port, 8000);
   started.sentinel = sentinel;
   const redisUrl = `redis+sentinel://127.0.0.1:${sentinel.port}/${MASTER}`;
-  const env = { REDIS_URL: redisUrl, JANKEN_TRUST_PROXY: "1", JANKEN_LEASE_MS: "3000", JANKEN_LOG_LEVEL: process.env.CHAOS_LOG_LEVEL ?? "info" };
+  const env = { REDIS_URL: redisUrl, JANKEN_TRUST_PROXY: "1", JANKEN_LEASE_MS: "3000", JANKEN_REDIS_WAIT_REPLICAS: "1", JANKEN_LOG_LEVEL: process.env.CHAOS_LOG_LEVEL ?? "info" };
   const ports = await Promise.all([0, 1, 2].map(() => freePort()));
   const nodes: (NodeProcess | undefined)[] = started.nodes;
   const retired: NodeProcess[] = [];

@@ -167,6 +167,7 @@ export function createJankenServer(
       sessionKeyPrefix: SESSION_KEY_PREFIX,
       journalKeyPrefix: JOURNAL_KEY_PREFIX,
       journalLength: config.journalLength,
+      waitReplicas: config.redisWaitReplicas,
       journalTtlMs: config.graceMs + HOLD_MARGIN_MS,
       sessionTtlMs: config.graceMs,
       heartbeatTimeoutMs: config.leaseMs,
