@@ -269,8 +269,20 @@ export function createJankenServer(
       id,
       clock.setTimeout(() => {
         held.delete(id);
-        log.info("session.expired", { socket: id });
-        guard("expire", () => (cluster ? cluster.leave(id) : leaveGame(id)));
+        const expire = (): void => {
+          log.info("session.expired", { socket: id });
+          guard("expire", () => (cluster ? cluster.leave(id) : leaveGame(id)));
+        };
+        if (!cluster) {
+          expire();
+          return;
+        }
+        // The player may be back on another node without word of it reaching this one: every
+        // node is asked (and answers) before the run or seat is let go.
+        io.in(id).fetchSockets().then(
+          (sockets) => (sockets.length > 0 ? log.info("session.back_elsewhere", { socket: id }) : expire()),
+          () => expire(),
+        );
       }, config.graceMs + HOLD_MARGIN_MS),
     );
   };

@@ -25,6 +25,8 @@ export interface RunRecord {
   /** Games in a row that ran out without a single hand from this player. */
   idleGames: number;
   waitingSince: number;
+  /** Counts the run's saves: of two copies of a run, the one with the higher count is the newer. */
+  version?: number;
   /** The game-service account of the player, whose online boards the run's end writes. */
   account?: string;
 }
