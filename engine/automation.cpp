@@ -1,8 +1,8 @@
 #include "engine/automation.h"
 
-#include <fstream>
 #include <sstream>
 
+#include "engine/atomic_file.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/scene.h"
@@ -212,14 +212,12 @@ std::unique_ptr<Script> Script::Parse(const std::string& text, std::string* erro
 }
 
 std::unique_ptr<Script> Script::Load(const std::string& path, std::string* error) {
-  std::ifstream in(path);
-  if (!in) {
+  std::string text;
+  if (!ReadWholeFile(path, text)) {
     if (error) *error = "cannot open script " + path;
     return nullptr;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  auto s = Parse(ss.str(), error);
+  auto s = Parse(text, error);
   if (!s && error) *error = path + ": " + *error;
   if (s) s->name_ = path;
   return s;

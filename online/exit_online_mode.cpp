@@ -1,6 +1,7 @@
 #include "online/exit_online_mode.h"
 
 #include "engine/render/image.h"
+#include "engine/render/remap.h"
 #include "engine/render/text.h"
 #include "engine/tween.h"
 #include "online/public_online_controller.h"
@@ -15,13 +16,6 @@ using engine::Ease;
 using engine::Ref;
 
 namespace {
-template <class T>
-Ref<T> Remapped(const Ref<T>& ref, const std::function<engine::GameObject*(engine::GameObject*)>& map) {
-  if (!ref) return ref;
-  engine::GameObject* to = map(ref->gameObject());
-  return to ? Ref<T>(to->template GetComponent<T>()) : ref;
-}
-
 engine::Text* ChildText(engine::Image* button) {
   if (!button) return nullptr;
   auto* t = button->transform()->Find("Text");
@@ -30,12 +24,12 @@ engine::Text* ChildText(engine::Image* button) {
 }  // namespace
 
 void ExitOnlineMode::RemapReferences(const std::function<engine::GameObject*(engine::GameObject*)>& map) {
-  title = Remapped(title, map);
-  buttonYes = Remapped(buttonYes, map);
-  buttonNo = Remapped(buttonNo, map);
-  panel = Remapped(panel, map);
-  yesText = Remapped(yesText, map);
-  noText = Remapped(noText, map);
+  title = engine::RemapByType(title, map);
+  buttonYes = engine::RemapByType(buttonYes, map);
+  buttonNo = engine::RemapByType(buttonNo, map);
+  panel = engine::RemapByType(panel, map);
+  yesText = engine::RemapByType(yesText, map);
+  noText = engine::RemapByType(noText, map);
 }
 
 void ExitOnlineMode::Start() {

@@ -13,16 +13,23 @@ void FadeGameMessages(engine::Object* owner, engine::Ref<engine::Text> status, e
     if (players) players->gameObject()->SetActive(true);
   }
   engine::Color from = show ? fadeColor : JankenColors::white, to = show ? JankenColors::white : fadeColor;
-  engine::Tween::Colour(owner, engine::Tween::Key("FadeIn{0}", owner->GetInstanceID()), from, to,
+  // Each line's fade belongs to the line it fades (keyed by `owner` as ever), so that whoever
+  // looks at the line can tell a passing frame of the fade from the line as it stays.
+  engine::Object* statusOwner = status ? static_cast<engine::Object*>(status.get()) : owner;
+  engine::Tween::Colour(statusOwner, engine::Tween::Key("FadeIn{0}", owner->GetInstanceID()), from, to,
                         show ? timeToFadeIn : timeToFadeOut, engine::Ease::OutQuad,
-                        [status, players, show](engine::Color c) {
+                        [status](engine::Color c) {
                           if (status) status->color = c;
-                          if (show && players) players->color = c;
                         })
       .OnComplete([status, players, show] {
         if (status) status->gameObject()->SetActive(show);
         if (show && players) players->gameObject()->SetActive(true);
       });
+  if (show && players)
+    engine::Tween::Colour(players.get(), engine::Tween::Key("FadeInPlayers{0}", owner->GetInstanceID()), from, to,
+                          timeToFadeIn, engine::Ease::OutQuad, [players](engine::Color c) {
+                            if (players) players->color = c;
+                          });
 }
 
 }  // namespace online

@@ -11,8 +11,8 @@ class Text;
 namespace online {
 
 /// Shows or hides the status line and, when showing, the players line: activates them, fades
-/// their colour between `fadeColor` and white (keyed "FadeIn{0}" on `owner`), and when hiding
-/// deactivates the status line at the end.
+/// their colour between `fadeColor` and white (keyed "FadeIn{0}" with `owner`'s id; each fade is
+/// the tween of the line it fades), and when hiding deactivates the status line at the end.
 void FadeGameMessages(engine::Object* owner, engine::Ref<engine::Text> status, engine::Ref<engine::Text> players,
                       bool show, engine::Color fadeColor, float timeToFadeIn, float timeToFadeOut);
 

@@ -2,8 +2,14 @@
 
 #include <string>
 
+#include <cmath>
+
 #include "engine/random.h"
+#include "engine/render/image.h"
+#include "engine/render/rect_transform.h"
 #include "engine/render/text.h"
+#include "online/online_mode_session.h"
+#include "staging/roster/fighter_rig.h"
 #include "engine/time.h"
 #include "online/protocol/online_constants.h"
 #include "shell/localization.h"
@@ -17,6 +23,7 @@ const std::string kOnline = Localization::tables::Online::tableName;
 
 void MatchingWait::Awake() {
   if (panel) panel->SetActive(false);
+  if (fighter) fighterY_ = fighter->rectTransform()->anchoredPosition().y;
 }
 
 void MatchingWait::Show(bool show) {
@@ -28,6 +35,13 @@ void MatchingWait::Show(bool show) {
   shownSeconds_ = -1;
   tipIndex_ = tipCount > 0 ? engine::Random::Range(0, tipCount) : 0;
   tipLeft_ = tipSeconds;
+  if (fighter) {
+    auto* session = engine::FindObjectOfType<OnlineModeSession>();
+    std::string id = session ? session->CharacterIdentifier() : "";
+    auto ids = roster::CharacterIds();
+    if (id.empty() && !ids.empty()) id = ids.front();
+    if (!id.empty()) fighter->sprite = roster::Avatar(id);
+  }
   if (tip && tipCount > 0) LocalizationHelper::Translate(tip.get(), kOnline, "Tip" + std::to_string(tipIndex_));
   Refresh();
 }
@@ -48,6 +62,13 @@ void MatchingWait::Update() {
   float dt = engine::Time::unscaledDeltaTime;
   waited_ += dt;
   Refresh();
+  if (fighter) {
+    // A slow hop with a squash at its foot, once a second.
+    float phase = std::fmod(waited_, 1.f) * 6.2831853f;
+    auto* r = fighter->rectTransform();
+    r->SetAnchoredPosition({r->anchoredPosition().x, fighterY_ + 14 * std::fabs(std::sin(phase / 2))});
+    r->transform()->localScale = {1 + 0.03f * std::cos(phase), 1 - 0.03f * std::cos(phase), 1};
+  }
   tipLeft_ -= dt;
   if (tipLeft_ <= 0 && tipCount > 1) {
     tipLeft_ = tipSeconds;

@@ -1,12 +1,14 @@
 // What the public match shows over its shut doors while the server looks for a rival: how long
-// the search has taken, a tip that changes every few seconds, and a Cancel button that presses
-// the back key (the exit question, as the key would ask it).
+// the search has taken, a tip that changes every few seconds, the player's fighter idling, and a
+// Cancel button that presses the back key (the exit question, as the key would ask it).
 #pragma once
 #include <functional>
 
 #include "engine/object.h"
 
 namespace engine {
+class Image;
+class RectTransform;
 class Text;
 }
 
@@ -18,6 +20,7 @@ class MatchingWait : public engine::Component {
   Ref<engine::GameObject> panel;     ///< everything shown; active while searching
   Ref<engine::Text> waited;          ///< the seconds searched so far
   Ref<engine::Text> tip;             ///< one of the tips, in turn
+  Ref<engine::Image> fighter;        ///< the player's fighter, idling (its portrait bobs)
   float tipSeconds = 6;              ///< how long a tip stays before the next
   int tipCount = 5;                  ///< tips "Tip0" .. of the table "Online"
   /// Whether the search goes on now (set by the match controller).
@@ -38,4 +41,5 @@ class MatchingWait : public engine::Component {
   float tipLeft_ = 0;
   int tipIndex_ = 0;
   int shownSeconds_ = -1;
+  float fighterY_ = 0;
 };

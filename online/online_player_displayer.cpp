@@ -1,25 +1,20 @@
 #include "online/online_player_displayer.h"
 
 #include "engine/render/image.h"
+#include "engine/render/remap.h"
 #include "engine/render/text.h"
 #include "staging/janken_colors.h"
 
 using engine::Color;
 
 namespace {
-template <class T>
-engine::Ref<T> Remapped(const engine::Ref<T>& ref, const std::function<engine::GameObject*(engine::GameObject*)>& map) {
-  if (!ref) return ref;
-  engine::GameObject* to = map(ref->gameObject());
-  return to ? engine::Ref<T>(to->template GetComponent<T>()) : ref;
-}
 bool Same(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 }  // namespace
 
 void OnlinePlayerDisplayer::RemapReferences(const std::function<engine::GameObject*(engine::GameObject*)>& map) {
-  avatar = Remapped(avatar, map);
-  playerName = Remapped(playerName, map);
-  owner = Remapped(owner, map);
+  avatar = engine::RemapByType(avatar, map);
+  playerName = engine::RemapByType(playerName, map);
+  owner = engine::RemapByType(owner, map);
 }
 
 void OnlinePlayerDisplayer::Fade(engine::Graphic* target, engine::TweenHandle& tween, std::optional<Color>& lastTo,

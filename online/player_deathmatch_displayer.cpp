@@ -1,13 +1,12 @@
 #include "online/player_deathmatch_displayer.h"
 
 #include "engine/render/image.h"
+#include "engine/render/remap.h"
 #include "engine/render/text.h"
 
 void PlayerDeathmatchDisplayer::RemapReferences(const std::function<engine::GameObject*(engine::GameObject*)>& map) {
-  if (avatar)
-    if (auto* to = map(avatar->gameObject())) avatar = engine::Ref<engine::Image>(to->GetComponent<engine::Image>());
-  if (lifesLabel)
-    if (auto* to = map(lifesLabel->gameObject())) lifesLabel = engine::Ref<engine::Text>(to->GetComponent<engine::Text>());
+  avatar = engine::RemapByType(avatar, map);
+  lifesLabel = engine::RemapByType(lifesLabel, map);
 }
 
 void PlayerDeathmatchDisplayer::Setup(const std::string& id, const engine::Sprite& sprite) {

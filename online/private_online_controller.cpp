@@ -24,7 +24,6 @@
 #include "online/online_payload.h"
 #include "online/online_players_displayer.h"
 #include "online/player_lives_displayer.h"
-#include "online/protocol/online_connection.h"
 #include "online/protocol/online_constants.h"
 #include "online/room_invitation.h"
 #include "rules/duel.h"
@@ -79,13 +78,9 @@ void PrivateOnlineController::Start() {
   Connect();
   if (offlinePanel) {
     Ref<PrivateOnlineController> self(this);
-    offlinePanel->onRetry = [self] {
-      if (self && self->manager) self->manager->ReconnectNow();
-    };
     offlinePanel->onBack = [self] {
       if (self) self->Back();
     };
-    offlinePanel->ShowWaiting(false);
   }
   Analytics::CustomEvent("OnlinePrivate");
 }
@@ -94,15 +89,14 @@ void PrivateOnlineController::Update() {
   if (!engine::Input::BackPressed()) return;
   if (Popups::CloseTopmost()) return;  // a pop-up over the match takes the key
   // With the seat gone or the server given up on, back leaves without asking.
-  if (sessionLost_ || (offlinePanel && offlinePanel->GaveUp()))
+  if (connection.lost() || (offlinePanel && offlinePanel->GaveUp()))
     Back();
   else
     ShowExitDialog();
 }
 
 void PrivateOnlineController::OnDestroy() {
-  leaving_ = true;
-  manager.reset();
+  connection.Close();
 }
 
 void PrivateOnlineController::Localize() {
@@ -131,19 +125,30 @@ void PrivateOnlineController::ToogleGameMessagesPlease(bool show) {
 // --- the connection ---------------------------------------------------------------------------
 
 void PrivateOnlineController::Connect() {
-  if (serverUrl.empty()) serverUrl = ConfiguredServerUrl();
-  manager = OpenSocket(serverUrl);
+  SessionConnection::Handlers handlers;
+  handlers.startSession = [this] { StartSession(); };
+  handlers.resumed = [this] {
+    if (attackOptions) attackOptions->SetActive(attackOptionsShown_ && !attackSelected && !inGameRoutine);
+    if (spectatorOptions) spectatorOptions->SetActive(spectatorOptionsShown_);
+  };
+  handlers.wentOffline = [this] {
+    // No hand, horn or setting goes out while offline, and no door opens: an opening under way
+    // turns round and is resumed with the connection.
+    attackOptionsShown_ = attackOptions && attackOptions->activeSelf();
+    spectatorOptionsShown_ = spectatorOptions && spectatorOptions->activeSelf();
+    for (auto* options : {attackOptions.get(), spectatorOptions.get()})
+      if (options) options->SetActive(false);
+    if (openingDoors)
+      if (auto* doors = TransitionDoors::_this) StartSequence(doors->Close());
+  };
+  handlers.lost = [this] { OnSessionLost(); };
+  // The connection is this controller's and goes with it, so no handler outlives the controller.
+  connection.Open(serverUrl, offlinePanel, awayNotice, std::move(handlers));
   SocketsEvents();
 }
 
 void PrivateOnlineController::SocketsEvents() {
-  // The manager is this controller's and goes with it, so no handler outlives the controller.
-  manager->OnConnect([this] { OnConnect(); });
-  manager->OnDisconnect([this](const std::string& reason) { OnDisconnect(reason); });
-  manager->OnDropped([this](int count) { OnDropped(count); });
-  manager->On(Events::General::SESSIONLOST, [this](const Json&) { LoseSession(); });
-  manager->On(Events::General::PLAYERAWAY, online_payload::Bounded(Events::General::PLAYERAWAY, [this](const Json& a) { if (awayNotice) awayNotice->Away(a); }));
-  manager->On(Events::General::PLAYERBACK, online_payload::Bounded(Events::General::PLAYERBACK, [this](const Json& a) { if (awayNotice) awayNotice->Back(a); }));
+  auto& manager = connection.manager;
   manager->On(Events::Private::JOINED, online_payload::Bounded(Events::Private::JOINED, [this](const Json& a) { OnJoined(a); }));
   manager->On(Events::Private::UPDATE, online_payload::Bounded(Events::Private::UPDATE, [this](const Json& a) { OnUpdate(a); }));
   manager->On(Events::Private::MATCH, online_payload::Bounded(Events::Private::MATCH, [this](const Json& a) { OnMatch(a); }));
@@ -154,63 +159,21 @@ void PrivateOnlineController::SocketsEvents() {
   manager->On(Events::Private::HORN, online_payload::Bounded(Events::Private::HORN, [this](const Json& a) { OnHorn(a); }));
 }
 
-void PrivateOnlineController::OnConnect() {
-  offline_ = false;
-  if (sessionStarted_) {
-    if (!manager->Recovered()) {
-      LoseSession();
-      return;
-    }
-    // The same seat: the server kept the room and sends what was missed.
-    if (offlinePanel) offlinePanel->Hide();
-    if (attackOptions) attackOptions->SetActive(attackOptionsShown_ && !attackSelected && !inGameRoutine);
-    if (spectatorOptions) spectatorOptions->SetActive(spectatorOptionsShown_);
-    return;
-  }
-  sessionStarted_ = true;
-  if (offlinePanel) offlinePanel->Hide();
+void PrivateOnlineController::StartSession() {
   Json setup = Json::object();
   setup["name"] = session ? session->playerName : std::string();
   setup["character"] = session ? session->CharacterIdentifier() : std::string();
   setup["connectionType"] = ConnectionType::PRIVATE;
   if (session && session->GetCode()) setup["roomId"] = *session->GetCode();
-  manager->Emit(Events::General::SETUP, setup);
-}
-
-void PrivateOnlineController::OnDisconnect(const std::string& reason) {
-  if (awayNotice) awayNotice->Clear();  // offline, this player is the one away
-  if (leaving_) return;  // our own goodbye
-  offline_ = true;
-  if (reason == "io server disconnect") {  // the server dropped us: no reconnection follows
-    LoseSession();
-    return;
-  }
-  // No hand, horn or setting goes out while offline, and no door opens: an opening under way
-  // turns round and is resumed with the connection.
-  attackOptionsShown_ = attackOptions && attackOptions->activeSelf();
-  spectatorOptionsShown_ = spectatorOptions && spectatorOptions->activeSelf();
-  for (auto* options : {attackOptions.get(), spectatorOptions.get()})
-    if (options) options->SetActive(false);
-  if (openingDoors)
-    if (auto* doors = TransitionDoors::_this) StartSequence(doors->Close());
-  if (offlinePanel) offlinePanel->ShowWaiting(true);
-}
-
-void PrivateOnlineController::OnDropped(int /*count*/) {
-  if (offlinePanel) offlinePanel->Notify(Messages::General::NOT_SENT);
+  connection.manager->Emit(Events::General::SETUP, setup);
 }
 
 // The server no longer holds this player's seat (grace over, server restarted, dropped by the
-// server): say so, then the question screen with the same message, rather than a fresh room.
-void PrivateOnlineController::LoseSession() {
-  if (sessionLost_) return;
-  sessionLost_ = true;
+// server): the question screen follows with the same message, rather than a fresh room.
+void PrivateOnlineController::OnSessionLost() {
   for (auto* options : {attackOptions.get(), spectatorOptions.get()})
     if (options) options->SetActive(false);
-  if (offlinePanel) offlinePanel->ShowLost(Messages::General::SESSION_LOST);
   if (session) session->SetError(Messages::General::SESSION_LOST);
-  leaving_ = true;
-  if (manager) manager->Disconnect();
   StartSequence(ReturnAfterLoss());
 }
 
@@ -220,8 +183,8 @@ Sequence PrivateOnlineController::ReturnAfterLoss() {
 }
 
 void PrivateOnlineController::EmitToRoom(const Json& message) {
-  if (!manager || !session || !session->GetCode()) return;
-  manager->Emit(*session->GetCode(), message);
+  if (!connection.manager || !session || !session->GetCode()) return;
+  connection.manager->Emit(*session->GetCode(), message);
 }
 
 // --- the lobby --------------------------------------------------------------------------------
@@ -257,7 +220,7 @@ void PrivateOnlineController::OnUpdate(const Json& args) {
                                               Localization::tables::Online::Keys::playersOnline, count,
                                               {LocalizationArgument("Players", std::to_string(count))});
     UpdatePlayers(players);
-    const std::string you = manager ? manager->Id() : std::string();
+    const std::string you = connection.manager ? connection.manager->Id() : std::string();
     const OnlinePlayer* me = FindPlayer(you);
     if (!me) throw std::runtime_error("the room's list does not hold this player");
     owner = me->owner;
@@ -423,13 +386,12 @@ void PrivateOnlineController::ShowExitDialog() {
 }
 
 void PrivateOnlineController::Back() {
-  if (navigating_ || (isShowingChampion && !sessionLost_)) return;
-  if (leaving_ && !sessionLost_) return;
+  if (navigating_ || (isShowingChampion && !connection.lost())) return;
+  if (connection.leaving() && !connection.lost()) return;
   navigating_ = true;
   backOneTime = true;
   StartSequence(CloseDoors());
-  leaving_ = true;
-  if (manager) manager->Disconnect();
+  connection.Leave();
   StartSequence(Leave());
 }
 
@@ -450,13 +412,13 @@ Sequence PrivateOnlineController::CloseDoors() {
 Sequence PrivateOnlineController::OpenDoors() {
   auto* doors = TransitionDoors::_this;
   for (;;) {
-    while ((closingDoors || offline_) && !leaving_) co_await NextFrame();
-    if (leaving_) co_return;
+    while ((closingDoors || connection.offline()) && !connection.leaving()) co_await NextFrame();
+    if (connection.leaving()) co_return;
     openingDoors = true;
     if (doors) co_await doors->Open();
     openingDoors = false;
     // Turned round by a lost connection: open again once it is back.
-    if (!doors || doors->isOpen || !offline_) break;
+    if (!doors || doors->isOpen || !connection.offline()) break;
   }
   if (!doors || doors->isOpen) doorsEverOpened_ = true;  // not when a close turned them round
 }

@@ -14,6 +14,7 @@
 #include "engine/math.h"
 #include "engine/sequence.h"
 #include "online/online_player.h"
+#include "online/session_connection.h"
 #include "rules/attacks.h"
 #include "shell/scene_controller.h"
 #include "staging/janken_colors.h"
@@ -23,9 +24,6 @@ namespace engine {
 class AudioSource;
 class Button;
 class Text;
-namespace net {
-class SocketManager;
-}
 }  // namespace engine
 class ArenaController;
 class AttackStack;
@@ -122,7 +120,7 @@ class PrivateOnlineController : public SceneController, public StagingMatchContr
   int typeIndex = 0;
   Ref<InGameSequence> inGameSequence;
   Ref<engine::AudioSource> audioSource;
-  std::unique_ptr<engine::net::SocketManager> manager;
+  SessionConnection connection;  ///< the server, its socket as `connection.manager`
   Ref<OnlineModeSession> session;
   std::vector<OnlinePlayer> onlinePlayers;
   std::vector<OnlinePlayer> deathMatchPlayers;
@@ -164,9 +162,6 @@ class PrivateOnlineController : public SceneController, public StagingMatchContr
   int PlayersActor() const override { return currentPlayerInMatch ? (playerPosition == 1 ? 1 : 0) : -1; }
 
   // Socket handlers.
-  void OnConnect();
-  void OnDisconnect(const std::string& reason);
-  void OnDropped(int count);
   void OnJoined(const Json& args);
   void OnUpdate(const Json& args);
   void OnError(const Json& args);
@@ -204,12 +199,12 @@ class PrivateOnlineController : public SceneController, public StagingMatchContr
   const std::vector<int>& SizeList() const;
   bool DoorsEverOpened() const { return doorsEverOpened_; }
   /// No connection to the server right now (before the first one too).
-  bool IsOffline() const { return offline_; }
+  bool IsOffline() const { return connection.offline(); }
   /// The match takes a hand now: the player is in a match whose hands are not all in and no
   /// verdict is being staged.
   bool CanTakePicks() const;
   /// The server could not resume this player's seat; the scene is on its way out.
-  bool SessionLost() const { return sessionLost_; }
+  bool SessionLost() const { return connection.lost(); }
 
   void Start() override;
   void Update() override;
@@ -223,14 +218,13 @@ class PrivateOnlineController : public SceneController, public StagingMatchContr
   void PlayConfetti(const Ref<engine::GameObject>& particleTemplate);
   engine::Sequence Leave();
   engine::Sequence ReturnAfterLoss();
-  void LoseSession();
+  /// SETUP, on the first connection.
+  void StartSession();
+  /// What the scene does once the connection found the seat lost.
+  void OnSessionLost();
   engine::Sequence ShowInvitationNotice(bool copied, int generation);
   int invitationNotices_ = 0;
   bool doorsEverOpened_ = false;
-  bool leaving_ = false;
-  bool offline_ = true;
-  bool sessionStarted_ = false;
-  bool sessionLost_ = false;
   bool navigating_ = false;
   bool attackOptionsShown_ = false, spectatorOptionsShown_ = false;  // as they were before going offline
 };

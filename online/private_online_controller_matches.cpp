@@ -97,7 +97,7 @@ Sequence PrivateOnlineController::OnMatchCoroutine(Json data) {
   currentPlayerInMatch = false;
 
   // Who fights: the local player first when it is in the match.
-  const std::string you = manager ? manager->Id() : std::string();
+  const std::string you = connection.manager ? connection.manager->Id() : std::string();
   std::string localId, firstId, secondId;
   int localLives = 0, firstLives = 0, secondLives = 0;
   bool haveFirst = false;
@@ -231,7 +231,7 @@ void PrivateOnlineController::ActivateStackAttack(int index, AttackStack* stack)
 // --- hands ------------------------------------------------------------------------------------
 
 bool PrivateOnlineController::CanTakePicks() const {
-  return !offline_ && !leaving_ && !attackSelected && !inGameRoutine && session && session->GetCode() &&
+  return !connection.offline() && !connection.leaving() && !attackSelected && !inGameRoutine && session && session->GetCode() &&
          currentTurn < turns;
 }
 
@@ -287,7 +287,7 @@ Sequence PrivateOnlineController::PlayMatch(Json args) {
   if (winner) waitingForMatch = true;
 
   InGameStates resultState;
-  const std::string you = manager ? manager->Id() : std::string();
+  const std::string you = connection.manager ? connection.manager->Id() : std::string();
   if (!winner) {
     resultState = InGameStates::Draw;
     message = Messages::General::DRAW;
@@ -371,7 +371,7 @@ void PrivateOnlineController::PlayConfetti(const Ref<engine::GameObject>& partic
 }
 
 void PrivateOnlineController::EmitHorn(int left) {
-  if (!canEmitHorn || offline_ || leaving_) return;
+  if (!canEmitHorn || connection.offline() || connection.leaving()) return;
   canEmitHorn = false;
   PlayConfetti(left == 1 ? confettiLeft : confettiRight);
   EmitToRoom(Json{{"type", Events::Private::HORN}, {"player", left == 1 ? playerOneId : playerTwoId}});

@@ -20,7 +20,6 @@
 #include "online/away_rival_notice.h"
 #include "online/offline_panel.h"
 #include "online/online_payload.h"
-#include "online/protocol/online_connection.h"
 #include "online/protocol/online_constants.h"
 #include "rules/players_preferences_controller.h"
 #include "shell/online_game_service.h"
@@ -79,13 +78,9 @@ void PublicOnlineController::Start() {
   Connect();
   if (offlinePanel) {
     Ref<PublicOnlineController> self(this);
-    offlinePanel->onRetry = [self] {
-      if (self && self->manager) self->manager->ReconnectNow();
-    };
     offlinePanel->onBack = [self] {
       if (self) self->LeaveNow();
     };
-    offlinePanel->ShowWaiting(false);
   }
   if (matchingWait) {
     Ref<PublicOnlineController> self(this);
@@ -98,7 +93,7 @@ void PublicOnlineController::Update() {
   if (!engine::Input::BackPressed()) return;
   if (Popups::CloseTopmost()) return;  // a pop-up over the match takes the key
   // With the session gone or the server given up on, back leaves without asking.
-  if (sessionLost_ || (offlinePanel && offlinePanel->GaveUp()))
+  if (connection.lost() || (offlinePanel && offlinePanel->GaveUp()))
     LeaveNow();
   else
     ShowExitDialog();
@@ -106,8 +101,7 @@ void PublicOnlineController::Update() {
 
 void PublicOnlineController::OnDestroy() {
   // No connection outlives the scene.
-  leaving_ = true;
-  manager.reset();
+  connection.Close();
 }
 
 void PublicOnlineController::UpdateCurrentFont() {
@@ -208,20 +202,25 @@ void PublicOnlineController::ToggleAttackUI(bool show) {
 // --- the connection ---------------------------------------------------------------------------
 
 void PublicOnlineController::Connect() {
-  if (serverUrl.empty()) serverUrl = ConfiguredServerUrl();
-  manager = OpenSocket(serverUrl);
+  SessionConnection::Handlers handlers;
+  handlers.startSession = [this] { StartSession(); };
+  handlers.resumed = [this] { RestorePicks(); };
+  handlers.wentOffline = [this] {
+    // No pick while offline, and no door opens: an opening under way turns round and is resumed
+    // with the connection.
+    ToggleAttackUI(false);
+    if (openingGame_)
+      if (auto* doors = TransitionDoors::_this) StartSequence(doors->Close());
+  };
+  handlers.lost = [this] { OnSessionLost(); };
+  // The connection belongs to this controller and goes with it, so its handlers never run after
+  // the controller has gone.
+  connection.Open(serverUrl, offlinePanel, awayNotice, std::move(handlers));
   SocketsEvents();
 }
 
 void PublicOnlineController::SocketsEvents() {
-  // The manager belongs to this controller and is dropped with it, so its handlers never run
-  // after the controller has gone.
-  manager->OnConnect([this] { OnConnect(); });
-  manager->OnDisconnect([this](const std::string& reason) { OnDisconnect(reason); });
-  manager->OnDropped([this](int count) { OnDropped(count); });
-  manager->On(Events::General::SESSIONLOST, [this](const Json&) { LoseSession(); });
-  manager->On(Events::General::PLAYERAWAY, online_payload::Bounded(Events::General::PLAYERAWAY, [this](const Json& a) { if (awayNotice) awayNotice->Away(a); }));
-  manager->On(Events::General::PLAYERBACK, online_payload::Bounded(Events::General::PLAYERBACK, [this](const Json& a) { if (awayNotice) awayNotice->Back(a); }));
+  auto& manager = connection.manager;
   manager->On(Events::Public::UPDATEPLAYERS, online_payload::Bounded(Events::Public::UPDATEPLAYERS, [this](const Json& a) { OnUpdatePlayers(a); }));
   manager->On(Events::Public::UPDATERANKING, online_payload::Bounded(Events::Public::UPDATERANKING, [this](const Json& a) { OnUpdateRanking(a); }));
   manager->On(Events::Public::MATCHING, online_payload::Bounded(Events::Public::MATCHING, [this](const Json& a) { OnMatching(a); }));
@@ -231,20 +230,7 @@ void PublicOnlineController::SocketsEvents() {
   manager->On(Events::General::JKERROR, online_payload::Bounded(Events::General::JKERROR, [this](const Json& a) { OnError(a); }));
 }
 
-void PublicOnlineController::OnConnect() {
-  offline_ = false;
-  if (sessionStarted_) {
-    if (!manager->Recovered()) {
-      LoseSession();
-      return;
-    }
-    // The same session: the server kept the run and sends what was missed.
-    if (offlinePanel) offlinePanel->Hide();
-    RestorePicks();
-    return;
-  }
-  sessionStarted_ = true;
-  if (offlinePanel) offlinePanel->Hide();
+void PublicOnlineController::StartSession() {
   std::string character = IdentifierOf(player.get());
   if (character.empty() && session) character = session->CharacterIdentifier();
   Json setup = Json::object();
@@ -256,27 +242,7 @@ void PublicOnlineController::OnConnect() {
     setup[SetupFields::TOKEN] = OnlineGameService::Token();
     if (session) OnlineGameService::Rename(session->playerName);
   }
-  manager->Emit(Events::General::SETUP, setup);
-}
-
-void PublicOnlineController::OnDisconnect(const std::string& reason) {
-  if (leaving_) return;  // our own goodbye
-  offline_ = true;
-  if (awayNotice) awayNotice->Clear();  // offline, this player is the one away
-  if (reason == "io server disconnect") {  // the server dropped us: no reconnection follows
-    LoseSession();
-    return;
-  }
-  // No pick while offline, and no door opens: an opening under way turns round and is resumed
-  // with the connection.
-  ToggleAttackUI(false);
-  if (openingGame_)
-    if (auto* doors = TransitionDoors::_this) StartSequence(doors->Close());
-  if (offlinePanel) offlinePanel->ShowWaiting(true);
-}
-
-void PublicOnlineController::OnDropped(int /*count*/) {
-  if (offlinePanel) offlinePanel->Notify(Messages::General::NOT_SENT);
+  connection.manager->Emit(Events::General::SETUP, setup);
 }
 
 void PublicOnlineController::RestorePicks() {
@@ -286,22 +252,18 @@ void PublicOnlineController::RestorePicks() {
 }
 
 // The server no longer knows this player (grace over, server restarted, dropped by the server):
-// say so and go back to the mode selection rather than start a fresh run unasked.
-void PublicOnlineController::LoseSession() {
-  if (sessionLost_) return;
-  sessionLost_ = true;
-  leaving_ = true;
+// back to the mode selection rather than a fresh run unasked.
+void PublicOnlineController::OnSessionLost() {
   ToggleAttackUI(false);
-  if (manager) manager->Disconnect();
-  // A server that turned the player away has said why; otherwise the session is what was lost.
-  if (offlinePanel) offlinePanel->ShowLost(refusal_.value_or(Messages::General::SESSION_LOST));
   StartSequence(CloseDoors());
   StartSequence(ReturnAfterLoss());
 }
 
 void PublicOnlineController::OnError(const Json& args) {
-  refusal_ = Error::GetErrorMessage(online_payload::OptionalString(args, "code"));
-  LocalizationHelper::Translate(gameMessage.get(), kOnline, *refusal_);
+  // A server that turned the player away has said why: the panel says it once the session ends.
+  auto refusal = Error::GetErrorMessage(online_payload::OptionalString(args, "code"));
+  connection.SetLostMessage(refusal);
+  LocalizationHelper::Translate(gameMessage.get(), kOnline, refusal);
   ToogleGameMessagesPlease(true);
 }
 
@@ -313,8 +275,7 @@ Sequence PublicOnlineController::ReturnAfterLoss() {
 void PublicOnlineController::LeaveNow() {
   if (resultsPending_ || navigating_) return;
   navigating_ = true;
-  leaving_ = true;
-  if (manager) manager->Disconnect();
+  connection.Leave();
   StartSequence(CloseDoors());
   StartSequence(Leave(false));
 }
@@ -361,8 +322,7 @@ Sequence PublicOnlineController::EndSession(Json args) {
   resultsPending_ = true;
   while (inGameRoutine) co_await NextFrame();
   StartSequence(CloseDoors());
-  leaving_ = true;
-  if (manager) manager->Disconnect();
+  connection.Leave();
   StartSequence(Leave(true));
 }
 
@@ -380,10 +340,10 @@ void PublicOnlineController::Back() {
   if (!backOneTime) {
     backOneTime = true;
     StartSequence(CloseDoors());
-    if (manager) manager->Emit(Events::Public::ENDSESSION);
+    if (connection.manager) connection.manager->Emit(Events::Public::ENDSESSION);
     return;
   }
-  if (resultsPending_ || leaving_) return;  // already on the way out
+  if (resultsPending_ || connection.leaving()) return;  // already on the way out
   LeaveNow();
 }
 

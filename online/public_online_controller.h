@@ -12,6 +12,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/math.h"
 #include "engine/sequence.h"
+#include "online/session_connection.h"
 #include "rules/attacks.h"
 #include "rules/duel.h"
 #include "shell/scene_controller.h"
@@ -21,9 +22,6 @@
 namespace engine {
 class AudioSource;
 class Text;
-namespace net {
-class SocketManager;
-}
 }  // namespace engine
 class ArenaController;
 class AttackOptions;
@@ -89,7 +87,7 @@ class PublicOnlineController : public SceneController, public StagingMatchContro
   int currentTurn = 0;
   Ref<InGameSequence> inGameSequence;
   Ref<engine::AudioSource> audioSource;
-  std::unique_ptr<engine::net::SocketManager> manager;
+  SessionConnection connection;                   ///< the server, its socket as `connection.manager`
   Ref<OnlineModeSession> session;
   engine::Vec3 playerInitialPosition, opponentInitialPosition;
   bool playerInitialPositionConfig = false, opponentInitialPositionConfig = false;
@@ -114,11 +112,8 @@ class PublicOnlineController : public SceneController, public StagingMatchContro
   MatchKind GetMatchKind() const override { return MatchKind::PublicOnline; }
 
   // Socket handlers.
-  void OnConnect();
-  void OnDisconnect(const std::string& reason);
   /// A "JKERROR" turning this player away (the server is full): its message stays on screen.
   void OnError(const Json& args);
-  void OnDropped(int count);
   void OnUpdatePlayers(const Json& args);
   void OnUpdateRanking(const Json& args);
   void OnMatching(const Json& args);
@@ -153,11 +148,13 @@ class PublicOnlineController : public SceneController, public StagingMatchContro
   /// Whether the doors have opened on this scene at least once (tests and the leaving path).
   bool DoorsEverOpened() const { return doorsEverOpened_; }
   /// No connection to the server right now (before the first one too).
-  bool IsOffline() const { return offline_; }
+  bool IsOffline() const { return connection.offline(); }
   /// The server could not resume this player's session; the scene is on its way out.
-  bool SessionLost() const { return sessionLost_; }
+  bool SessionLost() const { return connection.lost(); }
   /// The server is looking for a rival behind the shut doors, and the run goes on.
-  bool Searching() const { return searching_ && !offline_ && !backOneTime && !leaving_ && !resultsPending_; }
+  bool Searching() const {
+    return searching_ && !connection.offline() && !backOneTime && !connection.leaving() && !resultsPending_;
+  }
   /// The offline panel's Back: leaves for the mode selection at once.
   void LeaveNow();
 
@@ -168,17 +165,15 @@ class PublicOnlineController : public SceneController, public StagingMatchContro
  private:
   engine::Sequence Leave(bool toResults);
   engine::Sequence ReturnAfterLoss();
-  void LoseSession();
+  /// SETUP, on the first connection.
+  void StartSession();
+  /// What the scene does once the connection found the session lost.
+  void OnSessionLost();
   void RestorePicks();
   void StageFighterAt(Ref<engine::GameObject>& place, engine::Vec3 at, engine::GameObject* templ, bool mirrored,
                       Ref<CharacterInGameController>& controller);
   bool doorsEverOpened_ = false;
-  bool leaving_ = false;
-  std::optional<std::string> refusal_;  ///< the message of the server's refusal, once refused
   bool resultsPending_ = false;
-  bool offline_ = true;         // no connection (yet, or any more)
-  bool sessionStarted_ = false; // SETUP went out on a connection
-  bool sessionLost_ = false;
   bool openingGame_ = false;    // OpenDoors is moving the doors
   bool navigating_ = false;     // Leave has been started
   bool searching_ = false;      // "Looking for a rival" behind the doors, until a game opens

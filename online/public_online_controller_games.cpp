@@ -62,7 +62,7 @@ Sequence PublicOnlineController::CloseDoors() {
   closingDoors = true;
   while (inGameRoutine) co_await NextFrame();
   // Looking for a rival only while the run goes on, not on the way out.
-  if (!backOneTime && !leaving_ && !resultsPending_) {
+  if (!backOneTime && !connection.leaving() && !resultsPending_) {
     LocalizationHelper::Translate(gameMessage.get(), kOnline, Messages::Public::MATCHING);
     ToogleGameMessagesPlease(true);
     searching_ = true;
@@ -74,8 +74,8 @@ Sequence PublicOnlineController::CloseDoors() {
 }
 
 Sequence PublicOnlineController::OpenDoors(Json args) {
-  while ((closingDoors || offline_) && !leaving_) co_await NextFrame();
-  if (leaving_) co_return;
+  while ((closingDoors || connection.offline()) && !connection.leaving()) co_await NextFrame();
+  if (connection.leaving()) co_return;
   ToggleAttackUI(true);
   if (arena) arena->Config();
   if (playerInGameController) playerInGameController->Reappear();
@@ -87,7 +87,7 @@ Sequence PublicOnlineController::OpenDoors(Json args) {
     // One or three turns; anything else is staged as the nearest of the two.
     turns = online_payload::Int(args, "turns", 1, 3) == 1 ? 1 : 3;
     currentTurn = 0;
-    const std::string you = manager ? manager->Id() : std::string();
+    const std::string you = connection.manager ? connection.manager->Id() : std::string();
     const auto& players = online_payload::At(args, "players");
     if (!players.is_array()) throw std::runtime_error("\"players\" is not a list");
     if (players.size() > 2) throw std::runtime_error("a public game has two players, not " + std::to_string(players.size()));
@@ -134,9 +134,9 @@ Sequence PublicOnlineController::OpenDoors(Json args) {
     if (doors->isOpen) break;
     // Turned round: by a lost connection the game opens once it is back; by anything else
     // (leaving, the next matching) there is no game to show.
-    if (!offline_ || leaving_) co_return;
-    while (offline_ && !leaving_) co_await NextFrame();
-    if (leaving_ || closingDoors) co_return;
+    if (!connection.offline() || connection.leaving()) co_return;
+    while (connection.offline() && !connection.leaving()) co_await NextFrame();
+    if (connection.leaving() || closingDoors) co_return;
   }
   doorsEverOpened_ = true;
   RestorePicks();
@@ -146,7 +146,7 @@ Sequence PublicOnlineController::OpenDoors(Json args) {
 // --- hands --------------------------------------------------------------------------------------
 
 bool PublicOnlineController::CanTakePicks() const {
-  return !offline_ && !leaving_ && !attackSelected && !inGameRoutine && room && currentTurn < turns;
+  return !connection.offline() && !connection.leaving() && !attackSelected && !inGameRoutine && room && currentTurn < turns;
 }
 
 void PublicOnlineController::EmitAttack(Attacks attack) {
@@ -157,7 +157,7 @@ void PublicOnlineController::EmitAttack(Attacks attack) {
     if (playerStack) playerStack->ChangeAttack(currentTurn, attack);
     ++currentTurn;
   }
-  if (manager) manager->Emit(*room, Json{{"attack", static_cast<int>(attack)}});
+  if (connection.manager) connection.manager->Emit(*room, Json{{"attack", static_cast<int>(attack)}});
   if (currentTurn >= turns) {
     attackSelected = true;
     ToggleAttackUI(false);
@@ -171,7 +171,7 @@ Sequence PublicOnlineController::PlayGame(Json args) {
   // A second verdict (the server sends one per game) waits for the staging of the first.
   while (inGameRoutine) co_await NextFrame();
   std::optional<std::string> winner;
-  const std::string you = manager ? manager->Id() : std::string();
+  const std::string you = connection.manager ? connection.manager->Id() : std::string();
   int ko = 0;
   // A verdict can come before the player's hands are all in (the server's hand clock ran out):
   // nothing more is taken for this game, and a replayed tie starts its hands afresh.

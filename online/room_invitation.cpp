@@ -1,5 +1,6 @@
 #include "online/room_invitation.h"
 
+#include "engine/net/percent_encoding.h"
 #include "engine/render/input_field.h"
 #include "engine/settings.h"
 
@@ -12,23 +13,6 @@ std::string Stripped(const std::string& text) {
   auto first = text.find_first_not_of(space);
   if (first == std::string::npos) return "";
   return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
-
-std::string PercentEncoded(const std::string& text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                 c == '_' || c == '.' || c == '~';
-    if (plain) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
 }
 }  // namespace
 
@@ -43,7 +27,7 @@ std::string Link(const std::string& code) {
   std::string base = engine::Settings::Get("publicUrl");
   if (base.empty()) base = engine::Settings::Get("serverUrl");
   while (!base.empty() && base.back() == '/') base.pop_back();
-  return base + "/?room=" + PercentEncoded(code);
+  return base + "/?room=" + engine::net::PercentEncode(code);
 }
 
 void SetPending(std::string code) { pending = std::move(code); }

@@ -13,6 +13,7 @@
 #include "shell/scene_loader_manager.h"
 #include "shell/scroll_rect.h"
 #include "shell/shell_scene_builders.h"
+#include "shell/sunburst_backdrop.h"
 #include "shell/ui_kit.h"
 
 namespace shell {
@@ -29,7 +30,7 @@ void BuildCreditsScene() {
   auto* cam = engine::GameObject::Create("Main Camera");
   cam->tag = "MainCamera";
   cam->transform.localPosition = {0, 0, -10};
-  cam->AddComponent<engine::Camera>()->backgroundColor = Color::Hex("#2f6f8f");
+  AddSunburstBackdrop(cam->AddComponent<engine::Camera>());
 
   auto* loader = engine::GameObject::Create("SceneLoaderManager")->AddComponent<SceneLoaderManager>();
   engine::Ref<SceneLoaderManager> nav(loader);
@@ -43,9 +44,10 @@ void BuildCreditsScene() {
   };
 
   auto* canvas = ui::Canvas("CreditsCanvas", 0);
-  // The list's window: a card below the row of buttons; the names show only inside it.
+  // The list's window on the dark panel, below the row of buttons; the names show only inside it.
+  ui::Panel(canvas->transform(), "CreditsPanel", {0.5f, 0.5f}, {0, -70}, {1380, 920}, true)->raycastTarget = false;
   auto* view = ui::Stretch(ui::Image(canvas->transform(), "CreditsList", "", {0.5f, 0.5f}, {0, -70}, {1300, 840},
-                                     Color(0, 0, 0, 0.18f)));
+                                     Color(0, 0, 0, 0)));
   view->gameObject()->AddComponent<engine::RectMask2D>();
   auto* scroll = view->gameObject()->AddComponent<ScrollRect>();
   // Slow to stop on its own, so the first push carries the whole list past; a touch changes it.

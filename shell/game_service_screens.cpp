@@ -27,7 +27,9 @@ using engine::Color;
 using engine::Vec2;
 
 constexpr int kScreensOrder = 2000;  // over the doors: a prompt may come up mid-transition
-const Color kWallColor = Color::Hex("#3a2a4f");     // the trophy wall
+// Every layer stands on the dark panel: light texts, a lilac grey for the secondary ones.
+const Color kPanelText = ui::kMint;
+const Color kSecondText = Color::Hex("#c9c2d6");
 const Color kShelfColor = Color::Hex("#8a5a2b");
 const Color kLockedTitle = Color::Hex("#c9c2d6");
 
@@ -89,10 +91,7 @@ engine::RectTransform* MakeLayer(const std::string& name, Vec2 panelSize, std::f
   auto* dim = ui::Stretch(ui::Image(canvas->transform(), "Backdrop", "", {0.5f, 0.5f}, {0, 0}, {1920, 1080},
                                     Color(0, 0, 0, 0.72f)));
   dim->GetComponent<engine::RectTransform>()->Stretch(-20);
-  auto* panel = ui::Stretch(ui::Image(canvas->transform(), "Panel", "assets/art/ui/panel.svg", {0.5f, 0.5f}, {0, 0},
-                                      panelSize));
-  panel->type = engine::ImageType::Sliced;
-  panel->border = {40, 40, 40, 40};
+  auto* panel = ui::Panel(canvas->transform(), "Panel", {0.5f, 0.5f}, {0, 0}, panelSize, true);
   engine::Ref<engine::GameObject> root(canvas->gameObject());
   Open().push_back({root, std::move(onClose)});
   Popups::Opened(canvas->gameObject(), [root] { Dismiss(root); });
@@ -100,14 +99,14 @@ engine::RectTransform* MakeLayer(const std::string& name, Vec2 panelSize, std::f
 }
 
 engine::Text* Heading(engine::Transform* parent, const std::string& text, Vec2 anchor, Vec2 pos, Vec2 size,
-                      float fontSize, Color color = ui::kInk) {
+                      float fontSize, Color color = kPanelText) {
   auto* t = ui::PlainText(parent, "Heading", text, fontSize, anchor, pos, size, color);
   t->font = FontManager::GetCPFont();
   return t;
 }
 
 engine::Text* Plain(engine::Transform* parent, const std::string& name, const std::string& text, Vec2 anchor,
-                    Vec2 pos, Vec2 size, float fontSize, Color color = ui::kInk,
+                    Vec2 pos, Vec2 size, float fontSize, Color color = kPanelText,
                     engine::TextAnchor align = engine::TextAnchor::MiddleLeft) {
   auto* t = ui::PlainText(parent, name, text, fontSize, anchor, pos, size, color);
   t->font = FontManager::GetCPFontPlain();
@@ -161,19 +160,17 @@ void OpenSignInPrompt(std::function<void(bool)> answer) {
   auto* panel = MakeLayer("GameServiceSignIn", {1100, 640}, [reply] { reply(false); });
   engine::Ref<engine::GameObject> root(panel->transform()->parent()->gameObject());
   Heading(panel->transform(), T("SignInTitle"), {0.5f, 1}, {0, -60}, {1000, 110}, 64);
-  Plain(panel->transform(), "Message", T("SignInMessage"), {0.5f, 1}, {0, -200}, {960, 150}, 40, ui::kInk,
+  Plain(panel->transform(), "Message", T("SignInMessage"), {0.5f, 1}, {0, -200}, {960, 150}, 40, kPanelText,
         engine::TextAnchor::MiddleCenter);
   Plain(panel->transform(), "Profile", T("Profile", {LocalGameService::PlayerName()}), {0.5f, 1}, {0, -320},
-        {960, 70}, 40, Color::Hex("#5a4a6a"), engine::TextAnchor::MiddleCenter);
-  auto* yes = ui::Stretch(ui::Button(panel->transform(), "SignIn", "assets/art/ui/button_wide.svg", {0.5f, 0},
+        {960, 70}, 40, kSecondText, engine::TextAnchor::MiddleCenter);
+  auto* yes = ui::Stretch(ui::Button(panel->transform(), "SignIn", ui::ButtonArt(ui::ButtonStyle::Primary), {0.5f, 0},
                                      {-230, 50}, {400, 120},
-                                     [root, reply] { Click(); Close(root.get()); reply(true); },
-                                     Color(0.22f, 0.89f, 0.5f)));
+                                     [root, reply] { Click(); Close(root.get()); reply(true); }));
   ui::Caption(yes, T("Sign in"), 48)->font = FontManager::GetCPFont();
-  auto* no = ui::Stretch(ui::Button(panel->transform(), "NotNow", "assets/art/ui/button_wide.svg", {0.5f, 0},
+  auto* no = ui::Stretch(ui::Button(panel->transform(), "NotNow", ui::ButtonArt(ui::ButtonStyle::Secondary), {0.5f, 0},
                                     {230, 50}, {400, 120},
-                                    [root, reply] { Click(); Close(root.get()); reply(false); },
-                                    Color(1, 0.33f, 0.13f)));
+                                    [root, reply] { Click(); Close(root.get()); reply(false); }));
   ui::Caption(no, T("Not now"), 48)->font = FontManager::GetCPFont();
 }
 }  // namespace
@@ -187,7 +184,6 @@ void GameServiceScreens::ShowAchievements() {
   const Vec2 wallSize{1900, 1064};
   auto* panel = MakeLayer("GameServiceAchievements", wallSize, nullptr);
   engine::GameObject* root = panel->transform()->parent()->gameObject();
-  panel->GetComponent<engine::Image>()->color = kWallColor;
   const auto& list = LocalGameService::AchievementCatalog();
   int unlocked = 0;
   for (auto& a : list)
@@ -278,10 +274,10 @@ void GameServiceScreens::ShowAchievements() {
   if (pages > 1) {
     // Either side of the close button.
     const Vec2 arrow{300, 71};
-    auto* previous = ui::Button(panel->transform(), "PreviousTrophies", "assets/art/ui/button_back.svg", {0.5f, 0},
+    auto* previous = ui::Button(panel->transform(), "PreviousTrophies", ui::kArrowArt, {0.5f, 0},
                                 {-arrow.x, arrow.y}, {110, 110}, [show, wall] { Click(); show(wall->page - 1); });
     Centre(previous->GetComponent<engine::RectTransform>(), {-arrow.x, arrow.y});
-    auto* next = ui::Button(panel->transform(), "NextTrophies", "assets/art/ui/button_back.svg", {0.5f, 0}, arrow,
+    auto* next = ui::Button(panel->transform(), "NextTrophies", ui::kArrowArt, {0.5f, 0}, arrow,
                             {110, 110}, [show, wall] { Click(); show(wall->page + 1); });
     Centre(next->GetComponent<engine::RectTransform>(), arrow);
     next->transform()->localScale = {-1, 1, 1};  // mirrored about its centre: it points the other way
@@ -309,15 +305,15 @@ void GameServiceScreens::ShowLeaderboards() {
                               });
     auto* row = button->GetComponent<engine::RectTransform>();
     auto* bg = button->GetComponent<engine::Image>();
-    bg->color = i % 2 ? Color(1, 1, 1, 0.25f) : Color(0.56f, 0.83f, 1.f, 0.25f);
+    bg->color = i % 2 ? Color(1, 1, 1, 0.08f) : Color(0.56f, 0.83f, 1.f, 0.14f);
     Plain(row->transform(), "Title", T(list[i].gameId + ".title"), {0, 0.5f}, {40, 18}, {760, 50}, 38);
     Plain(row->transform(), "Description", T(list[i].gameId + ".description"), {0, 0.5f}, {40, -26}, {760, 36},
-          24, Color::Hex("#5a4a6a"));
+          24, kSecondText);
     bool has = LocalGameService::HasScore(list[i].id);
     std::string score = has ? std::to_string(LocalGameService::BestScore(list[i].id)) : T("No score yet");
-    Plain(row->transform(), "Player", has ? player : "", {1, 0.5f}, {-320, 0}, {260, 50}, 34, ui::kInk,
+    Plain(row->transform(), "Player", has ? player : "", {1, 0.5f}, {-320, 0}, {260, 50}, 34, kPanelText,
           engine::TextAnchor::MiddleRight);
-    Plain(row->transform(), "Score", score, {1, 0.5f}, {-40, 0}, {260, 60}, has ? 48 : 28, ui::kInk,
+    Plain(row->transform(), "Score", score, {1, 0.5f}, {-40, 0}, {260, 60}, has ? 48 : 28, kPanelText,
           engine::TextAnchor::MiddleRight);
   }
   CloseButton(panel, root);
@@ -351,13 +347,15 @@ void FillRows(const std::shared_ptr<BoardView>& view, const std::vector<OnlineGa
     float y = -62.f * static_cast<float>(i);
     std::string name = mine ? "BoardRow:me" : "BoardRow:" + std::to_string(e.rank);
     auto* row = ui::Box(&list->transform, name, mine ? Color(0.949f, 0.820f, 0.420f, 0.85f)
-                                                     : (i % 2 ? Color(1, 1, 1, 0.22f) : Color(0.56f, 0.83f, 1.f, 0.22f)),
+                                                     : (i % 2 ? Color(1, 1, 1, 0.08f) : Color(0.56f, 0.83f, 1.f, 0.14f)),
                         {0.5f, 1}, {0, y}, {1300, 58});
     row->raycastTarget = false;
     auto* r = row->transform();
-    Plain(r, "Rank", std::to_string(e.rank), {0, 0.5f}, {30, 0}, {140, 54}, 36, ui::kInk, engine::TextAnchor::MiddleRight);
-    Plain(r, "Name", mine ? e.name + "  (" + T("You") + ")" : e.name, {0, 0.5f}, {210, 0}, {760, 54}, 36);
-    Plain(r, "Score", std::to_string(e.score), {1, 0.5f}, {-30, 0}, {300, 54}, 40, ui::kInk,
+    // The player's own row is gold: ink on it.
+    const Color ink = mine ? ui::kInk : kPanelText;
+    Plain(r, "Rank", std::to_string(e.rank), {0, 0.5f}, {30, 0}, {140, 54}, 36, ink, engine::TextAnchor::MiddleRight);
+    Plain(r, "Name", mine ? e.name + "  (" + T("You") + ")" : e.name, {0, 0.5f}, {210, 0}, {760, 54}, 36, ink);
+    Plain(r, "Score", std::to_string(e.score), {1, 0.5f}, {-30, 0}, {300, 54}, 40, ink,
           engine::TextAnchor::MiddleRight);
   }
 }
@@ -422,7 +420,7 @@ void GameServiceScreens::ShowBoard(const std::string& gameId, const std::string&
   auto* list = ui::Rect(panel->transform(), "BoardRows", {0.5f, 1}, {0, -230}, {1300, 62 * kBoardRows});
   view->list = engine::Ref<engine::GameObject>(list->gameObject());
   view->status = engine::Ref<engine::Text>(Plain(panel->transform(), "BoardStatus", "", {0.5f, 0}, {0, 150}, {1300, 60},
-                                                 32, ui::kInk, engine::TextAnchor::MiddleCenter));
+                                                 32, kPanelText, engine::TextAnchor::MiddleCenter));
   LoadBoard(view);
   CloseButton(panel, root);
 }
@@ -432,13 +430,13 @@ void GameServiceScreens::ShowTransfer() {
   engine::GameObject* root = panel->transform()->parent()->gameObject();
   auto* p = panel->transform();
   Heading(p, T("TransferTitle"), {0.5f, 1}, {0, -30}, {1300, 100}, 60);
-  auto* explain = Plain(p, "TransferExplain", T("TransferExplain"), {0.5f, 1}, {0, -150}, {1300, 110}, 32, ui::kInk,
+  auto* explain = Plain(p, "TransferExplain", T("TransferExplain"), {0.5f, 1}, {0, -150}, {1300, 110}, 32, kPanelText,
                         engine::TextAnchor::MiddleCenter);
   explain->bestFit = true;
   explain->minSize = 22;
-  engine::Ref<engine::Text> code(Plain(p, "TransferCode", "", {0.5f, 1}, {0, -370}, {1300, 90}, 60, ui::kInk,
+  engine::Ref<engine::Text> code(Plain(p, "TransferCode", "", {0.5f, 1}, {0, -370}, {1300, 90}, 60, kPanelText,
                                        engine::TextAnchor::MiddleCenter));
-  engine::Ref<engine::Text> status(Plain(p, "TransferStatus", "", {0.5f, 0}, {0, 150}, {1300, 60}, 32, ui::kInk,
+  engine::Ref<engine::Text> status(Plain(p, "TransferStatus", "", {0.5f, 0}, {0, 150}, {1300, 60}, 32, kPanelText,
                                          engine::TextAnchor::MiddleCenter));
   auto showCode = [code, status] {
     OnlineGameService::RequestTransferCode([code, status](bool ok, std::string c) {
@@ -446,7 +444,7 @@ void GameServiceScreens::ShowTransfer() {
       if (status) status->text = ok ? "" : T("TransferOffline");
     });
   };
-  auto* get = ui::Stretch(ui::Button(p, "GetTransferCode", "assets/art/ui/button_wide.svg", {0.5f, 1}, {0, -270},
+  auto* get = ui::Stretch(ui::Button(p, "GetTransferCode", ui::ButtonArt(ui::ButtonStyle::Primary), {0.5f, 1}, {0, -270},
                                      {420, 100}, [showCode, status] {
                                        Click();
                                        if (status) status->text = T("Loading");
@@ -466,7 +464,7 @@ void GameServiceScreens::ShowTransfer() {
                                      }));
   ui::Caption(get, T("GetCode"), 40)->font = FontManager::GetCPFont();
 
-  Plain(p, "EnterCodeLabel", T("EnterCode"), {0.5f, 1}, {-330, -500}, {560, 80}, 36, ui::kInk,
+  Plain(p, "EnterCodeLabel", T("EnterCode"), {0.5f, 1}, {-330, -500}, {560, 80}, 36, kPanelText,
         engine::TextAnchor::MiddleRight);
   auto* field = ui::Stretch(ui::Image(p, "TransferCodeInput", "assets/art/ui/button_wide.svg", {0.5f, 1}, {240, -500},
                                       {480, 110}));
@@ -476,7 +474,7 @@ void GameServiceScreens::ShowTransfer() {
       ui::PlainText(field->transform(), "Text", "", 56, {0.5f, 0.5f}, {0, 4}, {440, 90}, ui::kInk));
   input->textComponent->font = FontManager::GetCPFont();
   engine::Ref<engine::InputField> typed(input);
-  auto* use = ui::Stretch(ui::Button(p, "UseTransferCode", "assets/art/ui/button_wide.svg", {0.5f, 1}, {0, -640},
+  auto* use = ui::Stretch(ui::Button(p, "UseTransferCode", ui::ButtonArt(ui::ButtonStyle::Primary), {0.5f, 1}, {0, -640},
                                      {420, 100}, [typed, status, code] {
                                        Click();
                                        if (!typed || typed->text.empty()) return;

@@ -1,6 +1,7 @@
 #include "shell/google_play_games_controller.h"
 
 #include "engine/settings.h"
+#include "engine/singleton.h"
 #include "rules/game_controller.h"
 #include "rules/game_service_reports.h"
 #include "shell/game_service_screens.h"
@@ -18,13 +19,10 @@ void SignedIn() {
 }  // namespace
 
 void GooglePlayGamesController::Awake() {
-  if (_this && _this != this) {
+  if (!engine::TakeSingleton(_this, this)) {
     duplicate_ = true;
-    engine::Destroy(gameObject());
     return;
   }
-  _this = this;
-  engine::DontDestroyOnLoad(gameObject());
   if (!activated) {
     LocalGameService::Activate();
     // Our server's game service, on the game server ("serverUrl"); "gameServiceUrl" may name
@@ -45,8 +43,7 @@ void GooglePlayGamesController::Awake() {
 }
 
 void GooglePlayGamesController::OnDestroy() {
-  if (_this != this) return;
-  _this = nullptr;
+  if (!engine::ReleaseSingleton(_this, this)) return;
   GameServiceReports::ClearReporter();
 }
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/assets.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 
@@ -32,14 +33,7 @@ State& S() {
   return s;
 }
 
-std::string DefaultRoot() {
-  if (fs::is_directory("assets/strings")) return "assets/strings";
-#ifdef JANKEN_SOURCE_DIR
-  return std::string(JANKEN_SOURCE_DIR) + "/assets/strings";
-#else
-  return "assets/strings";
-#endif
-}
+std::string DefaultRoot() { return engine::AssetPath("assets/strings"); }
 
 void LoadTables(const std::string& root) {
   auto& s = S();

@@ -2,22 +2,20 @@
 
 #include "engine/prefs.h"
 #include "engine/random.h"
+#include "engine/singleton.h"
 #include "engine/tween.h"
 
 float MasterAudioPlayer::MusicVolume() { return engine::Prefs::GetFloat(MUSIC_MASTER_VOLUME, musicDefaultVolume); }
 
 void MasterAudioPlayer::Awake() {
-  if (_player && _player != this) {
+  if (!engine::TakeSingleton(_player, this)) {
     duplicate_ = true;
-    engine::Destroy(gameObject());
     return;
   }
-  _player = this;
-  engine::DontDestroyOnLoad(gameObject());
 }
 
 void MasterAudioPlayer::OnDestroy() {
-  if (_player == this) _player = nullptr;
+  engine::ReleaseSingleton(_player, this);
 }
 
 bool MasterAudioPlayer::FindSources() {

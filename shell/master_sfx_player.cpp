@@ -1,21 +1,18 @@
 #include "shell/master_sfx_player.h"
 
+#include "engine/singleton.h"
 #include "staging/audio_source_sfx.h"
 
 void MasterSFXPlayer::Awake() {
-  if (_player && _player != this) {
+  if (!engine::TakeSingleton(_player, this)) {
     duplicate_ = true;
-    engine::Destroy(gameObject());
     return;
   }
-  _player = this;
   SharedEffectsPlayer::instance = this;
-  engine::DontDestroyOnLoad(gameObject());
 }
 
 void MasterSFXPlayer::OnDestroy() {
-  if (_player != this) return;
-  _player = nullptr;
+  if (!engine::ReleaseSingleton(_player, this)) return;
   if (SharedEffectsPlayer::instance == this) SharedEffectsPlayer::instance = nullptr;
 }
 

@@ -19,6 +19,7 @@
 #include "shell/particles.h"
 #include "shell/scene_loader_manager.h"
 #include "shell/shell_scene_builders.h"
+#include "shell/sunburst_backdrop.h"
 #include "shell/ui_kit.h"
 #include "staging/audio_source_sfx.h"
 
@@ -27,24 +28,6 @@ namespace {
 
 using engine::Color;
 using engine::Vec2;
-
-/// Rays of two warm tones around the logo, under a soft vignette.
-std::string SunburstSvg() {
-  std::ostringstream s;
-  s << R"(<svg xmlns="http://www.w3.org/2000/svg" width="1920" height="1080" viewBox="0 0 1920 1080">)"
-    << R"(<defs><radialGradient id="v" cx="0.3" cy="0.45" r="0.9"><stop offset="0.35" stop-color="#000" stop-opacity="0"/>)"
-    << R"(<stop offset="1" stop-color="#2b1d2e" stop-opacity="0.45"/></radialGradient></defs>)"
-    << R"(<rect width="1920" height="1080" fill="#ffb347"/>)";
-  const float cx = 560, cy = 500, r = 2400;
-  const int rays = 18;
-  for (int i = 0; i < rays; ++i) {
-    float a0 = (i * 2.f) * 3.14159265f / rays, a1 = (i * 2.f + 1.f) * 3.14159265f / rays;
-    s << "<path d=\"M" << cx << ' ' << cy << " L" << cx + r * std::cos(a0) << ' ' << cy + r * std::sin(a0) << " L"
-      << cx + r * std::cos(a1) << ' ' << cy + r * std::sin(a1) << " Z\" fill=\"#ff8c42\"/>";
-  }
-  s << R"svg(<rect width="1920" height="1080" fill="url(#v)"/></svg>)svg";
-  return s.str();
-}
 
 engine::Button* MenuButton(engine::Transform* parent, MenuController* menu, const std::string& name,
                            const char* captionKey, Vec2 pos, Vec2 size, const std::string& sprite,
@@ -77,14 +60,7 @@ void BuildMenuScene() {
   auto* cam = engine::GameObject::Create("Main Camera");
   cam->tag = "MainCamera";
   cam->transform.localPosition = {0, 0, -10};
-  auto* camera = cam->AddComponent<engine::Camera>();
-  camera->orthographicSize = 5.4f;
-  camera->backgroundColor = Color::Hex("#ffb347");
-
-  auto* backdrop = engine::GameObject::Create("Backdrop");
-  auto* sr = backdrop->AddComponent<engine::SpriteRenderer>();
-  sr->sprite = engine::Sprite::FromSvg("menu-sunburst-v1", SunburstSvg(), 100);
-  sr->sortingOrder = -100;
+  AddSunburstBackdrop(cam->AddComponent<engine::Camera>());
 
   auto* loaderObject = engine::GameObject::Create("SceneLoaderManager");
   auto* loader = loaderObject->AddComponent<SceneLoaderManager>();
@@ -148,7 +124,7 @@ void BuildMenuScene() {
   // The keyboard walks the three with the arrows; Enter or Space takes the one it stands on.
   auto* keys = container->gameObject()->AddComponent<KeyFocus>();
   keys->Add(MenuButton(container->transform(), menu, "SingleModeSelection", Keys::singlePlayer, {0, 250}, {600, 200},
-                       wide, [nav, click] {
+                       ui::ButtonArt(ui::ButtonStyle::Primary), [nav, click] {
                          click();
                          if (nav) nav->SingleModeSelection();
                        }));

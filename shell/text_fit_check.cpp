@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/frame_hooks.h"
+#include "engine/render/canvas.h"
 #include "engine/render/image.h"
 #include "engine/render/rect_transform.h"
 #include "engine/render/text.h"
@@ -59,7 +60,12 @@ bool OutsideItsPicture(engine::Text* text) {
   engine::Vec2 o[4], c[4];
   frame->GetWorldCorners(o);
   own->GetWorldCorners(c);
-  const engine::Rect& in = image->innerBox;
+  // The inner box is a part of the picture as drawn, which a kept aspect may narrow.
+  const engine::Rect whole = frame->rect(), drawn = image->DrawnRect();
+  engine::Rect in = image->innerBox;
+  if (whole.w > 0 && whole.h > 0)
+    in = {(drawn.x - whole.x + in.x * drawn.w) / whole.w, (drawn.y - whole.y + in.y * drawn.h) / whole.h,
+          in.w * drawn.w / whole.w, in.h * drawn.h / whole.h};
   auto at = [&](float fx, float fy) {
     return engine::Vec2{o[0].x + (o[1].x - o[0].x) * fx + (o[3].x - o[0].x) * fy,
                         o[0].y + (o[1].y - o[0].y) * fx + (o[3].y - o[0].y) * fy};
@@ -83,7 +89,8 @@ void Enable() {
 
 void CheckNewEntries() {
   if (!LocalizationSettings::IsInitialized()) return;
-  for (const ShownEntry& e : shown_entries::Live()) {
+  const auto live = shown_entries::Live();
+  for (const ShownEntry& e : live) {
     engine::Text* text = e.text.get();
     std::string where = engine::SceneManager::ActiveSceneName() + ":" + PathOf(text->transform());
     std::string id = where + "|" + e.table + "/" + e.key + "|" + text->text;
@@ -100,6 +107,30 @@ void CheckNewEntries() {
                                 ": \"" + text->text + "\"");
     }
     text->text = shownText;
+    text->font = shownFont;
+  }
+  // What no table holds (names, room codes, numbers) is checked as it stands, once shown, in
+  // the font of every language.
+  std::set<const engine::Text*> fromTables;
+  for (const ShownEntry& e : live) fromTables.insert(e.text.get());
+  for (engine::Text* text : engine::FindObjectsOfType<engine::Text>()) {
+    if (fromTables.count(text) || text->text.empty() || !text->IsVisibleOnScreen()) continue;
+    // The window sizes' scales are the screen's: a text in the world is drawn at the camera's.
+    auto* canvas = text->rectTransform() ? text->rectTransform()->canvas() : nullptr;
+    if (!canvas || canvas->renderMode != engine::RenderMode::ScreenSpaceOverlay) continue;
+    std::string where = engine::SceneManager::ActiveSceneName() + ":" + PathOf(text->transform());
+    if (!g_checked.insert(where + "||" + text->text).second) continue;
+    if (OutsideItsPicture(text))
+      g_overflows.push_back(where + " \"" + text->text + "\": the box reaches out of its picture's inner box");
+    const std::string shownFont = text->font;
+    std::set<std::string> fonts;
+    for (const auto& locale : LocalizationSettings::AvailableLocales()) {
+      text->font = FontFor(shownFont, locale.code);
+      if (!fonts.insert(text->font).second) continue;
+      for (const auto& size : kSizes)
+        if (text->OverflowsAt(size.pixelsPerUnit))
+          g_overflows.push_back(where + " \"" + text->text + "\" [font of " + locale.code + "] at " + size.name);
+    }
     text->font = shownFont;
   }
 }

@@ -1,7 +1,8 @@
 // A check that every translation fits the element that shows it: once turned on, each table
 // entry a text element shows is laid out, after the frame it appeared in, in every language at
 // the scales of the common window sizes, in that element's own box, font and size, and that box
-// must lie inside the inner box of the picture under it (Image::innerBox). Used by the
+// must lie inside the inner box of the picture under it (Image::innerBox). A text no table holds
+// (a name, a room code, a number) is checked as it is shown, in each language's font. Used by the
 // scripted runs (`--check-text-fit`).
 #pragma once
 #include <string>

@@ -5,6 +5,7 @@
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
+#include "engine/singleton.h"
 #include "engine/time.h"
 #include "shell/scene_loader_manager.h"
 #include "shell/screen_shake.h"
@@ -40,18 +41,15 @@ struct Running {
 }  // namespace
 
 void TransitionDoors::Awake() {
-  if (_this && _this != this) {
+  if (!engine::TakeSingleton(_this, this)) {
     duplicate_ = true;
-    engine::Destroy(gameObject());
     return;
   }
-  _this = this;
-  engine::DontDestroyOnLoad(gameObject());
   if (!audioSource) audioSource = engine::Ref<engine::AudioSource>(GetComponent<engine::AudioSource>());
 }
 
 void TransitionDoors::OnDestroy() {
-  if (_this == this) _this = nullptr;
+  engine::ReleaseSingleton(_this, this);
 }
 
 Vec2 TransitionDoors::ScreenSize() const {

@@ -57,6 +57,15 @@ engine::Button* Stretch(engine::Button* element) {
   return element;
 }
 
+engine::Image* Ribbon(engine::Transform* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
+  auto* img = Image(parent, name, "assets/art/referee/banner.svg", anchor, pos, size);
+  img->raycastTarget = false;
+  // The flat of the body, inside its outline, under its arched top and between its two stars
+  // (the picture is 900 by 240: x 152 to 748, y 52 to 158 from the top).
+  img->innerBox = {152.f / 900, 82.f / 240, 596.f / 900, 106.f / 240};
+  return img;
+}
+
 engine::Image* Box(engine::Transform* parent, const std::string& name, engine::Color color, Vec2 anchor, Vec2 pos,
                    Vec2 size) {
   auto* r = Rect(parent, name, anchor, pos, size);
@@ -98,14 +107,38 @@ engine::Button* Button(engine::Transform* parent, const std::string& name, const
   return b;
 }
 
+const char* ButtonArt(ButtonStyle style) {
+  switch (style) {
+    case ButtonStyle::Primary: return "assets/art/ui/button_primary.svg";
+    case ButtonStyle::Danger: return "assets/art/ui/button_danger.svg";
+    case ButtonStyle::Secondary: break;
+  }
+  return "assets/art/ui/button_wide.svg";
+}
+
+float FaceLift(float height) { return height * 12.f / 160.f; }
+
 engine::Button* WideButton(engine::Transform* parent, const std::string& name, const std::string& caption,
-                           Vec2 anchor, Vec2 pos, Vec2 size, std::function<void()> onClick, engine::Text** label) {
-  auto* b = Button(parent, name, "assets/art/ui/button_wide.svg", anchor, pos, size, std::move(onClick));
+                           Vec2 anchor, Vec2 pos, Vec2 size, std::function<void()> onClick, engine::Text** label,
+                           ButtonStyle style) {
+  auto* b = Button(parent, name, ButtonArt(style), anchor, pos, size, std::move(onClick));
   b->gameObject()->GetComponent<engine::Image>()->preserveAspect = false;
-  auto* t = Label(&b->gameObject()->transform, "Label", caption, size.y * 0.42f, {0.5f, 0.5f}, {0, 6},
+  auto* t = Label(&b->gameObject()->transform, "Label", caption, size.y * 0.42f, {0.5f, 0.5f}, {0, FaceLift(size.y)},
                   {size.x * 0.85f, size.y * 0.7f});
+  t->centreOnCapitals = true;
   if (label) *label = t;
   return b;
+}
+
+void Restyle(engine::Button* button, ButtonStyle style) {
+  if (auto* img = button->GetComponent<engine::Image>()) img->sprite = engine::Sprite::Load(ButtonArt(style));
+}
+
+engine::Image* Panel(engine::Transform* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, bool dark) {
+  auto* img = Stretch(Image(parent, name, dark ? kDarkPanelArt : kPanelArt, anchor, pos, size));
+  img->type = engine::ImageType::Sliced;
+  img->border = {40, 40, 40, 40};
+  return img;
 }
 
 void PressBackKey() {
@@ -122,6 +155,8 @@ engine::Button* BackButton(engine::Transform* parent, Vec2 anchor, Vec2 pos, Vec
 engine::Text* Caption(engine::Component* on, const std::string& text, float fontSize, engine::Color color) {
   auto* rt = Full(on->transform(), "Text");
   rt->Stretch(12);
+  // On the button's face, above its lip.
+  if (auto* button = on->GetComponent<engine::RectTransform>()) rt->SetAnchoredPosition({0, FaceLift(button->rect().h)});
   auto* t = rt->gameObject()->AddComponent<engine::Text>();
   t->text = text;
   t->fontSize = fontSize;
@@ -131,6 +166,7 @@ engine::Text* Caption(engine::Component* on, const std::string& text, float font
   t->minSize = fontSize * 0.4f;
   t->outlineWidth = 4;
   t->outlineColor = kInk;
+  t->centreOnCapitals = true;
   return t;
 }
 

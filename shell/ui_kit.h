@@ -41,6 +41,10 @@ engine::Button* Stretch(engine::Button* element);
 /// A plain coloured box.
 engine::Image* Box(engine::Transform* parent, const std::string& name, engine::Color color, engine::Vec2 anchor,
                    engine::Vec2 pos, engine::Vec2 size);
+/// The ribbon a title or a name stands on (the referee's banner), fitted in its box; texts on it
+/// keep inside the flat of the ribbon, between its stars (its inner box).
+engine::Image* Ribbon(engine::Transform* parent, const std::string& name, engine::Vec2 anchor, engine::Vec2 pos,
+                      engine::Vec2 size);
 /// A text in the game's display font with the ink outline.
 engine::Text* Label(engine::Transform* parent, const std::string& name, const std::string& text, float fontSize,
                     engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size, engine::Color color = {1, 1, 1, 1});
@@ -51,13 +55,33 @@ engine::Text* PlainText(engine::Transform* parent, const std::string& name, cons
 engine::Button* Button(engine::Transform* parent, const std::string& name, const std::string& art, engine::Vec2 anchor,
                        engine::Vec2 pos, engine::Vec2 size, std::function<void()> onClick,
                        engine::Color color = {1, 1, 1, 1});
-/// A wide button with a caption child "Label".
+/// The three kinds of text button, one look each: the screen's main action (gold), a side action
+/// (white) and one that gives something up, such as leaving a match (coral).
+enum class ButtonStyle { Primary, Secondary, Danger };
+/// The pill art of a button style.
+const char* ButtonArt(ButtonStyle style);
+/// The round art of steppers, previous and next: a chevron pointing left, mirrored for "more"
+/// and "next". Never the back button's look.
+inline constexpr const char* kArrowArt = "assets/art/ui/button_arrow.svg";
+/// A wide button with a caption child "Label", centred on the button's face.
 engine::Button* WideButton(engine::Transform* parent, const std::string& name, const std::string& caption,
                            engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size, std::function<void()> onClick,
-                           engine::Text** label = nullptr);
+                           engine::Text** label = nullptr, ButtonStyle style = ButtonStyle::Secondary);
+/// Gives an existing wide button `style`'s look (for buttons built from other parts).
+void Restyle(engine::Button* button, ButtonStyle style);
+/// Where a caption's middle sits on a wide button of height `height`: the face's middle, above
+/// the lip (the art's face is 12 of 160 units above its box's middle).
+float FaceLift(float height);
+/// The one panel style: light on screens of their own, `dark` over a scene (dialogs, waits,
+/// pop-ups). Stretched to its box.
+engine::Image* Panel(engine::Transform* parent, const std::string& name, engine::Vec2 anchor, engine::Vec2 pos,
+                     engine::Vec2 size, bool dark = false);
+inline constexpr const char* kPanelArt = "assets/art/ui/panel.svg";
+inline constexpr const char* kDarkPanelArt = "assets/art/ui/panel_dark.svg";
 /// What a back button does when tapped: the click, and the back key pressed for the next frame.
 void PressBackKey();
-/// The on-screen back key: the round arrow button (a script taps it by `name`). It presses the
+/// The on-screen back key: the dark round turn-back button, the only control with that look (a
+/// script taps it by `name`). It presses the
 /// back key, so it does exactly what the key does on its screen: closes a pop-up, asks before
 /// leaving a match, is refused while the doors move.
 engine::Button* BackButton(engine::Transform* parent, engine::Vec2 anchor = {0, 1}, engine::Vec2 pos = {110, -110},

@@ -68,16 +68,15 @@ void BuildSingleModeResultsScene() {
   mark->gameObject()->SetActive(false);
   results->scoreNewRecord = mark->gameObject();
   // The title on a ribbon across the board's top edge.
-  auto* ribbon = ui::Image(root, "TitleRibbon", "assets/art/referee/banner.svg", {0.5f, 1}, {250, -95}, {820, 170});
-  ribbon->raycastTarget = false;
-  results->titleLabel = ui::Label(&ribbon->gameObject()->transform, "Title", "Results", 76, {0.5f, 0.5f}, {0, 6}, {640, 104});
+  auto* ribbon = ui::Ribbon(root, "TitleRibbon", {0.5f, 1}, {250, -95}, {820, 219});
+  results->titleLabel = ui::Label(&ribbon->gameObject()->transform, "Title", "Results", 62, {0.5f, 0.5f}, {0, 14}, {530, 92});
 
   engine::Text* caption = nullptr;
   auto* retry = ui::WideButton(root, "Retry", "Retry", {0.5f, 0}, {-320, 70}, {520, 160}, [r] {
     if (!r) return;
     r->UIButtonSFX();
     r->Retry();
-  }, &caption);
+  }, &caption, ui::ButtonStyle::Primary);
   ui::KeyHint(retry, "Enter", {SDLK_RETURN, SDLK_KP_ENTER, SDLK_SPACE});
   results->retryLabel = caption;
   ui::WideButton(root, "Home", "Home", {0.5f, 0}, {320, 70}, {520, 160}, [r] {

@@ -40,8 +40,6 @@ namespace {
 constexpr const char* kSfx = "assets/audio/sfx/";
 SingleModeController::Clip Sfx(const std::string& name) { return engine::AudioClip::Load(kSfx + name + ".ogg"); }
 
-const Color kHeartOff = widgets::kHeartLost;
-const Color kUp = Color::Hex("#ffe066");
 const Color kDown = Color::Hex("#8ecdf5");
 
 engine::Button* HandButton(engine::Transform* parent, int attack, const char* art, float y, SingleModeController* singleController) {
@@ -69,10 +67,9 @@ engine::Button* PowerButton(engine::Transform* parent, const std::string& name, 
 }
 
 engine::GameObject* Banner(engine::Transform* parent, const char* name, const char* under, Color tint) {
-  auto* img = ui::Image(parent, name, "assets/art/referee/banner.svg", {0.5f, 0.5f}, {0, 60}, {1100, 293});
+  auto* img = ui::Ribbon(parent, name, {0.5f, 0.5f}, {0, 60}, {1100, 293});
   img->color = tint;
-  img->raycastTarget = false;
-  ui::Label(&img->gameObject()->transform, under, "", 110, {0.5f, 0.5f}, {0, 8}, {900, 150});
+  ui::Label(&img->gameObject()->transform, under, "", 84, {0.5f, 0.5f}, {0, 18}, {720, 124});
   img->gameObject()->SetActive(false);
   return img->gameObject();
 }
@@ -134,40 +131,7 @@ void BuildSingleModeScene() {
   auto* hud = &hudCanvas->gameObject()->transform;
 
   // Hearts and streak dots, top left.
-  auto* livesRect = ui::Rect(hud, "Lives", {0, 1}, {40, -30}, {420, 200});
-  livesRect->pivot = {0, 1};
-  widgets::MakeHudPlate(&livesRect->gameObject()->transform, "Plate", {0.5f, 0.5f}, {-5, 0}, {430, 215});
-  auto* lives = livesRect->gameObject()->AddComponent<LivesDisplayer>();
-  lives->heartActiveColor = widgets::kHeartFull;
-  auto* hearts = ui::Rect(&livesRect->gameObject()->transform, "Hearts", {0, 1}, {0, 0}, {420, 120});
-  hearts->pivot = {0, 1};
-  lives->hearts = hearts->gameObject();
-  lives->heartInactiveColor = kHeartOff;
-  for (int i = 0; i < 3; ++i) {
-    auto* heart = ui::Image(&hearts->gameObject()->transform, "Heart" + std::to_string(i), "assets/art/hud/heart.svg",
-                            {0, 0.5f}, {60.f + 125.f * i, 0}, {112, 112});
-    heart->color = kHeartOff;
-    heart->raycastTarget = false;
-    auto* up = ui::Image(&heart->gameObject()->transform, "Up", "assets/art/hud/heart_up.svg", {0.5f, 0.5f}, {0, 60},
-                         {72, 72});
-    up->color = {1, 1, 1, 0};
-    up->gameObject()->SetActive(false);
-  }
-  auto* charge = ui::Rect(&livesRect->gameObject()->transform, "Charge", {0, 1}, {30, -150}, {10, 10});
-  lives->chargeContainer = charge->gameObject();
-  {
-    auto* dot = ui::Image(&livesRect->gameObject()->transform, "DotTemplate", "assets/art/hud/dot.svg", {0.5f, 0.5f},
-                          {0, 0}, {40, 40});
-    dot->raycastTarget = false;
-    auto* up = ui::Image(&dot->gameObject()->transform, "Up", "assets/art/hud/dot_up.svg", {0.5f, 0.5f}, {0, 0}, {48, 48});
-    up->color = {1, 1, 1, 0};
-    up->gameObject()->SetActive(false);
-    dot->gameObject()->SetActive(false);
-    lives->dotTemplate = dot->gameObject();
-    lives->dotInactiveColor = {0.45f, 0.4f, 0.5f, 0.7f};
-    lives->dotActiveColor = kUp;
-  }
-  singleController->livesDisplayer = lives;
+  singleController->livesDisplayer = widgets::MakeLivesDisplayer(hud, "Lives", {0, 1}, {40, -30}, false, 116);
 
   // The floor panel slides down from the top edge after each verdict.
   auto* level = widgets::MakeFloorPanel(hud, "LevelDisplayer");
@@ -281,12 +245,11 @@ void BuildSingleModeScene() {
   auto* top = &topCanvas->gameObject()->transform;
   auto* pauseRect = ui::Full(top, "PauseUI");
   pauseRect->gameObject()->AddComponent<engine::Image>()->color = {0.08f, 0.05f, 0.12f, 0.72f};
-  auto* panel = ui::Image(&pauseRect->gameObject()->transform, "Panel", "assets/art/ui/panel.svg", {0.5f, 0.5f}, {0, 0},
-                          {780, 620});
-  panel->preserveAspect = false;
+  auto* panel = ui::Panel(&pauseRect->gameObject()->transform, "Panel", {0.5f, 0.5f}, {0, 0}, {780, 620}, true);
   engine::Text* label = nullptr;
   auto* resume = ui::WideButton(&panel->gameObject()->transform, "Resume", "Resume", {0.5f, 0.5f}, {0, 180}, {520, 150},
-                                [c] { if (c) { c->UIButtonSFX(); c->Pause(); } }, &label);
+                                [c] { if (c) { c->UIButtonSFX(); c->Pause(); } }, &label,
+                                ui::ButtonStyle::Primary);
   ui::KeyHint(resume, "P", {SDLK_p, SDLK_RETURN, SDLK_KP_ENTER, SDLK_SPACE});
   singleController->resumeLabel = label;
   singleController->pauseUIOptionsButton = ui::WideButton(&panel->gameObject()->transform, "OpenOptions", "Options", {0.5f, 0.5f},
@@ -294,7 +257,7 @@ void BuildSingleModeScene() {
                                              &label);
   singleController->optionsLabel = label;
   ui::WideButton(&panel->gameObject()->transform, "Back", "Back", {0.5f, 0.5f}, {0, -180}, {520, 150},
-                 [c] { if (c) { c->UIButtonSFX(); c->Back(); } }, &label);
+                 [c] { if (c) { c->UIButtonSFX(); c->Back(); } }, &label, ui::ButtonStyle::Danger);
   singleController->backLabel = label;
   pauseRect->gameObject()->SetActive(false);
   singleController->pauseUI = pauseRect->gameObject();

@@ -36,22 +36,21 @@ void BuildSingleModeSelectionScene() {
 
   auto* canvas = ui::Canvas("SelectionUI", 10);
   auto* root = &canvas->gameObject()->transform;
-  auto* title = ui::Image(root, "TitlePlate", "assets/art/referee/banner.svg", {0.5f, 1}, {0, -120}, {900, 200});
-  title->raycastTarget = false;
-  auto* name = ui::Label(&title->gameObject()->transform, "CharacterName", "", 96, {0.5f, 0.5f}, {0, 6}, {760, 130},
+  auto* title = ui::Ribbon(root, "TitlePlate", {0.5f, 1}, {0, -30}, {960, 256});
+  auto* name = ui::Label(&title->gameObject()->transform, "CharacterName", "", 74, {0.5f, 0.5f}, {0, 16}, {620, 108},
                          JankenColors::clearWhite);
   name->gameObject()->SetActive(false);
   displayer->characterName = name;
-  auto* hint = ui::Label(root, "HowToUnlock", "", 50, {0.5f, 1}, {0, -300}, {1300, 120}, JankenColors::clearWhite);
+  auto* hint = ui::Label(root, "HowToUnlock", "", 50, {0.5f, 1}, {0, -350}, {1300, 120}, JankenColors::clearWhite);
   hint->gameObject()->SetActive(false);
   displayer->unlockedLabel = hint;
 
-  auto* prev = ui::Button(root, "Previous", "assets/art/ui/button_back.svg", {0, 0.5f}, {150, 0}, {170, 170}, [d, c] {
+  auto* prev = ui::Button(root, "Previous", ui::kArrowArt, {0, 0.5f}, {150, 0}, {170, 170}, [d, c] {
     if (c) c->UIButtonSFX();
     if (d) d->Previous();
   });
   (void)prev;
-  auto* next = ui::Button(root, "Next", "assets/art/ui/button_back.svg", {1, 0.5f}, {-150, 0}, {170, 170}, [d, c] {
+  auto* next = ui::Button(root, "Next", ui::kArrowArt, {1, 0.5f}, {-150, 0}, {170, 170}, [d, c] {
     if (c) c->UIButtonSFX();
     if (d) d->Next();
   });
@@ -61,7 +60,7 @@ void BuildSingleModeSelectionScene() {
   engine::Text* play = nullptr;
   auto* playButton = ui::WideButton(root, "CanPlay", "Play", {0.5f, 0}, {0, 60}, {520, 160}, [c] {
     if (c) c->CanPlay();
-  }, &play);
+  }, &play, ui::ButtonStyle::Primary);
   ui::KeyHint(playButton, "Enter", {SDLK_RETURN, SDLK_KP_ENTER, SDLK_SPACE});
   controller->playLabel = play;
   ui::BackButton(root);

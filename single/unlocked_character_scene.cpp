@@ -31,11 +31,10 @@ void BuildUnlockedCharacterScene() {
   ui::BackButton(root);
   // High enough over the fighter that the ribbon's tails stay clear of the head, and of the
   // tallest hair of the roster.
-  auto* plate = ui::Image(root, "Heading", "assets/art/referee/banner.svg", {0.5f, 1}, {0, -30}, {1000, 216});
-  plate->raycastTarget = false;
+  auto* plate = ui::Ribbon(root, "Heading", {0.5f, 1}, {0, -30}, {1000, 216});
   controller->unlockedCharacterLabel =
-      ui::Label(&plate->gameObject()->transform, "NewChallenger", "A new challenger", 76, {0.5f, 0.5f}, {0, 6},
-                {720, 116});
+      ui::Label(&plate->gameObject()->transform, "NewChallenger", "A new challenger", 62, {0.5f, 0.5f}, {0, 14},
+                {530, 92});
   controller->characterName = ui::Label(root, "CharacterName", "", 110, {0.5f, 0}, {0, 90}, {1200, 150},
                                         JankenColors::white);
 }

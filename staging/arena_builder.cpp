@@ -1,9 +1,12 @@
 #include "staging/arena_builder.h"
 
+#include "staging/mirror_match_colours.h"
+
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/assets.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/physics2d.h"
 #include "engine/render/camera.h"
@@ -15,7 +18,9 @@
 #include "staging/arena_ornaments.h"
 #include "staging/character_in_game_controller.h"
 #include "staging/clash_readout.h"
+#include "staging/crowd_tempo.h"
 #include "staging/effect_templates.h"
+#include "staging/mirror_match_colours.h"
 #include "staging/fighter_setup.h"
 #include "staging/impact_frame.h"
 #include "staging/in_game_sequence.h"
@@ -58,7 +63,7 @@ GameObject* Ground(Transform* parent, const char* name, float top, uint16_t cate
 }
 
 void ArenaColours(ArenaController* arena) {
-  std::ifstream in(AssetPath("assets/art/arena/colors.json"));
+  std::ifstream in(engine::AssetPath("assets/art/arena/colors.json"));
   auto j = nlohmann::json::parse(in, nullptr, false);
   if (j.is_object()) {
     for (auto& c : j.value("sky", nlohmann::json::array())) arena->backgroundColor.push_back(Color::Hex(c.get<std::string>().c_str()));
@@ -162,6 +167,7 @@ StageHandles BuildStage(const StageOptions& options) {
   EnsureArenaLayer();
   StageHandles h;
   h.root = GameObject::Create("Stage");
+  h.root->AddComponent<MirrorMatchColours>();
 
   auto* cam = GameObject::Create("Main Camera", &h.root->transform);
   cam->tag = "MainCamera";
@@ -178,6 +184,12 @@ StageHandles BuildStage(const StageOptions& options) {
   Ground(&h.root->transform, "RefereeFloor", 0.3f, layers::kRefereeFloor);
 
   h.referee = BuildReferee(&h.root->transform, &h.root->transform);
+  if (h.arena) {
+    auto* tempo = h.arena->gameObject()->AddComponent<CrowdTempo>();
+    tempo->referee = Ref<Referee>(h.referee);
+    for (auto& s : h.arena->crowd)
+      if (s) tempo->spectators.emplace_back(s->GetComponent<SpriteRenderer>());
+  }
 
   auto place = [&](const std::string& id, bool left) -> CharacterInGameController* {
     if (id.empty()) return nullptr;

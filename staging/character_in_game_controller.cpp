@@ -16,12 +16,6 @@ using namespace engine;
 
 namespace {
 
-Ref<GameObject> RemapObject(const Ref<GameObject>& ref, const std::function<GameObject*(GameObject*)>& map) {
-  if (!ref) return ref;
-  GameObject* to = map(ref.get());
-  return to ? Ref<GameObject>(to) : ref;
-}
-
 // Colours a notice and the texts under it together.
 void TintTree(GameObject* root, Color c) {
   if (auto* sr = root->GetComponent<SpriteRenderer>()) sr->color = c;

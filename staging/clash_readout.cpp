@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/remap.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text.h"
 #include "engine/tween.h"
@@ -92,12 +94,14 @@ GameObject* ClashReadout::Hand(const Sprite* picture, Vec2 at, int order) {
 void ClashReadout::Show(Vec2 at, Attacks left, Attacks right, InGameStates result, Viewer viewer) {
   StartSequence(Run(at, left, right, result));
   Stamp(at, result, viewer, false);
+  WashBeatenSide(at, result, viewer);
 }
 
 void ClashReadout::ShowSuper(Vec2 at, InGameStates result, Viewer viewer) {
   StartSequence(RunSuper(at, result));
   // The stamp leans in from the beaten fighter towards the middle, so it stays whole on screen.
   Stamp({at.x * 0.4f, at.y}, result, viewer, true);
+  WashBeatenSide({0, at.y}, result, viewer);
 }
 
 // The hands fly in from the fists, meet and stand still through the hit-stop; then the winner
@@ -210,10 +214,36 @@ void ClashReadout::Stamp(Vec2 at, InGameStates result, Viewer viewer, bool super
   FadeAndGo(stamp, stampTime, 0.2f);
 }
 
+// The stamp's colour over the beaten fighter's half of the arena, behind the fighters: it comes
+// with the blow and fades with the stamp. A draw beats nobody.
+void ClashReadout::WashBeatenSide(Vec2 at, InGameStates result, Viewer viewer) {
+  if (result == InGameStates::Draw) return;
+  Camera* cam = Camera::main();
+  if (!cam) return;
+  const bool leftBeaten = result == InGameStates::Lose;
+  // A spectator sees the loss; a player the colour of their own stamp.
+  const std::string key = viewer == Viewer::Nobody ? "ClashLose" : StampKey(result, viewer);
+  Color colour = key == "ClashWin" ? winColour : loseColour;
+  const float height = 2 * cam->orthographicSize * 1.5f, width = height * 16 / 9;
+  auto* wash = GameObject::Create("ClashWash", transform());
+  Place(wash, {at.x + (leftBeaten ? -width / 2 : width / 2), cam->transform()->position().y});
+  auto* sr = wash->AddComponent<SpriteRenderer>();
+  sr->sprite = Sprite::Load("assets/art/ui/white.svg", 16);
+  sr->size = {width, height};
+  sr->sortingLayerName = "Arena";
+  sr->sortingOrder = 45;  // over the wall, the crowd and the floor; under every actor
+  sr->color = colour.WithAlpha(0);
+  Ref<SpriteRenderer> self(sr);
+  const float peak = washAlpha;
+  Tween::Float(wash, Tween::Key("WashIn{0}", wash->GetInstanceID()), 0.f, peak, 0.1f, Ease::OutQuad,
+               [self, colour](float a) { if (auto* p = self.get()) p->color = colour.WithAlpha(a); })
+      .SetDelay(contactTime)
+      .OnComplete([wash = Ref<GameObject>(wash), fade = stampTime - contactTime - 0.1f] {
+        if (auto* o = wash.get()) FadeAndGo(o, fade, 0.2f);
+      });
+}
+
 void ClashReadout::RemapReferences(const std::function<GameObject*(GameObject*)>& map) {
-  auto remap = [&](Ref<GameObject>& ref) {
-    if (GameObject* to = ref ? map(ref.get()) : nullptr) ref = Ref<GameObject>(to);
-  };
-  remap(shardsTemplate);
-  remap(stampTemplate);
+  shardsTemplate = RemapObject(shardsTemplate, map);
+  stampTemplate = RemapObject(stampTemplate, map);
 }

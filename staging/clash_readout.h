@@ -1,7 +1,8 @@
 // What a clash says at a glance: the two hands played, drawn large where the fists meet; the
 // winning hand drives into the beaten one, which cracks and tumbles away in pieces (a draw bounces
 // both back, whole); and a stamp saying WIN, LOSE or DRAW for the player, in the player's
-// language. A finishing super attack gets its own card: its emblem lands on the beaten fighter.
+// language, whose colour also washes over the beaten fighter's half of the arena. A finishing
+// super attack gets its own card: its emblem lands on the beaten fighter.
 // It only draws: everything runs on its own tweens and sequence, inside and just after the time
 // the fight sequence gives the clash, and it never draws from the game's random numbers.
 #pragma once
@@ -37,6 +38,7 @@ class ClashReadout : public engine::Component {
   engine::Color loseColour = engine::Color::Hex("#6ec6ff");
   engine::Color drawColour = engine::Color::Hex("#fbfbff");
   engine::Color beatenTint = engine::Color::Hex("#8a8094");  ///< a beaten hand goes dull
+  float washAlpha = 0.3f;       ///< the result's colour over the beaten half, at its strongest
 
   /// A turn's clash at `at` (world units): the left and right fighters' hands and the result
   /// for the left one.
@@ -53,6 +55,7 @@ class ClashReadout : public engine::Component {
   const engine::Sprite* PictureOf(Attacks attack) const;
   engine::GameObject* Hand(const engine::Sprite* picture, engine::Vec2 at, int order);
   void Stamp(engine::Vec2 at, InGameStates result, Viewer viewer, bool super);
+  void WashBeatenSide(engine::Vec2 at, InGameStates result, Viewer viewer);
   void Shatter(engine::GameObject* hand, float outwards);
   engine::Sequence Run(engine::Vec2 at, Attacks left, Attacks right, InGameStates result);
   engine::Sequence RunSuper(engine::Vec2 at, InGameStates result);

@@ -2,6 +2,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/remap.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween.h"
 #include "staging/particle_effects.h"
@@ -116,10 +117,7 @@ void ImpactFrame::Flash(GameObject* model, Vec2 at, Color colour, float size, fl
 }
 
 void ImpactFrame::RemapReferences(const std::function<GameObject*(GameObject*)>& map) {
-  auto remap = [&](Ref<GameObject>& ref) {
-    if (GameObject* to = ref ? map(ref.get()) : nullptr) ref = Ref<GameObject>(to);
-  };
-  remap(burstTemplate);
-  remap(flashTemplate);
-  remap(ringTemplate);
+  burstTemplate = RemapObject(burstTemplate, map);
+  flashTemplate = RemapObject(flashTemplate, map);
+  ringTemplate = RemapObject(ringTemplate, map);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/random.h"
 #include "engine/render/camera.h"
+#include "engine/render/remap.h"
 #include "engine/tween.h"
 #include "staging/arena_controller.h"
 #include "staging/character_in_game_controller.h"
@@ -15,14 +16,6 @@
 #include "staging/staging_hooks.h"
 
 using namespace engine;
-
-namespace {
-Ref<GameObject> RemapObject(const Ref<GameObject>& ref, const std::function<GameObject*(GameObject*)>& map) {
-  if (!ref) return ref;
-  GameObject* to = map(ref.get());
-  return to ? Ref<GameObject>(to) : ref;
-}
-}  // namespace
 
 void InGameSequence::Start() {
   started_ = true;

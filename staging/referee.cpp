@@ -1,20 +1,15 @@
 #include "staging/referee.h"
 
+#include <cstdlib>
+
 #include "engine/render/canvas.h"
+#include "engine/render/remap.h"
 #include "engine/tween.h"
 #include "staging/particle_effects.h"
 #include "staging/shake.h"
 #include "staging/staging_hooks.h"
 
 using namespace engine;
-
-namespace {
-Ref<GameObject> RemapObject(const Ref<GameObject>& ref, const std::function<GameObject*(GameObject*)>& map) {
-  if (!ref) return ref;
-  GameObject* to = map(ref.get());
-  return to ? Ref<GameObject>(to) : ref;
-}
-}  // namespace
 
 void Referee::Awake() {
   animator_ = Ref<Animator>(GetComponent<Animator>());
@@ -149,6 +144,12 @@ Sequence Referee::ShowStep(int step) {
   if (text)
     Tween::Colour(text.get(), Tween::Key("FadeIn{0}", textId), digit, digit.WithAlpha(0), timeToFadeOut,
                   Ease::InOutQuad, [text](Color c) { if (auto* t = text.get()) t->color = c; });
+}
+
+int Referee::CountdownStep() const {
+  for (auto it = countdown_.rbegin(); it != countdown_.rend(); ++it)
+    if (auto* o = it->get(); o && !o->IsDestroyed()) return std::atoi(o->name.c_str() + 6);  // "Bubble" + step
+  return 0;
 }
 
 void Referee::HideCountdown() {

@@ -62,6 +62,8 @@ class Referee : public engine::Component, public engine::CollisionListener {
   void Step(int step);
   /// Takes the countdown's numbers off at once (the player picked).
   void HideCountdown();
+  /// The countdown's number on show now (the newest), 0 when none is.
+  int CountdownStep() const;
   /// Timed: the banner with the in-game text of `text` ("Trust", "Triple").
   engine::Sequence Announcement(std::string text);
   void HideAnnouncement();

@@ -2,6 +2,7 @@
 
 #include "engine/random.h"
 #include "engine/render/camera.h"
+#include "engine/singleton.h"
 #include "engine/time.h"
 
 using namespace engine;
@@ -20,16 +21,11 @@ Shake* Shake::Find() {
 }
 
 void Shake::Awake() {
-  if (_this && _this != this && _this->gameObject() && !_this->gameObject()->IsDestroyed()) {
-    Destroy(gameObject());
-    return;
-  }
-  _this = this;
-  DontDestroyOnLoad(gameObject());
+  TakeSingleton(_this, this);
 }
 
 void Shake::OnDestroy() {
-  if (_this == this) _this = nullptr;
+  ReleaseSingleton(_this, this);
 }
 
 bool Shake::TakeHold() {

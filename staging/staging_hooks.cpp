@@ -1,6 +1,5 @@
 #include "staging/staging_hooks.h"
 
-#include <filesystem>
 #include <map>
 
 #include "engine/platform.h"
@@ -45,11 +44,5 @@ bool ControlsOnTheRight() {
                                PlayersPreferencesController::CONTROLPOSITIONKEYDEFAULT) == 1;
 }
 
-std::string AssetPath(const std::string& relative) {
-#ifdef JANKEN_SOURCE_DIR
-  if (!std::filesystem::exists(relative)) return std::string(JANKEN_SOURCE_DIR) + "/" + relative;
-#endif
-  return relative;
-}
 
 }  // namespace staging

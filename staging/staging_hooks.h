@@ -78,7 +78,5 @@ I* FindInterfaceInScene() {
 void VibrateIfAllowed();
 /// The stored control side is the right one (the preference reads 1).
 bool ControlsOnTheRight();
-/// A file under the source tree's assets, wherever the program runs from.
-std::string AssetPath(const std::string& relative);
 
 }  // namespace staging

@@ -1,5 +1,5 @@
-// Builders of the match widgets the single and online scenes share: the hand stacks and the
-// floor panel, with their art.
+// Builders of the match widgets the single and online scenes share: the hand stacks, the hearts
+// and the floor panel, with their art.
 #pragma once
 #include <string>
 
@@ -11,6 +11,7 @@ class Image;
 }
 class AttackStack;
 class LevelDisplayer;
+class LivesDisplayer;
 
 namespace widgets {
 
@@ -20,6 +21,11 @@ AttackStack* MakeAttackStack(engine::Transform* hud, const std::string& name, en
 
 /// The floor panel named `name` that slides down from the top edge of `hud` after a verdict.
 LevelDisplayer* MakeFloorPanel(engine::Transform* hud, const std::string& name);
+
+/// Hearts and streak dots on their plate, named `name` under `hud`; `rightSide` lays them out
+/// from the right edge. `firstHeart`: the first heart's centre from that edge, in canvas units.
+LivesDisplayer* MakeLivesDisplayer(engine::Transform* hud, const std::string& name, engine::Vec2 anchor, engine::Vec2 pos,
+                                   bool rightSide, float firstHeart = 60);
 
 /// The dark rounded plate the head-up display's groups stand on, so they read over any scenery;
 /// made first under `parent` so it lies behind the group's other children.

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
+#include "engine/assets.h"
+#include "engine/atomic_file.h"
 #include "engine/log.h"
 #include "engine/math.h"
 
@@ -34,27 +34,6 @@ struct Registry {
 Registry& R() {
   static Registry* r = new Registry;  // never destroyed: animators may outlive statics at exit
   return *r;
-}
-
-/// An asset path as given (absolute, or relative to the working folder), else under the source
-/// tree (tests and tools started elsewhere).
-std::string Resolve(const std::string& path) {
-  std::error_code ec;
-  if (fs::exists(path, ec)) return fs::weakly_canonical(path, ec).string();
-#ifdef JANKEN_SOURCE_DIR
-  fs::path alt = fs::path(JANKEN_SOURCE_DIR) / path;
-  if (fs::path(path).is_relative() && fs::exists(alt, ec)) return fs::weakly_canonical(alt, ec).string();
-#endif
-  return "";
-}
-
-bool ReadFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
 }
 
 bool Fail(std::string* error, const std::string& message) {
@@ -200,12 +179,12 @@ std::shared_ptr<AnimationClip> AnimationClip::Parse(std::string_view text, std::
 
 std::shared_ptr<const AnimationClip> AnimationClip::Load(const std::string& path) {
   auto& r = R();
-  std::string full = Resolve(path);
+  std::string full = CanonicalAssetPath(path);
   std::string key = full.empty() ? path : full;
   if (auto it = r.clipFiles.find(key); it != r.clipFiles.end()) return it->second;
   std::shared_ptr<const AnimationClip> clip;
   std::string text, error;
-  if (full.empty() || !ReadFile(full, text)) {
+  if (full.empty() || !ReadWholeFile(full, text)) {
     LogWarning("Animation: clip file '" + path + "' not found");
   } else if (auto parsed = Parse(text, &error)) {
     if (parsed->name.empty()) parsed->name = fs::path(full).stem().string();
@@ -309,12 +288,12 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view t
 
 std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& path) {
   auto& r = R();
-  std::string full = Resolve(path);
+  std::string full = CanonicalAssetPath(path);
   std::string key = full.empty() ? path : full;
   if (auto it = r.controllerFiles.find(key); it != r.controllerFiles.end()) return it->second;
   std::shared_ptr<const AnimatorController> controller;
   std::string text, error;
-  if (full.empty() || !ReadFile(full, text)) {
+  if (full.empty() || !ReadWholeFile(full, text)) {
     LogWarning("Animation: controller file '" + path + "' not found");
   } else if (auto parsed = Parse(text, fs::path(full).parent_path().string(), &error)) {
     controller = parsed;

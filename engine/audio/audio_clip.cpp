@@ -19,8 +19,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/assets.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/mixer.h"
+#include "engine/arriving_files.h"
 #include "engine/log.h"
 #include "engine/startup_profile.h"
 #include "engine/worker_pool.h"
@@ -29,6 +31,13 @@ namespace engine {
 
 using audio_detail::ClipData;
 
+namespace {
+std::unordered_map<std::string, std::shared_ptr<const AudioClip>>& Cache() {
+  static auto* cache = new std::unordered_map<std::string, std::shared_ptr<const AudioClip>>;
+  return *cache;
+}
+}  // namespace
+
 struct AudioClipMaker {
   static std::shared_ptr<const AudioClip> Make(std::string name, std::shared_ptr<const ClipData> data, bool valid) {
     auto clip = std::make_shared<AudioClip>();
@@ -36,6 +45,22 @@ struct AudioClipMaker {
     clip->data_ = data ? std::move(data) : std::make_shared<ClipData>();
     clip->frames_ = clip->data_->frames;
     clip->valid_ = valid;
+    return clip;
+  }
+
+  // A file still on its way plays as silence until it arrives, then as itself: the clip everyone
+  // holds takes the loaded one's place.
+  static std::shared_ptr<const AudioClip> Arriving(const std::string& path, std::string name) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name_ = std::move(name);
+    clip->data_ = std::make_shared<ClipData>();
+    ArrivingFiles::WhenArrived(path, [clip, path] {
+      Cache().erase(path);
+      auto loaded = AudioClip::Load(path);
+      *clip = *loaded;
+      for (auto& [key, cached] : Cache())
+        if (cached == loaded) cached = clip;
+    });
     return clip;
   }
 
@@ -67,21 +92,6 @@ struct AudioClipMaker {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::unordered_map<std::string, std::shared_ptr<const AudioClip>>& Cache() {
-  static auto* cache = new std::unordered_map<std::string, std::shared_ptr<const AudioClip>>;
-  return *cache;
-}
-
-std::string Resolve(const std::string& path) {
-  std::error_code ec;
-  if (fs::exists(path, ec)) return fs::weakly_canonical(path, ec).string();
-#ifdef JANKEN_SOURCE_DIR
-  fs::path alt = fs::path(JANKEN_SOURCE_DIR) / path;
-  if (fs::path(path).is_relative() && fs::exists(alt, ec)) return fs::weakly_canonical(alt, ec).string();
-#endif
-  return "";
-}
 
 /// Any SDL sample layout to the mixer's. The frame count follows the source's duration exactly,
 /// so a clip's length does not depend on the resampler's edges.
@@ -393,14 +403,16 @@ bool LooksLikeOgg(const std::string& path) {
 }  // namespace
 
 std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path) {
-  std::string full = Resolve(path);
+  std::string full = CanonicalAssetPath(path);
   std::string key = full.empty() ? path : full;
   auto& cache = Cache();
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   std::string name = fs::path(path).stem().string();
   std::shared_ptr<const AudioClip> clip;
   std::string error;
-  if (full.empty()) {
+  if (full.empty() && ArrivingFiles::IsExpected(path)) {
+    clip = AudioClipMaker::Arriving(path, name);
+  } else if (full.empty()) {
     error = "not found";
   } else if (LooksLikeOgg(full)) {
     clip = LoadOgg(full, name, error);

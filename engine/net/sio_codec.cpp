@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/net/percent_encoding.h"
+
 namespace engine::net::wire {
 
 namespace {
@@ -83,23 +85,6 @@ std::optional<Url> ParseUrl(std::string_view text, std::string& error) {
   if (url.path.empty()) url.path = "/";
   return url;
 }
-
-namespace {
-std::string PercentEncode(std::string_view s) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
-}  // namespace
 
 std::string EngineTarget(const Url& url, std::string_view transport, std::string_view sid,
                          std::uint64_t cacheBuster) {

@@ -24,11 +24,9 @@ void Image::SetNativeSize() {
   rt->sizeDelta = s;
 }
 
-void Image::Populate(const UiPainter& p) {
+Rect Image::DrawnRect() const {
   auto* rt = rectTransform();
-  if (!rt) return;
-  Color c = DrawColor(p.alpha);
-  if (c.a <= 0) return;
+  if (!rt) return {};
   Rect r = rt->rect();
   if (preserveAspect && sprite) {
     Vec2 s = sprite.size();
@@ -43,6 +41,15 @@ void Image::Populate(const UiPainter& p) {
       r.h = h;
     }
   }
+  return r;
+}
+
+void Image::Populate(const UiPainter& p) {
+  auto* rt = rectTransform();
+  if (!rt) return;
+  Color c = DrawColor(p.alpha);
+  if (c.a <= 0) return;
+  Rect r = DrawnRect();
   UiPainter painter = p;
   painter.alpha = 1;  // already in c
   if (type == ImageType::Filled) return DrawFilled(painter, r, c);

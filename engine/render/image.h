@@ -32,7 +32,8 @@ class Image : public Graphic {
   float grayscaleAmount = 0;                   ///< 0 = own colours, 1 = fully grey
   SliceBorder border;                          ///< Sliced: the parts that keep their size
   /// The part of the picture that holds content (a speech bubble's white, inside its outline and
-  /// tail), in fractions of the rectangle from its bottom-left corner; empty: the whole rectangle.
+  /// tail), in fractions of the picture as drawn (the rectangle, or the part of it a kept aspect
+  /// fills) from its bottom-left corner; empty: the whole picture.
   /// Texts laid on the picture keep their boxes inside it (the text fit check says so).
   Rect innerBox;
 
@@ -41,6 +42,10 @@ class Image : public Graphic {
   float GetFloat(const std::string& property) const;
   /// Sizes the rectangle to the sprite's design size (canvas units at 100 pixels per unit).
   void SetNativeSize();
+
+  /// Where the picture is drawn, in the rectangle's own space: the rectangle, or with
+  /// preserveAspect the part of it the sprite fills (aligned by the pivot).
+  Rect DrawnRect() const;
 
   void Populate(const UiPainter& painter) override;
 

@@ -1,5 +1,5 @@
-// Rewrites a component handle after Instantiate: a handle into the template points to the same
-// component (same type, same rank on its object) in the copy.
+// Rewrites the handles a component holds after Instantiate: a handle into the template points to
+// the same object or component in the copy; one outside the template (or empty) stays as it is.
 #pragma once
 #include <functional>
 
@@ -7,6 +7,7 @@
 
 namespace engine {
 
+/// A component handle: the same component in the copy (same type, same rank on its object).
 template <class T>
 Ref<T> RemapRef(const Ref<T>& ref, const std::function<GameObject*(GameObject*)>& map) {
   T* c = ref.get();
@@ -19,6 +20,22 @@ Ref<T> RemapRef(const Ref<T>& ref, const std::function<GameObject*(GameObject*)>
   for (size_t i = 0; i < src.size() && i < dst.size(); ++i)
     if (src[i] == c) return Ref<T>(dst[i]);
   return Ref<T>();
+}
+
+/// A component handle: the copy's first component of that type on the mapped object (none when
+/// it has none).
+template <class T>
+Ref<T> RemapByType(const Ref<T>& ref, const std::function<GameObject*(GameObject*)>& map) {
+  if (!ref) return ref;
+  GameObject* to = map(ref->gameObject());
+  return to ? Ref<T>(to->template GetComponent<T>()) : ref;
+}
+
+/// An object handle: the mapped object.
+inline Ref<GameObject> RemapObject(const Ref<GameObject>& ref, const std::function<GameObject*(GameObject*)>& map) {
+  if (!ref) return ref;
+  GameObject* to = map(ref.get());
+  return to ? Ref<GameObject>(to) : ref;
 }
 
 }  // namespace engine

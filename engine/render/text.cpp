@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/assets.h"
 #include "engine/log.h"
 #include "engine/render/canvas.h"
 #include "engine/render/rect_mask_2d.h"
@@ -106,7 +107,7 @@ TTF_Font* Get(const std::string& path, int pixelSize, int outline) {
       return face.font;
     }
   if (file.faces.size() < kFacesPerFile) {
-    TTF_Font* f = TTF_OpenFont(Textures::ResolvePath(path).c_str(), pixelSize);
+    TTF_Font* f = TTF_OpenFont(AssetPath(path).c_str(), pixelSize);
     if (!f) {
       LogError("cannot open font \"" + path + "\": " + TTF_GetError());
       file.unreadable = true;
@@ -226,6 +227,9 @@ void Text::Rasterize(int px, int wrapPx, int outlinePx, int fitWidth, int fitHei
   r->cutWord = fit.cutWord;
   TTF_Font* f = fit.font;
   if (!f) return;
+  int minX = 0, maxX = 0, minY = 0, capitalHeight = 0, advance = 0;
+  if (TTF_GlyphMetrics(f, 'H', &minX, &maxX, &minY, &capitalHeight, &advance) == 0)
+    r->capitalsLift = (TTF_FontAscent(f) + TTF_FontDescent(f) - capitalHeight) / 2.f;
   const auto& lines = fit.lines;
   int w = fit.w, h = fit.h;
   if (w <= 0 || h <= 0) return;
@@ -274,6 +278,7 @@ void Text::Populate(const UiPainter& p) {
   int col = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
   float x = col == 0 ? rect.x - pad : col == 1 ? rect.x + (rect.w - w) / 2 : rect.x + rect.w - w + pad;
   float y = row == 0 ? rect.y + rect.h - h + pad : row == 1 ? rect.y + (rect.h - h) / 2 : rect.y - pad;
+  if (row == 1 && centreOnCapitals) y += r->capitalsLift / scale;
   renderedSize_ = {w - 2 * pad, h - 2 * pad};
   // One pixel of rounding either way is not an overflow.
   float slack = 1.5f / scale;

@@ -49,6 +49,9 @@ class Text : public Graphic {
   float minSize = 10;                           ///< best fit's smallest size, canvas units
   float outlineWidth = 0;                       ///< canvas units; 0 = no outline
   Color outlineColor = Color::Black();
+  /// Middle rows only: lines up the middle of the capitals with the rectangle's middle, rather than
+  /// the middle of the font's line box, whose room for accents above leaves letters low (buttons).
+  bool centreOnCapitals = false;
 
   /// Whether a player could read it now: active and enabled under an active canvas, not empty,
   /// not transparent, and its rectangle overlapping the game frame and its masks (RectMask2D).
@@ -78,6 +81,7 @@ class Text : public Graphic {
     float shownPixelSize = 0;  ///< the size best fit settled on
     int drawnOutlinePixels = 0;  ///< the outline drawn: the asked width scaled with that size
     bool cutWord = false;      ///< a word wider than the line was cut between its letters
+    float capitalsLift = 0;    ///< pixels from the line box's middle up to the capitals' middle
   };
   struct Fitted {
     int size = 0, w = 0, h = 0;

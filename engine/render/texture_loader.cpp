@@ -7,9 +7,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
+#include "engine/assets.h"
+#include "engine/atomic_file.h"
 #include "engine/log.h"
 #include "engine/render/raster_job.h"
 #include "engine/render/surfaces.h"
@@ -20,16 +20,6 @@
 namespace engine {
 
 namespace {
-
-bool ReadFile(const std::string& path, std::string& out) {
-  StartupProfile::Scope timing(StartupProfile::ReadFiles);
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  out = ss.str();
-  return true;
-}
 
 bool EndsWith(const std::string& s, const char* suffix) {
   size_t n = std::strlen(suffix);
@@ -124,13 +114,17 @@ std::shared_ptr<Texture> TextureLoader::Svg(const std::string& name, std::string
 
 SDL_Surface* TextureLoader::ReadImage(const std::string& path) {
   StartupProfile::Scope timing(StartupProfile::ReadFiles);
-  return ToArgb(IMG_Load(Textures::ResolvePath(path).c_str()), true);
+  return ToArgb(IMG_Load(AssetPath(path).c_str()), true);
 }
 
 std::shared_ptr<Texture> TextureLoader::File(const std::string& path, Vec2 want) {
   if (EndsWith(path, ".svg")) {
     std::string text;
-    if (!ReadFile(Textures::ResolvePath(path), text)) {
+    bool read = [&] {
+      StartupProfile::Scope timing(StartupProfile::ReadFiles);
+      return ReadWholeFile(AssetPath(path), text);
+    }();
+    if (!read) {
       LogError("missing picture \"" + path + "\"");
       return Placeholder(path, want);
     }

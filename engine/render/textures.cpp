@@ -2,7 +2,6 @@
 // and the frame counters that decide which pictures stay on the GPU.
 #include <SDL.h>
 
-#include <fstream>
 #include <string>
 #include <unordered_map>
 
@@ -99,16 +98,6 @@ void BeginFrame() { ++g_frame; }
 
 void ClearCache() { Cache().clear(); }
 size_t CachedCount() { return Cache().size(); }
-
-std::string ResolvePath(const std::string& path) {
-  if (path.empty() || path[0] == '/') return path;
-  if (std::ifstream(path).good()) return path;
-#ifdef JANKEN_SOURCE_DIR
-  std::string inTree = std::string(JANKEN_SOURCE_DIR) + "/" + path;
-  if (std::ifstream(inTree).good()) return inTree;
-#endif
-  return path;
-}
 
 }  // namespace Textures
 }  // namespace engine

@@ -66,11 +66,11 @@ void BuildOnlineModeSelectionScene() {
   hint->gameObject()->SetActive(false);
   displayer->unlockedLabel = Ref<engine::Text>(hint);
 
-  ui::Button(root, "Previous", "assets/art/ui/button_back.svg", {0, 0.5f}, {150, 0}, {170, 170}, [c, d] {
+  ui::Button(root, "Previous", ui::kArrowArt, {0, 0.5f}, {150, 0}, {170, 170}, [c, d] {
     if (c) c->UIButtonSFX();
     if (d) d->Previous();
   });
-  auto* next = ui::Button(root, "Next", "assets/art/ui/button_back.svg", {1, 0.5f}, {-150, 0}, {170, 170}, [c, d] {
+  auto* next = ui::Button(root, "Next", ui::kArrowArt, {1, 0.5f}, {-150, 0}, {170, 170}, [c, d] {
     if (c) c->UIButtonSFX();
     if (d) d->Next();
   });
@@ -80,7 +80,7 @@ void BuildOnlineModeSelectionScene() {
   engine::Text* okCaption = nullptr;
   ui::WideButton(root, "CheckBeforeGoOnline", "OK", {1, 0}, {-300, 120}, {460, 170}, [c] {
     if (c) c->CheckBeforeGoOnline();
-  }, &okCaption);
+  }, &okCaption, ui::ButtonStyle::Primary);
   c->okLabel = engine::Ref<engine::Text>(okCaption);
   ui::BackButton(root);
 }

@@ -63,20 +63,23 @@ MatchingWait* MatchingWaitPanel() {
   auto* wait = canvas->gameObject()->AddComponent<MatchingWait>();
   auto* panel = ui::Full(&canvas->gameObject()->transform, "MatchingWait");
   auto* p = &panel->gameObject()->transform;
-  // One plate under the status line holds the time searched and the tip.
-  auto* plate = ui::Box(p, "MatchingPlate", Color{0.169f, 0.114f, 0.180f, 0.85f}, {0.5f, 0.5f}, {0, -215}, {1320, 190});
+  // One dark panel over the shut doors holds the status line (drawn above it), the player's
+  // fighter idling while it waits, the time searched, the tip and Cancel.
+  auto* plate = ui::Panel(p, "MatchingPlate", {0.5f, 0.5f}, {0, -100}, {1500, 720}, true);
   plate->raycastTarget = false;
-  auto* onPlate = &plate->gameObject()->transform;
-  auto* waited = ui::Label(onPlate, "MatchingWaited", "", 50, {0.5f, 1}, {0, -8}, {600, 66}, Color::Hex("#ffe066"));
+  auto* fighter = ui::Image(p, "MatchingFighter", "", {0.5f, 0.5f}, {-560, -250}, {280, 280});
+  fighter->raycastTarget = false;
+  auto* waited = ui::Label(p, "MatchingWaited", "", 50, {0.5f, 0.5f}, {130, -130}, {600, 66}, Color::Hex("#ffe066"));
   waited->raycastTarget = false;
-  auto* tip = ui::Label(onPlate, "MatchingTip", "", 42, {0.5f, 0}, {0, 10}, {1260, 110}, JankenColors::white);
+  auto* tip = ui::Label(p, "MatchingTip", "", 42, {0.5f, 0.5f}, {130, -240}, {1000, 130}, JankenColors::white);
   tip->raycastTarget = false;
   engine::Text* caption = nullptr;
-  ui::WideButton(p, "CancelSearch", "", {0.5f, 0.5f}, {0, -378}, {420, 110}, ui::PressBackKey, &caption);
+  ui::WideButton(p, "CancelSearch", "", {0.5f, 0.5f}, {130, -378}, {420, 110}, ui::PressBackKey, &caption);
   if (caption) LocalizationHelper::Translate(caption, Localization::tables::Online::tableName, "CancelSearch");
   wait->panel = engine::Ref<engine::GameObject>(panel->gameObject());
   wait->waited = engine::Ref<engine::Text>(waited);
   wait->tip = engine::Ref<engine::Text>(tip);
+  wait->fighter = engine::Ref<engine::Image>(fighter);
   panel->gameObject()->SetActive(false);
   return wait;
 }
@@ -88,26 +91,27 @@ engine::GameObject* ExitDialogTemplate() {
   auto* panelImage = dialog->AddComponent<engine::Image>();
   panelImage->color = {0, 0, 0, 0};
   auto* exit = dialog->AddComponent<ExitOnlineMode>();
-  auto* plate = ui::Image(&dialog->transform, "Panel", "assets/art/ui/panel.svg", {0.5f, 0.5f}, {0, 0}, {900, 560});
-  plate->preserveAspect = false;
+  auto* plate = ui::Panel(&dialog->transform, "Panel", {0.5f, 0.5f}, {0, 0}, {900, 560}, true);
   plate->raycastTarget = false;
   // The question keeps a margin inside the panel's border, however long it is translated.
   auto* title = ui::Label(&plate->gameObject()->transform, "Title", "Exit", 96, {0.5f, 0.5f}, {0, 120}, {720, 160},
                           JankenColors::clearWhite);
   exit->title = engine::Ref<engine::Text>(title);
-  auto button = [&](const char* name, float x, void (ExitOnlineMode::*op)()) {
+  auto button = [&](const char* name, float x, void (ExitOnlineMode::*op)(), ui::ButtonStyle style) {
     // The dialog is a copy of this template; the button finds the open copy when pressed.
-    auto* b = ui::Button(&plate->gameObject()->transform, name, "assets/art/ui/button_wide.svg", {0.5f, 0.5f},
+    auto* b = ui::Button(&plate->gameObject()->transform, name, ui::ButtonArt(style), {0.5f, 0.5f},
                          {x, -120}, {340, 150}, [op] {
                            if (auto* d = engine::FindObjectOfType<ExitOnlineMode>()) (d->*op)();
                          });
     auto* img = b->GetComponent<engine::Image>();
     img->preserveAspect = false;
-    ui::Label(&b->gameObject()->transform, "Text", "", 64, {0.5f, 0.5f}, {0, 6}, {300, 110}, JankenColors::clearWhite);
+    ui::Label(&b->gameObject()->transform, "Text", "", 64, {0.5f, 0.5f}, {0, ui::FaceLift(150)}, {300, 110},
+              JankenColors::clearWhite)
+        ->centreOnCapitals = true;
     return img;
   };
-  exit->buttonYes = engine::Ref<engine::Image>(button("Confirm", -190, &ExitOnlineMode::Confirm));
-  exit->buttonNo = engine::Ref<engine::Image>(button("Cancel", 190, &ExitOnlineMode::Cancel));
+  exit->buttonYes = engine::Ref<engine::Image>(button("Confirm", -190, &ExitOnlineMode::Confirm, ui::ButtonStyle::Danger));
+  exit->buttonNo = engine::Ref<engine::Image>(button("Cancel", 190, &ExitOnlineMode::Cancel, ui::ButtonStyle::Secondary));
   exit->yesActiveColor = exit->noActiveColor = Color::White();
   exit->yesInactiveColor = exit->noInactiveColor = Color::White().WithAlpha(0);
   exit->buttonYes->color = exit->buttonNo->color = exit->yesInactiveColor;
@@ -156,19 +160,22 @@ OfflinePanel* OfflineShade(Vec2 backAnchor, Vec2 backPos) {
   }
   auto* title = ui::Label(p, "OfflineTitle", "", 60, {0.5f, 0.5f}, {0, 35}, {1060, 150}, JankenColors::white);
   auto* waited = ui::Label(p, "OfflineWaited", "", 48, {0.5f, 0.5f}, {0, -75}, {400, 70}, JankenColors::white);
-  auto button = [&](const char* name, const std::string& key, float x, void (OfflinePanel::*op)()) {
+  auto button = [&](const char* name, const std::string& key, float x, void (OfflinePanel::*op)(),
+                    ui::ButtonStyle style) {
     engine::Ref<OfflinePanel> self(panel);
     engine::Text* label = nullptr;
     auto* b = ui::WideButton(p, name, key, {0.5f, 0.5f}, {x, -180}, {380, 130}, [self, op] {
       if (self) (self.get()->*op)();
-    }, &label);
+    }, &label, style);
     if (label) LocalizationHelper::Translate(label, Localization::tables::Online::tableName, key);
     return b->gameObject();
   };
   panel->retryButton = engine::Ref<engine::GameObject>(
-      button("RetryConnection", Zandoka::Online::Messages::General::RETRY, -220, &OfflinePanel::RetryConnection));
+      button("RetryConnection", Zandoka::Online::Messages::General::RETRY, -220, &OfflinePanel::RetryConnection,
+             ui::ButtonStyle::Primary));
   panel->backButton = engine::Ref<engine::GameObject>(
-      button("LeaveOffline", Zandoka::Online::Messages::General::BACK, 220, &OfflinePanel::LeaveOffline));
+      button("LeaveOffline", Zandoka::Online::Messages::General::BACK, 220, &OfflinePanel::LeaveOffline,
+             ui::ButtonStyle::Danger));
   auto* notice = ui::Label(root, "ConnectionNotice", "", 52, {0.5f, 1}, {0, -230}, {1400, 90}, JankenColors::white);
   panel->shade = engine::Ref<engine::GameObject>(shade->gameObject());
   panel->spinner = engine::Ref<engine::GameObject>(spinner->gameObject());
@@ -181,42 +188,7 @@ OfflinePanel* OfflineShade(Vec2 backAnchor, Vec2 backPos) {
 }
 
 LivesDisplayer* Lives(engine::Transform* hud, const std::string& name, Vec2 anchor, Vec2 pos, bool rightSide) {
-  const Color off = widgets::kHeartLost;
-  auto* rect = ui::Rect(hud, name, anchor, pos, {420, 200});
-  rect->pivot = {rightSide ? 1.f : 0.f, 1};
-  widgets::MakeHudPlate(&rect->gameObject()->transform, "Plate", {0.5f, 0.5f}, {rightSide ? 5.f : -5.f, 0}, {430, 215});
-  auto* lives = rect->gameObject()->AddComponent<LivesDisplayer>();
-  lives->heartActiveColor = widgets::kHeartFull;
-  auto* hearts = ui::Rect(&rect->gameObject()->transform, "Hearts", {rightSide ? 1.f : 0.f, 1}, {0, 0}, {420, 120});
-  hearts->pivot = {rightSide ? 1.f : 0.f, 1};
-  lives->hearts = hearts->gameObject();
-  lives->heartInactiveColor = off;
-  for (int i = 0; i < 3; ++i) {
-    float x = rightSide ? -(60.f + 125.f * i) : 60.f + 125.f * i;
-    auto* heart = ui::Image(&hearts->gameObject()->transform, "Heart" + std::to_string(i), "assets/art/hud/heart.svg",
-                            {rightSide ? 1.f : 0.f, 0.5f}, {x, 0}, {112, 112});
-    heart->rectTransform()->pivot = {0.5f, 0.5f};
-    heart->color = off;
-    heart->raycastTarget = false;
-    auto* up = ui::Image(&heart->gameObject()->transform, "Up", "assets/art/hud/heart_up.svg", {0.5f, 0.5f}, {0, 60},
-                         {72, 72});
-    up->color = {1, 1, 1, 0};
-    up->gameObject()->SetActive(false);
-  }
-  auto* charge = ui::Rect(&rect->gameObject()->transform, "Charge", {rightSide ? 1.f : 0.f, 1},
-                          {rightSide ? -130.f : 30.f, -150}, {10, 10});
-  lives->chargeContainer = charge->gameObject();
-  auto* dot = ui::Image(&rect->gameObject()->transform, "DotTemplate", "assets/art/hud/dot.svg", {0.5f, 0.5f}, {0, 0},
-                        {40, 40});
-  dot->raycastTarget = false;
-  auto* up = ui::Image(&dot->gameObject()->transform, "Up", "assets/art/hud/dot_up.svg", {0.5f, 0.5f}, {0, 0}, {48, 48});
-  up->color = {1, 1, 1, 0};
-  up->gameObject()->SetActive(false);
-  dot->gameObject()->SetActive(false);
-  lives->dotTemplate = dot->gameObject();
-  lives->dotInactiveColor = {0.45f, 0.4f, 0.5f, 0.7f};
-  lives->dotActiveColor = Color::Hex("#ffe066");
-  return lives;
+  return widgets::MakeLivesDisplayer(hud, name, anchor, pos, rightSide);
 }
 
 AttackStack* Stack(engine::Transform* hud, const std::string& name, Vec2 anchor, Vec2 pos) {
@@ -228,26 +200,25 @@ LevelDisplayer* FloorPanel(engine::Transform* hud, const std::string& name) {
 }
 
 RankingDisplayer* Ranking(engine::Transform* hud) {
-  auto* rect = ui::Rect(hud, "RankingDisplayer", {0.5f, 0}, {0, 120}, {520, 110});
+  // Up in the free strip right of the floor panel, as the exit button stands left of it: down on
+  // the floor it stood on the referee's feet.
+  auto* rect = ui::Rect(hud, "RankingDisplayer", {0.5f, 1}, {330, -110}, {300, 160});
   auto* ranking = rect->gameObject()->AddComponent<RankingDisplayer>();
   auto* t = &rect->gameObject()->transform;
   // A tap on the ranking hides or shows it.
   engine::Ref<RankingDisplayer> self(ranking);
-  auto* hit = ui::Box(t, "ToggleRanking", Color{1, 1, 1, 0}, {0.5f, 0.5f}, {0, 0}, {520, 110});
+  auto* hit = ui::Box(t, "ToggleRanking", Color{1, 1, 1, 0}, {0.5f, 0.5f}, {0, 0}, {300, 160});
   hit->raycastTarget = true;
   hit->gameObject()->AddComponent<engine::Button>()->onClick.AddListener([self] {
     if (self) self->ToggleShown();
   });
-  // "Ranking 3 / 12" reads as one line: the caption and the position end at the slash's left,
-  // the total starts at its right, whatever the number of digits.
-  auto* caption =
-      ui::Label(t, "RankingLabel", "Ranking", 44, {0.5f, 0.5f}, {-150, 0}, {280, 70}, JankenColors::white);
-  caption->alignment = engine::TextAnchor::MiddleRight;
-  auto* position =
-      ui::Label(t, "PositionValue", "0", 72, {0.5f, 0.5f}, {60, 0}, {130, 90}, JankenColors::white);
+  // "Ranking" over "3 / 12": the position ends at the slash's left, the total starts at its
+  // right, whatever the number of digits.
+  auto* caption = ui::Label(t, "RankingLabel", "Ranking", 44, {0.5f, 0.5f}, {0, 45}, {300, 64}, JankenColors::white);
+  auto* position = ui::Label(t, "PositionValue", "0", 72, {0.5f, 0.5f}, {-40, -25}, {120, 90}, JankenColors::white);
   position->alignment = engine::TextAnchor::MiddleRight;
-  ui::Label(t, "Slash", "/", 52, {0.5f, 0.5f}, {145, -6}, {40, 70}, JankenColors::white);
-  auto* total = ui::Label(t, "TotalValue", "0", 52, {0.5f, 0.5f}, {230, -6}, {130, 70}, JankenColors::white);
+  ui::Label(t, "Slash", "/", 52, {0.5f, 0.5f}, {40, -31}, {40, 70}, JankenColors::white);
+  auto* total = ui::Label(t, "TotalValue", "0", 52, {0.5f, 0.5f}, {105, -31}, {90, 70}, JankenColors::white);
   total->alignment = engine::TextAnchor::MiddleLeft;
   ranking->rankingLabel = engine::Ref<engine::Text>(caption);
   ranking->positionValue = engine::Ref<engine::Text>(position);

@@ -24,7 +24,7 @@ namespace online_parts {
 /// Canvas orders: the match display, then the doors (1000), the status lines, the exit dialog.
 inline constexpr int kHudOrder = 10;
 inline constexpr int kStatusOrder = 1100;
-inline constexpr int kMatchingOrder = 1110;
+inline constexpr int kMatchingOrder = 1090;  // under the status line it frames
 inline constexpr int kAwayOrder = 1120;
 inline constexpr int kOfflineOrder = 1150;
 inline constexpr int kDialogOrder = 1200;

@@ -28,7 +28,8 @@ void BuildPrivateOnlineModeQuestionScene() {
   auto* canvas = ui::Canvas("QuestionUI", online_parts::kHudOrder);
   auto* root = &canvas->gameObject()->transform;
   engine::Text* label = nullptr;
-  ui::WideButton(root, "HostGame", "Host Game", {0.5f, 0.5f}, {0, 250}, {760, 200}, [c] { if (c) c->HostGame(); }, &label);
+  ui::WideButton(root, "HostGame", "Host Game", {0.5f, 0.5f}, {0, 250}, {760, 200}, [c] { if (c) c->HostGame(); }, &label,
+                 ui::ButtonStyle::Primary);
   controller->hostGameLabel = Ref<engine::Text>(label);
 
   controller->enterCodeLabel =
@@ -42,18 +43,17 @@ void BuildPrivateOnlineModeQuestionScene() {
   controller->codeInput = Ref<engine::InputField>(input);
 
   auto* join = ui::WideButton(root, "JoinRoom", "Join Game", {0.5f, 0.5f}, {0, -230}, {760, 200},
-                              [c] { if (c) c->JoinRoom(); }, &label);
+                              [c] { if (c) c->JoinRoom(); }, &label, ui::ButtonStyle::Primary);
   controller->joinGameLabel = Ref<engine::Text>(label);
   controller->joinGameButton = Ref<engine::Button>(join);
 
   // The error banner, hidden until a message waits.
   // In the strip above "Host a game", clear of it and of the back button.
-  auto* banner = ui::Image(root, "ErrorContainer", "assets/art/referee/banner.svg", {0.5f, 1}, {0, -12}, {1100, 170});
+  auto* banner = ui::Ribbon(root, "ErrorContainer", {0.5f, 1}, {0, -12}, {667, 178});
   banner->color = engine::Color::Hex("#ff8a80");
-  banner->raycastTarget = false;
-  auto* message = ui::Label(&banner->gameObject()->transform, "Text", "", 50, {0.5f, 0.5f}, {0, 6}, {900, 100});
+  auto* message = ui::Label(&banner->gameObject()->transform, "Text", "", 50, {0.5f, 0.5f}, {0, 11}, {430, 74});
   message->bestFit = true;  // a long message shrinks onto the ribbon
-  message->minSize = 28;
+  message->minSize = 20;
   banner->gameObject()->SetActive(false);
   controller->errorContainer = Ref<engine::GameObject>(banner->gameObject());
   controller->errorAnimationDistance = 40;  // rises within that strip

@@ -69,16 +69,20 @@ engine::Button* Call(engine::Transform* parent, const std::string& name, const s
 }
 
 /// A lobby or bracket slot: avatar, name and (for the lobby) the owner's crown.
-/// `plate` leaves a faint card where the avatar goes, so that a round not drawn yet still shows
-/// its places.
+/// `plate` puts a "?" plate where the avatar goes, so that a round not decided yet still shows
+/// its places; the portrait covers it once known.
 OnlinePlayerDisplayer* Slot(engine::Transform* parent, const std::string& name, Vec2 pos, float scale,
                             bool plate = false) {
   auto* r = ui::Rect(parent, name, {0.5f, 0.5f}, pos, Vec2{200, 230} * scale);
   auto* slot = r->gameObject()->AddComponent<OnlinePlayerDisplayer>();
   if (plate) {
-    auto* card = ui::Box(&r->gameObject()->transform, "Place", Color::White().WithAlpha(0.2f), {0.5f, 1},
-                         {0, -10 * scale}, Vec2{112, 150} * scale);
+    auto* card = ui::Panel(&r->gameObject()->transform, "Place", {0.5f, 1}, {0, -10 * scale}, Vec2{150, 150} * scale,
+                           true);
+    card->border = {24, 24, 24, 24};
     card->raycastTarget = false;
+    ui::Label(card->transform(), "Undecided", "?", 90 * scale, {0.5f, 0.5f}, {0, 0}, Vec2{120, 120} * scale,
+              Color::Hex("#ffe066"))
+        ->raycastTarget = false;
   }
   auto* avatar = ui::Image(&r->gameObject()->transform, "Avatar", "", {0.5f, 1}, {0, -10 * scale},
                            Vec2{150, 150} * scale);
@@ -122,20 +126,27 @@ void Setting(engine::Transform* parent, const std::string& caption, float y, Ref
   controls = Ref<engine::GameObject>(group->gameObject());
   std::string lessName = caption == "Type" ? "RequestPrevType" : "RequestLess" + caption;
   std::string moreName = caption == "Type" ? "RequestNextType" : "RequestMore" + caption;
-  Call(&group->gameObject()->transform, lessName, "assets/art/ui/button_back.svg", {0, 0.5f}, {45, 0},
+  Call(&group->gameObject()->transform, lessName, ui::kArrowArt, {0, 0.5f}, {45, 0},
        {90, 90}, c, less);
-  auto* next = Call(&group->gameObject()->transform, moreName, "assets/art/ui/button_back.svg", {1, 0.5f},
+  auto* next = Call(&group->gameObject()->transform, moreName, ui::kArrowArt, {1, 0.5f},
                     {-45, 0}, {90, 90}, c, more);
   next->transform()->localScale = {-1, 1, 1};
 }
 
-/// An axis-aligned stroke of the bracket from `a` to `b` (local to `parent`'s centre).
-void Stroke(engine::Transform* parent, Vec2 a, Vec2 b) {
-  constexpr float kWidth = 8;
-  Vec2 centre{(a.x + b.x) / 2, (a.y + b.y) / 2};
-  Vec2 size{std::fabs(b.x - a.x) + kWidth, std::fabs(b.y - a.y) + kWidth};
-  auto* line = ui::Box(parent, "Line", Color::White().WithAlpha(0.85f), {0.5f, 0.5f}, centre, size);
-  line->raycastTarget = false;
+/// The axis-aligned strokes of the bracket, each from `a` to `b` (local to `parent`'s centre): gold
+/// lines in an ink edge, like every outline of the game. The edges go first, so that the lines
+/// join without a seam where they meet.
+void Strokes(engine::Transform* parent, const std::vector<std::pair<Vec2, Vec2>>& strokes) {
+  constexpr float kWidth = 10, kEdge = 5;
+  for (bool edge : {true, false})
+    for (auto& [a, b] : strokes) {
+      Vec2 centre{(a.x + b.x) / 2, (a.y + b.y) / 2};
+      Vec2 size{std::fabs(b.x - a.x) + kWidth, std::fabs(b.y - a.y) + kWidth};
+      if (edge) size = size + Vec2{2 * kEdge, 2 * kEdge};
+      auto* line = ui::Box(parent, edge ? "Edge" : "Line", edge ? ui::kInk : Color::Hex("#ffe066"), {0.5f, 0.5f},
+                           centre, size);
+      line->raycastTarget = false;
+    }
 }
 
 /// The strokes from a column of slots (two by two) to the slots of the next round: a stub from
@@ -144,13 +155,15 @@ void Stroke(engine::Transform* parent, Vec2 a, Vec2 b) {
 void JoinPairs(engine::Transform* group, const std::vector<float>& ys, float slotHalfWidth, float toNext,
                float side) {
   const float bar = slotHalfWidth + 50;
+  std::vector<std::pair<Vec2, Vec2>> strokes;
   for (size_t i = 0; i + 1 < ys.size(); i += 2) {
-    Stroke(group, {side * slotHalfWidth, ys[i]}, {side * bar, ys[i]});
-    Stroke(group, {side * slotHalfWidth, ys[i + 1]}, {side * bar, ys[i + 1]});
-    Stroke(group, {side * bar, ys[i]}, {side * bar, ys[i + 1]});
+    strokes.push_back({{side * slotHalfWidth, ys[i]}, {side * bar, ys[i]}});
+    strokes.push_back({{side * slotHalfWidth, ys[i + 1]}, {side * bar, ys[i + 1]}});
+    strokes.push_back({{side * bar, ys[i]}, {side * bar, ys[i + 1]}});
     float middle = (ys[i] + ys[i + 1]) / 2;
-    Stroke(group, {side * bar, middle}, {side * toNext, middle});
+    strokes.push_back({{side * bar, middle}, {side * toNext, middle}});
   }
+  Strokes(group, strokes);
 }
 }  // namespace
 
@@ -347,6 +360,9 @@ void BuildPrivateOnlineModeScene() {
   inviteCaption->bestFit = true;  // the longer languages shrink onto the button
   inviteCaption->minSize = 22;
   privateController->invitationLabel = Ref<engine::Text>(inviteCaption);
+  // The lobby's two columns stand on solid panels: the players on the left, the settings on the
+  // right, ten units apart.
+  ui::Panel(config, "PlayersPanel", {0.5f, 0.5f}, {kListX - 10, -30}, {920, 600}, true)->raycastTarget = false;
   auto* list = ui::Rect(config, "PlayersDisplayer", {0.5f, 0.5f}, {kListX, -30}, {960, 520});
   auto* players = list->gameObject()->AddComponent<OnlinePlayersDisplayer>();
   players->characterPool = Ref<CharacterPool>(pool);
@@ -356,8 +372,7 @@ void BuildPrivateOnlineModeScene() {
         Slot(&list->gameObject()->transform, "Slot" + std::to_string(i), at, 1));
   }
   privateController->playersDisplayer = Ref<OnlinePlayersDisplayer>(players);
-  // The settings read on their own plate, not over the banners and the crowd behind them.
-  widgets::MakeHudPlate(config, "SettingsPlate", {1, 0.5f}, {OnSettingsColumn(720), 60}, {720, 640});
+  ui::Panel(config, "SettingsPlate", {1, 0.5f}, {OnSettingsColumn(680), 60}, {680, 640}, true)->raycastTarget = false;
   Setting(config, "Players", 260, privateController->playersLabel, privateController->maxPlayersValue, privateController->maxPlayersControls, c,
           &PrivateOnlineController::RequestLessPlayers, &PrivateOnlineController::RequestMorePlayers);
   Setting(config, "Turns", 40, privateController->turnsLabel, privateController->turnsValue, privateController->turnsControls, c,
@@ -370,7 +385,7 @@ void BuildPrivateOnlineModeScene() {
                                                            if (!c) return;
                                                            c->UIButtonSFX();
                                                            c->RequestStartMatches();
-                                                         }, &startCaption));
+                                                         }, &startCaption, ui::ButtonStyle::Primary));
   privateController->startLabel = Ref<engine::Text>(startCaption);
   privateController->startButton->gameObject()->SetActive(false);
   for (auto* controls : {privateController->maxPlayersControls.get(), privateController->turnsControls.get(), privateController->typeControls.get()})
@@ -382,7 +397,9 @@ void BuildPrivateOnlineModeScene() {
   auto* phasesCanvas = ui::Canvas("PhasesLayer", online_parts::kHudOrder);
   auto* phases = phasesCanvas->gameObject()->AddComponent<OnlineTournamentDisplayer>();
   phases->characterPool = Ref<CharacterPool>(pool);
-  constexpr float kSlotScale = 0.72f, kBracketY = 70, kQuarterSpacing = 185;
+  // Portraits of 120 units, the quarterfinals' column between the round's plate above and the
+  // exit button below.
+  constexpr float kSlotScale = 0.8f, kBracketY = -10, kQuarterSpacing = 190;
   constexpr float kSlotHalfWidth = 100 * kSlotScale;
   constexpr float kQuarterX = 780, kSemiX = 470, kFinalX = 170;
   auto group = [&](const char* name, float x, int count, float spacing, float nextX) {

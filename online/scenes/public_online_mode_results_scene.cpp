@@ -63,16 +63,15 @@ void BuildPublicOnlineModeResultsScene() {
     y -= 104;
   }
   // The title on a ribbon across the board's top edge.
-  auto* ribbon = ui::Image(root, "TitleRibbon", "assets/art/referee/banner.svg", {0.5f, 1}, {250, -95}, {820, 170});
-  ribbon->raycastTarget = false;
+  auto* ribbon = ui::Ribbon(root, "TitleRibbon", {0.5f, 1}, {250, -95}, {820, 219});
   results->titleLabel = Ref<engine::Text>(
-      ui::Label(&ribbon->gameObject()->transform, "Title", "Results", 76, {0.5f, 0.5f}, {0, 6}, {640, 104}));
+      ui::Label(&ribbon->gameObject()->transform, "Title", "Results", 62, {0.5f, 0.5f}, {0, 14}, {530, 92}));
   engine::Text* caption = nullptr;
   ui::WideButton(root, "Retry", "Retry", {0.5f, 0}, {-320, 70}, {520, 160}, [c] {
     if (!c) return;
     c->UIButtonSFX();
     c->Retry();
-  }, &caption);
+  }, &caption, ui::ButtonStyle::Primary);
   results->retryLabel = engine::Ref<engine::Text>(caption);
   ui::WideButton(root, "Home", "Home", {0.5f, 0}, {320, 70}, {520, 160}, [c] {
     if (!c) return;

@@ -107,8 +107,8 @@ export function parseRoomMessage(payload: unknown): RoomMessage | null {
     }
     case "SETUP": {
       const present = CONFIG_KEYS.filter((key) => hasOwn(payload, key));
-      if (present.length !== 1) return null;
-      const key = present[0] as (typeof CONFIG_KEYS)[number];
+      const key = present[0];
+      if (present.length !== 1 || key === undefined) return null;
       const value = own(payload, key);
       if (typeof value !== "number" || !Number.isInteger(value)) return null;
       return { type: "SETUP", key, value };

@@ -68,9 +68,12 @@ describe("balancers in front of the nodes", () => {
         assert.equal(haproxy.exitCode, null, errors);
         await new Promise((resolve) => setTimeout(resolve, 25));
       }
-      await playThrough(url, 8);
-      // The sessions were spread over both nodes, and every one of them stayed on its node.
-      for (const node of nodes) assert.ok(node.logs.some((l) => l.event === "public.join"));
+      // Every session stays on its node (a request reaching the other node breaks it), and the
+      // sessions spread over both nodes. A node whose first health checks were slow on a busy
+      // machine is out of the rotation for a moment, so rounds go on until both have served one.
+      const served = () => nodes.filter((node) => node.logs.some((l) => l.event === "public.join")).length;
+      for (let round = 0; round < 5 && (round === 0 || served() < nodes.length); round++) await playThrough(url, 8);
+      assert.equal(served(), nodes.length, "the balancer sent every session to the same node");
     } finally {
       const done = exited(haproxy);
       haproxy.kill("SIGTERM");

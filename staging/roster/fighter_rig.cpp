@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/animator.h"
+#include "engine/assets.h"
 #include "engine/log.h"
 #include "engine/render/canvas.h"
 #include "engine/render/image.h"
@@ -19,19 +20,11 @@ using nlohmann::json;
 namespace roster {
 namespace {
 
-std::string Resolve(const std::string& rel) {
-#ifdef JANKEN_SOURCE_DIR
-  std::ifstream probe(rel);
-  if (!probe) return std::string(JANKEN_SOURCE_DIR) + "/" + rel;
-#endif
-  return rel;
-}
-
 // The rig file is read once; a missing or broken file leaves an empty rig (logged), and no
 // fighter can be built.
 const json& Rig() {
   static const json rig = [] {
-    std::ifstream in(Resolve("assets/art/rig.json"));
+    std::ifstream in(engine::AssetPath("assets/art/rig.json"));
     json j = json::parse(in, nullptr, false);
     if (j.is_discarded() || !j.contains("characters")) {
       engine::LogError("roster: assets/art/rig.json is missing or broken");
@@ -141,6 +134,28 @@ float HeadTop(const std::string& identifier) {
 
 engine::Sprite FightPicture(const std::string& path, engine::Vec2 worldSize, engine::Vec2 pivot) {
   return engine::Sprite::Load(path, kFightPixelsPerUnit, pivot, worldSize * kFightPixelsPerUnit);
+}
+
+bool HasRivalOutfit(const std::string& identifier) {
+  const json* c = Character(identifier);
+  return c && c->contains("rivalFolder");
+}
+
+void WearOutfit(engine::GameObject* fighter, const std::string& identifier, bool rival) {
+  auto* rig = fighter ? fighter->GetComponent<FighterRig>() : nullptr;
+  const json* c = Character(identifier);
+  if (!rig || !c || rig->rivalOutfit == rival || (rival && !c->contains("rivalFolder"))) return;
+  auto dressed = [&](const json& part) {
+    json p = part;
+    std::string own = part["sprite"].get<std::string>();
+    if (rival) p["sprite"] = (*c)["rivalFolder"].get<std::string>() + own.substr(own.rfind('/'));
+    return PartSprite(p);
+  };
+  if (auto* body = fighter->GetComponent<engine::SpriteRenderer>()) body->sprite = dressed((*c)["body"]);
+  for (auto& p : (*c)["parts"])
+    if (auto* t = fighter->transform.Find(p["path"].get<std::string>()))
+      if (auto* sr = t->gameObject()->GetComponent<engine::SpriteRenderer>()) sr->sprite = dressed(p);
+  rig->rivalOutfit = rival;
 }
 
 engine::GameObject* BuildFighter(const std::string& identifier, engine::Transform* parent, FighterOptions options) {

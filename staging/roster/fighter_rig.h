@@ -28,7 +28,15 @@ class FighterRig : public engine::Renderable {
  public:
   ENGINE_CLONEABLE(FighterRig)
   void CollectDraws(engine::DrawList& list) override;
+  bool rivalOutfit = false;  ///< wears the character's second outfit (see WearOutfit)
 };
+
+/// Dresses a fighter built by BuildFighter (or a copy) of `identifier` in the character's own
+/// colours or, with `rival`, in its second outfit (the mirror match's rival): the same parts at the
+/// same sizes, pivots and tints, other pictures. Nothing for a character without one.
+void WearOutfit(engine::GameObject* fighter, const std::string& identifier, bool rival);
+/// Whether the character has a second outfit.
+bool HasRivalOutfit(const std::string& identifier);
 
 /// The identifiers of the rig file, ten fighters then "referee".
 std::vector<std::string> CharacterIds();

@@ -131,6 +131,29 @@ int RunLookbook(const std::string& dir) {
     failures += !Shoot(dir, "roster");
     Clear(root);
   }
+  // Every fighter beside itself in its second outfit, facing each other as in a mirror match.
+  {
+    auto* root = GameObject::Create("Lookbook");
+    MakeCamera(root, 3.6f, {0, 2.6f}, "#bde0fe");
+    std::vector<std::string> fighters;
+    for (auto& id : ids)
+      if (roster::HasRivalOutfit(id)) fighters.push_back(id);
+    const int perRow = 5;
+    for (size_t i = 0; i < fighters.size(); ++i) {
+      float x = -5.f + 2.5f * static_cast<float>(i % perRow), y = i < perRow ? 2.9f : 0.2f;
+      for (bool rival : {false, true}) {
+        auto* f = roster::BuildFighter(fighters[i], &root->transform);
+        AnswerHandEvents(f, 0);
+        f->transform.localPosition = {x + (rival ? 0.55f : -0.55f), y, 0};
+        f->transform.localScale = {rival ? -1.f : 1.f, 1, 1};
+        f->GetComponent<engine::SpriteRenderer>()->sortingOrder = static_cast<int>(i * 2 + rival) * 30;
+        roster::WearOutfit(f, fighters[i], rival);
+      }
+    }
+    engine::App::Frame(0);
+    failures += !Shoot(dir, "rivals");
+    Clear(root);
+  }
   // Single pictures, each on its own.
   const std::vector<std::pair<std::string, std::string>> pictures = {
       {"icon-rock", "assets/art/icons/rock.svg"}, {"icon-paper", "assets/art/icons/paper.svg"},
@@ -144,7 +167,10 @@ int RunLookbook(const std::string& dir) {
       {"hud-coin", "assets/art/hud/coin.svg"}, {"logo-caption", "assets/art/logo/caption.svg"},
       {"flag-en", "assets/art/flags/en.svg"}, {"flag-es", "assets/art/flags/es.svg"}, {"flag-es-CL", "assets/art/flags/es-CL.svg"},
       {"flag-ja", "assets/art/flags/ja.svg"}, {"flag-pt-BR", "assets/art/flags/pt-BR.svg"},
-      {"ui-panel", "assets/art/ui/panel.svg"}, {"ui-button_wide", "assets/art/ui/button_wide.svg"},
+      {"ui-panel", "assets/art/ui/panel.svg"}, {"ui-panel_dark", "assets/art/ui/panel_dark.svg"},
+      {"ui-button_wide", "assets/art/ui/button_wide.svg"}, {"ui-button_primary", "assets/art/ui/button_primary.svg"},
+      {"ui-button_danger", "assets/art/ui/button_danger.svg"}, {"ui-button_back", "assets/art/ui/button_back.svg"},
+      {"ui-button_arrow", "assets/art/ui/button_arrow.svg"},
       {"ui-crown", "assets/art/ui/crown.svg"}, {"ui-horn", "assets/art/ui/horn.svg"},
       {"arena-wall", "assets/art/arena/wall.svg"}, {"arena-floor", "assets/art/arena/floor.svg"}};
   for (auto& [name, path] : pictures) {

@@ -300,7 +300,7 @@ TEST(Lookbook, WritesEveryCharacterInEveryStateAndTheMainPictures) {
   engine::App::Shutdown();
   for (const auto& id : kFighters)
     for (const char* s : kStates) EXPECT_TRUE(fs::exists(fs::path(dir) / (id + "-" + s + ".png"))) << id << s;
-  for (const char* name : {"arena", "roster", "logo", "doors", "icon-rock", "flag-ja", "referee-judge-Win"})
+  for (const char* name : {"arena", "roster", "rivals", "logo", "doors", "icon-rock", "flag-ja", "referee-judge-Win"})
     EXPECT_TRUE(fs::exists(fs::path(dir) / (std::string(name) + ".png"))) << name;
   fs::remove_all(dir);
 }

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/singleton.h"
 #include "fixture.h"
 
 using namespace engine;
@@ -24,7 +25,37 @@ struct Pointer : Component {
     target = map(target.get());
   }
 };
+
+struct OnlyOne : Component {
+  static inline OnlyOne* slot = nullptr;
+  void Awake() override { TakeSingleton(slot, this); }
+  void OnDestroy() override { ReleaseSingleton(slot, this); }
+  ENGINE_CLONEABLE(OnlyOne)
+};
 }  // namespace
+
+TEST_F(EngineTest, ASingletonKeepsTheFirstThroughScenesAndGivesWayOnlyToAHolderOnItsWayOut) {
+  OnlyOne::slot = nullptr;
+  Ref<OnlyOne> first = GameObject::Create("first")->AddComponent<OnlyOne>();
+  auto* copy = GameObject::Create("copy");
+  copy->AddComponent<OnlyOne>();
+  EXPECT_EQ(OnlyOne::slot, first.get());
+  EXPECT_TRUE(copy->IsDestroyed()) << "a later copy removes itself";
+  World::Get().DestroySceneObjects();
+  Frame();
+  ASSERT_TRUE(first) << "the holder is kept through scene loads";
+  EXPECT_EQ(OnlyOne::slot, first.get()) << "the copy's end leaves the slot to the holder";
+
+  Destroy(first->gameObject());
+  Ref<OnlyOne> next = GameObject::Create("next")->AddComponent<OnlyOne>();
+  EXPECT_EQ(OnlyOne::slot, next.get()) << "a holder on its way out gives way";
+  Frame();
+  EXPECT_FALSE(first);
+  EXPECT_EQ(OnlyOne::slot, next.get());
+  Destroy(next->gameObject());
+  Frame();
+  EXPECT_EQ(OnlyOne::slot, nullptr);
+}
 
 TEST_F(EngineTest, DestroyedObjectReadsAsAbsentOnlyAfterTheFrame) {
   auto* o = GameObject::Create("a");

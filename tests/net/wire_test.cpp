@@ -1,6 +1,7 @@
 // The wire formats, fed with what a broken or hostile server could send.
 #include <gtest/gtest.h>
 
+#include "engine/net/percent_encoding.h"
 #include "engine/net/sio_codec.h"
 #include "engine/net/socket_manager.h"
 
@@ -50,6 +51,20 @@ TEST(Wire, UrlsParseOrAreRefused) {
   auto url = *wire::ParseUrl("ws://h:81/p?token=a", error);
   EXPECT_EQ(wire::EngineTarget(url, "polling", "a b", 7), "/p?token=a&EIO=4&transport=polling&t=7&sid=a%20b");
   EXPECT_EQ(wire::EngineTarget(url, "websocket", "", 7), "/p?token=a&EIO=4&transport=websocket");
+}
+
+TEST(Wire, QueryValuesKeepOnlyUnreservedBytesAsTheyAre) {
+  struct Case {
+    std::string text, encoded;
+  } cases[] = {
+      {"", ""},
+      {"AZaz09-._~", "AZaz09-._~"},
+      {"a b&c=d", "a%20b%26c%3Dd"},
+      {"%+/?#", "%25%2B%2F%3F%23"},
+      {"\xC3\xB1", "%C3%B1"},  // UTF-8 byte by byte
+      {std::string("\0\n\x7F\xFF", 4), "%00%0A%7F%FF"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(engine::net::PercentEncode(c.text), c.encoded) << c.text;
 }
 
 TEST(Wire, PollingBodiesSplitOnTheRecordSeparator) {

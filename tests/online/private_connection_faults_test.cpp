@@ -156,7 +156,7 @@ TEST_P(PrivateCutRiddenOut, IsResumedAndTheRoomPlaysOn) {
   }
   for (auto& g : guests) EXPECT_EQ(g->All("FINISH").size(), finishes + 1);
   if (!phase.allVsAll) {
-    EXPECT_EQ(guests[0]->Last("FINISH").value("winner", ""), PrivateController()->manager->Id())
+    EXPECT_EQ(guests[0]->Last("FINISH").value("winner", ""), PrivateController()->connection.manager->Id())
       << "the game wins every match it plays, its seat kept through the cut";
   }
   // Back leaves: once the champion has had its moment, the exit dialog leads to the question screen.

@@ -188,7 +188,7 @@ TEST_F(PrivateRoomRunTest, AllVsAllOfThreeToItsChampion) {
 
   // The last one standing is crowned; the row still shows the two knocked out in grey.
   EXPECT_EQ(TextOf("ChampionName"), "Hoster");
-  EXPECT_EQ(ann.Last("FINISH").value("winner", ""), PrivateController()->manager->Id());
+  EXPECT_EQ(ann.Last("FINISH").value("winner", ""), PrivateController()->connection.manager->Id());
   int out = 0;
   for (auto& d : PrivateController()->playersDeathmatchDisplayers->playersDisplayers) out += d->lifesLabel->text == "x0";
   EXPECT_EQ(out, 2);
@@ -214,7 +214,7 @@ TEST_F(PrivateRoomRunTest, TournamentOfFourShownRoundByRound) {
       RunUntil([] { return PrivateController()->onlinePlayers.size() == 4 && PrivateController()->startButton->interactable; }));
   std::map<std::string, RoomGuest*> guests{{ann.Id(), &ann}, {ben.Id(), &ben}, {cid.Id(), &cid}};
   std::map<std::string, std::string> names{{ann.Id(), "Ann"}, {ben.Id(), "Ben"}, {cid.Id(), "Cid"}};
-  names[PrivateController()->manager->Id()] = "Hoster";
+  names[PrivateController()->connection.manager->Id()] = "Hoster";
   ASSERT_TRUE(Tap("RequestStartMatches"));
 
   auto* phases = PrivateController()->phasesLayer.get();
@@ -292,8 +292,8 @@ TEST_F(PrivateRoomRunTest, TournamentOfFourShownRoundByRound) {
   EXPECT_NE(std::find(banners.begin(), banners.end(), "Semifinals"), banners.end());
   EXPECT_EQ(banners.back(), "The Final");
   EXPECT_EQ(TextOf("ChampionName"), "Hoster");
-  EXPECT_EQ(ann.All("MATCH")[0]["match"]["players"][0].value("id", "") == PrivateController()->manager->Id() ||
-                ann.All("MATCH")[0]["match"]["players"][1].value("id", "") == PrivateController()->manager->Id(),
+  EXPECT_EQ(ann.All("MATCH")[0]["match"]["players"][0].value("id", "") == PrivateController()->connection.manager->Id() ||
+                ann.All("MATCH")[0]["match"]["players"][1].value("id", "") == PrivateController()->connection.manager->Id(),
             true)
       << "the game fights the first semifinal";
   // Nobody fights in a tournament for lives, and nobody is asked for a go-ahead.

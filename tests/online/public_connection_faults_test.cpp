@@ -143,7 +143,7 @@ TEST_P(PublicCutRiddenOut, IsResumedAndTheRunGoesOn) {
   FaultProxy proxy(server.port());
   EnterPublicScene(proxy.BaseUrl());
   ASSERT_TRUE(RunUntil([] { return PublicController() && !PublicController()->IsOffline(); }));
-  ASSERT_TRUE(PublicController()->manager->ServerKeepsSessions());
+  ASSERT_TRUE(PublicController()->connection.manager->ServerKeepsSessions());
   if (phase.pickFirst) {
     ASSERT_TRUE(RunUntil(PicksOpen, 30));
     ASSERT_TRUE(Tap("SelectScissors"));

@@ -22,6 +22,7 @@ struct Readout {
   int cracked = 0;
   std::string stamp;
   float zoom = 1;            ///< the camera's deepest punch-in
+  int washed = 0;            ///< halves washed in the result's colour: 1 the left, 2 the right
 };
 
 /// What the readout shows this frame.
@@ -40,6 +41,7 @@ void Look(Readout& r) {
       }
       if (o->transform.Find("Crack")) ++r.cracked;
     }
+    if (o->name == "ClashWash") r.washed |= o->transform.position().x < cam->transform()->position().x ? 1 : 2;
     if (o->name == "ClashStamp")
       if (auto* t = o->GetComponentInChildren<Text>(true); t && t->color.a > 0.5f) r.stamp = t->text;
   }
@@ -50,7 +52,8 @@ void Look(Readout& r) {
 int ReadoutPieces() {
   int n = 0;
   for (auto& o : World::Get().objects())
-    if (!o->IsDestroyed() && o->activeInHierarchy() && (o->name == "ClashHand" || o->name == "ClashStamp")) ++n;
+    if (!o->IsDestroyed() && o->activeInHierarchy() && (o->name == "ClashHand" || o->name == "ClashStamp" || o->name == "ClashWash"))
+      ++n;
   return n;
 }
 
@@ -64,7 +67,8 @@ class ClashReadoutTest : public StagingTest {
 
 // Every kind of clash keeps its length to the frame, and reads: hands of at least 15 % of the
 // screen's height at fist height, a crack on the beaten one only, the stamp for the player
-// (the left fighter here), a punch-in only on strong hits and super attacks.
+// (the left fighter here) and its colour over the beaten half, a punch-in only on strong hits
+// and super attacks.
 TEST_F(ClashReadoutTest, EveryClashKeepsItsTimeAndSaysWhoWon) {
   struct Case {
     const char* name;
@@ -74,19 +78,20 @@ TEST_F(ClashReadoutTest, EveryClashKeepsItsTimeAndSaysWhoWon) {
     int super;  ///< 0 none, 1 the left fighter's, 2 both
     double seconds;
     const char* stamp;
+    int washed;  ///< the beaten halves: 1 the left, 2 the right
   };
   using A = Attacks;
   using S = InGameStates;
   const Case cases[] = {
-      {"won", {{A::Rock, A::Scissors, S::Win}}, S::Win, false, 0, 3.25, "WIN!"},
-      {"lost", {{A::Scissors, A::Rock, S::Lose}}, S::Lose, false, 0, 3.25, "LOSE"},
-      {"drawn", {{A::Paper, A::Paper, S::Draw}}, S::Draw, false, 0, 1.75 + 1.0, "DRAW"},
-      {"strong", {{A::Paper, A::Rock, S::Win}}, S::Win, true, 0, 3.25, "WIN!"},
+      {"won", {{A::Rock, A::Scissors, S::Win}}, S::Win, false, 0, 3.25, "WIN!", 2},
+      {"lost", {{A::Scissors, A::Rock, S::Lose}}, S::Lose, false, 0, 3.25, "LOSE", 1},
+      {"drawn", {{A::Paper, A::Paper, S::Draw}}, S::Draw, false, 0, 1.75 + 1.0, "DRAW", 0},
+      {"strong", {{A::Paper, A::Rock, S::Win}}, S::Win, true, 0, 3.25, "WIN!", 2},
       {"three turns",
        {{A::Rock, A::Scissors, S::Win}, {A::Rock, A::Paper, S::Lose}, {A::MagicWand, A::Rock, S::Win}},
-       S::Win, false, 0, 6.75, "WIN!"},
-      {"super", {}, S::Win, false, 1, -1, "WIN!"},
-      {"both supers", {}, S::Draw, false, 2, -1, "DRAW"},
+       S::Win, false, 0, 6.75, "WIN!", 3},
+      {"super", {}, S::Win, false, 1, -1, "WIN!", 2},
+      {"both supers", {}, S::Draw, false, 2, -1, "DRAW", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -114,6 +119,7 @@ TEST_F(ClashReadoutTest, EveryClashKeepsItsTimeAndSaysWhoWon) {
     }
     EXPECT_EQ(seen.cracked > 0, decided && !c.super) << "only a beaten hand breaks";
     EXPECT_EQ(seen.stamp, c.stamp);
+    EXPECT_EQ(seen.washed, c.washed) << "the beaten side takes the result's colour";
     EXPECT_EQ(seen.zoom > 1.05f, c.strong || c.super != 0) << "punch-in " << seen.zoom;
     EXPECT_EQ(h.camera->zoom, 1.f) << "the camera is back";
     // Nothing of it outlives the level.

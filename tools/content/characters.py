@@ -66,6 +66,28 @@ CHARACTERS = [
 
 BY_ID = {c["id"]: c for c in CHARACTERS}
 
+# The second outfit each fighter wears as the rival in a mirror match: the same figure, skin and
+# hair, in clothes of other colours, so the two read apart at a glance.
+RIVAL_COLOURS = {
+    "boylee": dict(top="#4cc9f0", bottom="#4cc9f0", headband="#2b2233", belt="#e63946"),
+    "boymask": dict(mask="#e63946", mask2="#fbfbff", top="#2b2233", bottom="#2b2233", cape="#7b4ae2",
+                    cape2="#ffd23f"),
+    "girlsan": dict(top="#ff8fab", collar="#2a7f62", scarf="#ffd23f", bottom="#2a7f62"),
+    "girltwo": dict(cap="#2fbf71", top="#3a86ff", bottom="#2b2233", shoe2="#2fbf71"),
+    "youngman": dict(top="#ff9f1c", bottom="#5a3a22", shoe="#3a86ff"),
+    "youngwoman": dict(top="#e63946", top2="#2b2233", bottom="#1e1a26"),
+    "adultman": dict(helmet="#ff6b00", top="#2fbf71", over="#5a4a3a", bottom="#5a4a3a"),
+    "adultwoman": dict(top="#8e1b3a", bottom="#2b2233", glasses="#3a86ff", shoe="#3a86ff"),
+    "oldman": dict(top="#5a7fb5", bottom="#3d3550"),
+    "oldwoman": dict(top="#2a7f62", bottom="#2a7f62", shawl="#ffd23f"),
+}
+
+
+def rival(c):
+    """The character sheet in its mirror-match outfit, or None (the referee never meets himself)."""
+    colours = RIVAL_COLOURS.get(c["id"])
+    return sheet(c, **colours) if colours else None
+
 # Rest rotations (degrees, counter-clockwise, y up) of the arms in the idle pose.
 ARM_FRONT_REST = -62.0
 ARM_BACK_REST = -100.0

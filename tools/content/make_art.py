@@ -84,6 +84,12 @@ def main():
         entry = ch.rig_entry(c, d, "art/" + folder)
         entry["avatar"] = "art/%s/avatar.svg" % folder
         entry["color"] = c["bg"]  # the signature colour: avatar backdrop, impact bursts
+        second = ch.rival(c)
+        if second:
+            # The same parts at the same sizes and pivots, only coloured otherwise.
+            for name, svg in ch.build(second).items():
+                write("%s/rival/%s.svg" % (folder, name), svg)
+            entry["rivalFolder"] = "art/%s/rival" % folder
         rig["characters"][c["id"]] = entry
         if preview:
             with open(os.path.join(preview, "%s.svg" % c["id"]), "w") as f:

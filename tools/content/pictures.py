@@ -514,13 +514,26 @@ def button(kind):
         s.circle(100, 96, 86, "#d6d2e6", OUT, 8)
         s.circle(96, 90, 72, "#ffffff", None)
         return s
-    if kind == "wide":
+    if kind in WIDE_STYLES:
+        # The three text buttons share one pill: a lip under the face, the face's own shade and a
+        # lighter face on it; only the colours say which is the main action (primary, gold), a
+        # side one (secondary, white) or one that loses something (danger, coral).
+        lip, face, top = WIDE_STYLES[kind]
         s = Svg(0, 0, 480, 160)
         s.path(rrect(12, 26, 456, 124, 50), fill=OUT, stroke=None)
         p = rrect(12, 12, 456, 124, 50)
-        s.path(p, fill="#d6d2e6", stroke=None)
-        s.path(rrect(24, 20, 432, 96, 44), fill="#ffffff", stroke=None)
+        s.path(p, fill=lip, stroke=None)
+        s.path(rrect(24, 20, 432, 96, 44), fill=face, stroke=None)
+        s.path(rrect(56, 26, 368, 14, 7), fill=top, stroke=None, opacity=0.8)
         s.path(p, fill=None, stroke=OUT, sw=8)
+        return s
+    if kind == "arrow":
+        # Steppers, previous and next: a white disc with a plain chevron pointing left (the game
+        # mirrors it for "next" and "more"); nothing like the dark back button.
+        s = Svg(0, 0, 160, 160)
+        s.circle(80, 84, 70, OUT, None)
+        s.circle(80, 76, 68, "#ffffff", OUT, 8)
+        s.path(poly([(98, 40), (52, 76), (98, 112)]), fill="#3a86ff", stroke=OUT, sw=7)
         return s
     if kind == "pause":
         s = Svg(0, 0, 160, 160)
@@ -530,20 +543,35 @@ def button(kind):
         s.rect(88, 44, 20, 64, "#3a86ff", OUT, 6, r=6)
         return s
     if kind == "back":
+        # The one back button: a dark disc with a gold ring and a white turn-back arrow, so no
+        # other round control (steppers, next and previous, hands) can be taken for it.
         s = Svg(0, 0, 160, 160)
         s.circle(80, 84, 70, OUT, None)
-        s.circle(80, 76, 68, "#ffffff", OUT, 8)
-        s.path(poly([(40, 76), (82, 40), (82, 62), (118, 62), (118, 90), (82, 90), (82, 112)]), fill="#ff5d8f", stroke=OUT, sw=6)
+        s.circle(80, 76, 68, "#3b2a4d", OUT, 8)
+        s.circle(80, 76, 56, None, "#ffd23f", 6)
+        turn = Path().M(106, 112).L(106, 84).C(106, 62, 92, 54, 74, 54).L(62, 54)
+        s.path(turn, fill=None, stroke=OUT, sw=26, cap="round")
+        s.path(turn, fill=None, stroke="#ffffff", sw=13, cap="round")
+        head = poly([(34, 54), (66, 28), (66, 80)])
+        s.path(head, fill="#ffffff", stroke=OUT, sw=6)
         return s
     raise ValueError(kind)
 
 
-def panel():
+WIDE_STYLES = {"wide": ("#d6d2e6", "#ffffff", "#ffffff"),
+               "primary": ("#e0a100", "#ffd23f", "#fff3b0"),
+               "danger": ("#c23a3a", "#ff6b5a", "#ffb3a8")}
+
+
+def panel(dark=False):
+    """The one panel: light on the screens, dark for what lies over a scene (dialogs, the wait,
+    pop-ups), with the same border, corner and shadow."""
+    fill, inner = ("#3b2a4d", "#5a4670") if dark else ("#fbf7ff", "#e2dcf0")
     s = Svg(0, 0, 600, 400)
     s.path(rrect(14, 24, 572, 366, 48), fill=OUT, stroke=None, opacity=0.35)
     p = rrect(10, 10, 572, 366, 48)
-    s.path(p, fill="#fbf7ff", stroke=OUT, sw=10)
-    s.path(rrect(34, 34, 524, 318, 32), fill=None, stroke="#e2dcf0", sw=6)
+    s.path(p, fill=fill, stroke=OUT, sw=10)
+    s.path(rrect(34, 34, 524, 318, 32), fill=None, stroke=inner, sw=6)
     return s
 
 
@@ -591,12 +619,21 @@ def crown():
 
 
 def horn():
+    """A party air horn seen from the side, bell to the right: a gold can with a red band, a
+    neck and a wide trumpet bell whose open mouth shows, and three blasts."""
     s = Svg(0, 0, 160, 160)
-    s.path(poly([(20, 80), (110, 30), (130, 30), (130, 130), (110, 130)]), fill="#ff5d8f", stroke=OUT, sw=7)
-    s.path(poly([(40, 70), (110, 44), (110, 56)]), fill="#ffd6e0", stroke=None)
-    s.rect(8, 70, 22, 20, "#ffd23f", OUT, 6, r=4)
-    for i, (x, y) in enumerate(((140, 40), (150, 80), (140, 120))):
-        s.line([(x, y), (x + 12, y + (i - 1) * 8)], "#ffd23f", 6)
+    # the can the player squeezes
+    s.rect(8, 58, 40, 64, "#ffd23f", OUT, 7, r=10)
+    s.rect(8, 78, 40, 18, "#ff5d8f", OUT, 5)
+    s.rect(16, 46, 24, 14, "#d6d2e6", OUT, 6, r=4)
+    # the neck and the flaring bell
+    bell = Path().M(46, 80).L(70, 76).C(92, 72, 104, 52, 118, 36).L(118, 124).C(104, 108, 92, 88, 70, 84).L(46, 88).Z()
+    s.path(bell, fill="#ff5d8f", stroke=OUT, sw=7)
+    s.path(Path().M(60, 78).L(74, 77).C(90, 74, 100, 60, 110, 50), fill=None, stroke="#ffd6e0", sw=5)
+    s.ellipse(118, 80, 12, 44, "#b3305c", OUT, 7)
+    s.ellipse(121, 80, 5, 30, "#7a1f42", None)
+    for i, (x, y) in enumerate(((138, 46), (144, 80), (138, 114))):
+        s.line([(x, y), (x + 14, y + (i - 1) * 10)], "#ffd23f", 7)
     return s
 
 
@@ -770,9 +807,10 @@ def write_all(write):
     write("logo/caption.svg", caption())
     for code in ("en", "es", "es-CL", "ja", "pt-BR"):
         write("flags/%s.svg" % code, flag(code))
-    for k in ("round", "wide", "pause", "back"):
+    for k in ("round", "wide", "primary", "danger", "pause", "back", "arrow"):
         write("ui/button_%s.svg" % k, button(k))
     write("ui/panel.svg", panel())
+    write("ui/panel_dark.svg", panel(dark=True))
     for k in ("track", "fill", "knob"):
         write("ui/slider_%s.svg" % k, slider(k))
     write("ui/crown.svg", crown())
