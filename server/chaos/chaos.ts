@@ -92,6 +92,7 @@ class PublicPlayer {
   private cpu = false;
   private leaving = false;
   private trace: string[] = [];
+  private lastId: string | undefined;
   done = false;
 
   constructor(private readonly url: string, private readonly agent: Agent) {}
@@ -116,6 +117,7 @@ class PublicPlayer {
       socket.onAny((event: string, ...args: unknown[]) => trace.push(`${new Date().toISOString().slice(14, 23)} ${event}@${String(args[args.length - 1])}:${JSON.stringify(args[0]).slice(0, 40)}`));
     }
     socket.on("connect", () => {
+      this.lastId = socket.id;
       if (!connectedOnce) {
         connectedOnce = true;
         socket.emit("SETUP", { name: "Chaos", character: "boylee", connectionType: "PUBLIC" });
@@ -126,6 +128,9 @@ class PublicPlayer {
     });
     socket.on("connect_error", () => {
       counts.connectErrors += 1;
+      // Refused by the server (no Redis, too many from one address): the client does not try
+      // again by itself; the player does, a moment later, on a new connection.
+      if (!socket.active) this.next(socket);
     });
     socket.on("OPEN", (open: { room: string; players: { id: string }[] }) => {
       if (this.inGame) suspects.add(socket.id as string);
@@ -194,6 +199,11 @@ class PublicPlayer {
       return;
     }
     setTimeout(() => this.start(), between(500, 2500));
+  }
+
+  /** The current connection's socket id. */
+  get id(): string | undefined {
+    return this.socket?.id ?? this.lastId;
   }
 
   close(): void {
@@ -303,7 +313,7 @@ async function main(): Promise<void> {
   const sentinel = await SentinelProcess.start(MASTER, master.port, 8000);
   started.sentinel = sentinel;
   const redisUrl = `redis+sentinel://127.0.0.1:${sentinel.port}/${MASTER}`;
-  const env = { REDIS_URL: redisUrl, JANKEN_TRUST_PROXY: "1", JANKEN_LEASE_MS: "3000", JANKEN_LOG_LEVEL: process.env.CHAOS_LOG_LEVEL ?? "info" };
+  const env = { REDIS_URL: redisUrl, JANKEN_TRUST_PROXY: "1", JANKEN_LEASE_MS: "3000", JANKEN_REDIS_WAIT_REPLICAS: "1", JANKEN_LOG_LEVEL: process.env.CHAOS_LOG_LEVEL ?? "info" };
   const ports = await Promise.all([0, 1, 2].map(() => freePort()));
   const nodes: (NodeProcess | undefined)[] = started.nodes;
   const retired: NodeProcess[] = [];
@@ -416,7 +426,9 @@ async function main(): Promise<void> {
   finishing = true;
   const finishDeadline = Date.now() + FINISH_MS;
   while (Date.now() < finishDeadline && publicPlayers.some((p) => !p.done)) await sleep(250);
-  const unfinished = publicPlayers.filter((p) => !p.done).length;
+  const stuck = publicPlayers.filter((p) => !p.done);
+  const unfinished = stuck.length;
+  for (const p of stuck) suspects.add(`${p.id ?? "never connected"} (could not finish)`);
   stopping = true;
   for (const r of privateRooms) r.check();
   for (const [room, sides] of decided) {

@@ -43,6 +43,11 @@ export interface Config {
   streamMaxLen: number;
   /** Events kept per socket in Redis, replayed to a player that comes back on any node. */
   journalLength: number;
+  /**
+   * Replicas that must hold a journal write before its events go out (Redis WAIT): with Sentinel,
+   * 1, so that a failover cannot take back what a player was shown; 0 without replicas.
+   */
+  redisWaitReplicas: number;
 
   /** Largest message a socket may send, in bytes. */
   maxMessageBytes: number;
@@ -161,6 +166,7 @@ export function readConfig(env: NodeJS.ProcessEnv = process.env): Config {
     leaseMs: int(env, "JANKEN_LEASE_MS", 5000, 300, 120_000),
     streamMaxLen: int(env, "JANKEN_STREAM_MAX_LEN", 100_000, 1000, 100_000_000),
     journalLength: int(env, "JANKEN_JOURNAL_LENGTH", 128, 8, 100_000),
+    redisWaitReplicas: int(env, "JANKEN_REDIS_WAIT_REPLICAS", 0, 0, 16),
     maxMessageBytes: int(env, "JANKEN_MAX_MESSAGE_BYTES", 4096, 256, 1_000_000),
     ratePerSec: num(env, "JANKEN_RATE_PER_SEC", 20, 0.1, 100_000),
     rateBurst: int(env, "JANKEN_RATE_BURST", 40, 1, 100_000),

@@ -87,8 +87,10 @@ export class DeliveryOrder {
       return;
     }
     if (seq === undefined) {
-      // Redis did not answer: its place is unknown, and it goes out at once.
+      // Redis did not answer: its place is unknown, and it goes out at once. The next numbered
+      // event sets the order again (those written meanwhile went out as they came).
       this.deliver(sid, order, data);
+      order.next = undefined;
       return;
     }
     order.next ??= seq;

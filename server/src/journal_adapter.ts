@@ -26,6 +26,8 @@ export interface JournalSettings {
   journalKeyPrefix: string;
   /** Events kept per socket: what a dropped player may have missed. */
   journalLength: number;
+  /** Replicas that must have a write (Redis WAIT) before its events go out; 0: none asked. */
+  waitReplicas?: number;
   /** A socket with this id on this node is a connection the player has left: it is closed quietly. */
   displaced(sid: string): void;
   /** How long a journal outlives its last event (the grace period and a margin). */
@@ -40,6 +42,10 @@ export interface JournalSettings {
   reachable(): boolean;
   /** A journal write was refused: this node lost its lease. */
   fenced(): void;
+  /** Within a group of writes that go out together: adds the script call to it (else undefined). */
+  grouped?(name: string, args: (string | number)[], numberOfKeys: number): Promise<unknown> | undefined;
+  /** Makes the journal's script one that a group of writes may run. */
+  groupable?(name: string, lua: string): void;
   /**
    * A player came back with an offset its journal no longer holds: its old session (this socket
    * id) cannot be resumed any more, so its run or seat is let go now rather than at the end of
@@ -80,6 +86,9 @@ function parseEntry(raw: string): Numbered {
 
 /** How long an event that came before its turn waits for the earlier ones before the journal is read. */
 const GAP_WAIT_MS = 150;
+
+/** How long a write waits for its replicas; past it, its events go out anyway (and the node says so). */
+const REPLICA_WAIT_MS = 1000;
 
 /** Entries written by one script call at most; the rest go in the next. */
 const BATCH = 512;
@@ -136,9 +145,12 @@ export class Journal {
   private counter = 0;
   /** Batches written and not answered yet, oldest first. */
   private waiting: { deliver: () => void; settled: boolean }[] = [];
+  /** The replicas' answer for the writes of this turn of the event loop, once asked. */
+  private replicated: Promise<void> | undefined;
 
   constructor(private readonly redis: Redis, private readonly settings: JournalSettings, private readonly log: Logger) {
     redis.defineCommand("jJournal", { lua: APPEND }); // the number of keys comes first in each call
+    settings.groupable?.("jJournal", APPEND);
     redis.defineCommand("jJournalTouch", { lua: TOUCH });
   }
 
@@ -209,10 +221,11 @@ export class Journal {
         });
       };
       // numberOfKeys is given per call: the script's keys are the batch's journals and counters.
-      const written = run.call(
-        this.redis, keys.length * 2, ...keys, ...keys.map((k) => `${k}:n`),
+      const args = [
+        keys.length * 2, ...keys, ...keys.map((k) => `${k}:n`),
         this.settings.journalTtlMs, this.settings.journalLength, ...entries, ...this.settings.fence(),
-      );
+      ];
+      const written = this.settings.grouped?.("jJournal", args.slice(1), keys.length * 2) ?? run.call(this.redis, ...args);
       if (now || !this.settings.reachable()) {
         // With Redis away the write waits in the connection's queue; the game goes on meanwhile,
         // and its events with it (a node lost before Redis is back loses those sessions anyway).
@@ -223,7 +236,9 @@ export class Journal {
       const batch = { deliver, settled: false };
       this.waiting.push(batch);
       // Replies come in the order of the calls, so batches are delivered in the order recorded.
-      written.then(
+      // With replicas asked for, a batch also waits until they hold it.
+      const replicated = this.replicas();
+      Promise.all([written, replicated]).then(([answer]) => answer).then(
         (answer) => {
           numbers = answer;
           this.settle(batch, true);
@@ -241,6 +256,28 @@ export class Journal {
         },
       );
     }
+  }
+
+  /**
+   * One WAIT per turn of the event loop, sent after its writes (also those sent along with other
+   * writes at the end of the turn's code), so that it covers them all.
+   */
+  private replicas(): Promise<void> {
+    const wanted = this.settings.waitReplicas ?? 0;
+    if (wanted === 0) return Promise.resolve();
+    this.replicated ??= new Promise<void>((resolve) => {
+      process.nextTick(() => {
+        this.replicated = undefined;
+        this.redis.wait(wanted, REPLICA_WAIT_MS).then(
+          (count) => {
+            if (count < wanted) this.log.warn("journal.replicas_behind", { wanted, count, waitedMs: REPLICA_WAIT_MS });
+            resolve();
+          },
+          () => resolve(),
+        );
+      });
+    });
+    return this.replicated;
   }
 
   /** A write was answered: its events go out, after those of every earlier batch. */

@@ -351,9 +351,10 @@ export class PublicArena {
         const take = (record: RunRecord): PublicPlayer => {
           const local = this.players.get(record.id);
           if (local) {
-            // The run as Redis has it is the one that counts: a copy held here may be older (the
-            // run went through another node since, and word of it was lost).
-            if (local.state === "waiting") Object.assign(local, { ...record, waitingSince: local.waitingSince });
+            // Of the run as Redis has it and the copy held here, the newer counts: the copy may be
+            // older (the run went through another node since, and word of it is on its way), or
+            // newer (its last save waits for Redis, which was restarted meanwhile).
+            if (local.state === "waiting" && (record.version ?? 0) > (local.version ?? 0)) Object.assign(local, { ...record, waitingSince: local.waitingSince });
             local.queued = false;
             return local;
           }
@@ -379,7 +380,7 @@ export class PublicArena {
       lives: record.lives, streak: record.streak, floor: record.floor, magicWand: record.magicWand, zandoka: record.zandoka,
       victories: record.victories, defeats: record.defeats, ties: record.ties, kos: record.kos,
       state: "waiting", waitingSince: record.waitingSince, cpuTimer: undefined, game: undefined, idleGames: record.idleGames,
-      away: false, heardCount: -1, queued: false, reclaim: undefined,
+      away: false, heardCount: -1, queued: false, reclaim: undefined, version: record.version ?? 0,
       ...(record.account ? { account: record.account } : {}),
     };
     this.players.set(player.id, player);
@@ -398,6 +399,13 @@ export class PublicArena {
       // A copy kept here from before the run went to the dead node (waiting in the queue when
       // that node paired it) is older than the record: the record counts.
       if (held && held.state !== "waiting") continue;
+      if (held && (held.version ?? 0) >= (record.version ?? 0)) {
+        // ... unless it is the newer one (the dead node's save of it never reached Redis).
+        held.queued = false;
+        this.save(held);
+        this.enqueue(held);
+        continue;
+      }
       if (held) this.release(held.id);
       const player = this.adopt(record, this.cluster.peer(record.id));
       this.save(player);
@@ -608,13 +616,16 @@ export class PublicArena {
       }
     }
     for (const seat of game.seats) if (seat.player) this.standings.stand(seat.player, 1);
-    for (const seat of game.seats) if (seat.player && seat.player.lives > 0 && seat.player !== leaver) this.save(seat.player);
     const results: Record<string, unknown> = { winner: winner ? winner.id : null, ko };
     results[a.id] = hands[0];
     results[b.id] = hands[1];
-    for (const seat of game.seats) {
-      if (seat.player && seat.player !== leaver) seat.player.peer.emit(Events.RESULTS, results);
-    }
+    // The runs as booked and the RESULTS their players get are written together, or not at all.
+    this.atomically(() => {
+      for (const seat of game.seats) if (seat.player && seat.player.lives > 0 && seat.player !== leaver) this.save(seat.player);
+      for (const seat of game.seats) {
+        if (seat.player && seat.player !== leaver) seat.player.peer.emit(Events.RESULTS, results);
+      }
+    });
     this.log.debug("public.results", { room: game.room, winner: results.winner, ko, hands });
 
     if (winner === undefined) {
@@ -777,6 +788,7 @@ export class PublicArena {
   private save(player: PublicPlayer): void {
     const cluster = this.cluster;
     if (!cluster) return;
+    player.version = (player.version ?? 0) + 1;
     this.shared("save_run", cluster.state.saveRun(runRecord(player)).then((saved) => {
       if (!saved) this.guard("public.lost", () => this.lose(cluster, player));
     }));
@@ -799,6 +811,11 @@ export class PublicArena {
     }
     this.log.warn("public.run_lost", { players: lost.map((p) => p.id) });
     cluster.lost(lost.map((p) => p.id));
+  }
+
+  private atomically(body: () => void): void {
+    if (this.cluster) this.cluster.state.atomically(body);
+    else body();
   }
 
   private shared(what: string, done: Promise<unknown>): void {

@@ -29,6 +29,7 @@ export function runRecord(player: PublicPlayer): RunRecord {
     id: player.id, name: player.name, character: player.character, lives: player.lives, streak: player.streak,
     floor: player.floor, magicWand: player.magicWand, zandoka: player.zandoka, victories: player.victories,
     defeats: player.defeats, ties: player.ties, kos: player.kos, idleGames: player.idleGames, waitingSince: player.waitingSince,
+    version: player.version ?? 0,
     ...(player.account ? { account: player.account } : {}),
   };
 }

@@ -167,6 +167,7 @@ export function createJankenServer(
       sessionKeyPrefix: SESSION_KEY_PREFIX,
       journalKeyPrefix: JOURNAL_KEY_PREFIX,
       journalLength: config.journalLength,
+      waitReplicas: config.redisWaitReplicas,
       journalTtlMs: config.graceMs + HOLD_MARGIN_MS,
       sessionTtlMs: config.graceMs,
       heartbeatTimeoutMs: config.leaseMs,
@@ -174,6 +175,8 @@ export function createJankenServer(
       fence: () => shared.fence(),
       reachable: () => shared.isUp,
       fenced: () => shared.notifyFenced(),
+      grouped: (name, args, numberOfKeys) => shared.grouped(name, args, numberOfKeys),
+      groupable: (name, lua) => shared.defineGroupable(name, lua),
       sessionLost: (sid) => {
         displace(sid);
         unhold(sid);
@@ -182,6 +185,7 @@ export function createJankenServer(
     }, log);
     journal = journaled.journal;
     const written = journaled.journal;
+    shared.onBeforeCommit(() => written.flush());
     shared.onUpDown((up) => {
       if (!up) written.deliverWaiting();
     });
@@ -265,8 +269,20 @@ export function createJankenServer(
       id,
       clock.setTimeout(() => {
         held.delete(id);
-        log.info("session.expired", { socket: id });
-        guard("expire", () => (cluster ? cluster.leave(id) : leaveGame(id)));
+        const expire = (): void => {
+          log.info("session.expired", { socket: id });
+          guard("expire", () => (cluster ? cluster.leave(id) : leaveGame(id)));
+        };
+        if (!cluster) {
+          expire();
+          return;
+        }
+        // The player may be back on another node without word of it reaching this one: every
+        // node is asked (and answers) before the run or seat is let go.
+        io.in(id).fetchSockets().then(
+          (sockets) => (sockets.length > 0 ? log.info("session.back_elsewhere", { socket: id }) : expire()),
+          () => expire(),
+        );
       }, config.graceMs + HOLD_MARGIN_MS),
     );
   };

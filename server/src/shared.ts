@@ -25,6 +25,8 @@ export interface RunRecord {
   /** Games in a row that ran out without a single hand from this player. */
   idleGames: number;
   waitingSince: number;
+  /** Counts the run's saves: of two copies of a run, the one with the higher count is the newer. */
+  version?: number;
   /** The game-service account of the player, whose online boards the run's end writes. */
   account?: string;
 }
@@ -300,6 +302,32 @@ redis.call('DEL', ARGV[8] .. dead)
 return items
 `;
 
+/**
+ * One script that runs several calls of other scripts in one step, each with its own KEYS and
+ * ARGV: ARGV is the number of calls, then per call its script's name, its numbers of keys and of
+ * arguments, its keys and its arguments. A call answering an error (a write refused for a lost
+ * lease) ends the script with it; the scripts check their lease first, before any write.
+ */
+function groupScript(scripts: Map<string, string>): string {
+  const bodies = [...scripts].map(([name, lua]) => `scripts['${name}'] = function(KEYS, ARGV)\n${lua}\nend`).join("\n");
+  return `
+local scripts = {}
+${bodies}
+local out, at = {}, 2
+for c = 1, tonumber(ARGV[1]) do
+  local name, nk, na = ARGV[at], tonumber(ARGV[at + 1]), tonumber(ARGV[at + 2])
+  local keys, args = {}, {}
+  for i = 1, nk do keys[i] = ARGV[at + 2 + i] end
+  for i = 1, na do args[i] = ARGV[at + 2 + nk + i] end
+  at = at + 3 + nk + na
+  local reply = scripts[name](keys, args)
+  if type(reply) == 'table' and reply.err then return reply end
+  out[c] = reply
+end
+return out
+`;
+}
+
 const REDIS_RETRY_MAX_MS = 2000;
 
 /** Wait before the n-th attempt in a row to reach Redis: a little longer each time, up to 2 s. */
@@ -330,6 +358,12 @@ export class SharedState {
   private readOnly = false;
   private probeTimer: NodeJS.Timeout | undefined;
   private leaseWaiters: (() => void)[] = [];
+  /** The writes made inside `atomically`, sent as one script call when its body ends. */
+  private group: { calls: (string | number)[][]; answers: ((answer: unknown) => void)[]; fail: ((error: unknown) => void)[] } | undefined;
+  private readonly beforeCommit: (() => void)[] = [];
+  /** The scripts a group may run, by command name, and whether the group's script is defined yet. */
+  private readonly groupable = new Map<string, string>();
+  private groupDefined = false;
 
   constructor(url: string, readonly nodeId: string, private readonly log: Logger) {
     const target = redisTarget(url);
@@ -379,6 +413,7 @@ export class SharedState {
     // Every write of a run, a room or the queue is fenced by the caller's lease epoch.
     this.redis.defineCommand("jPair", { numberOfKeys: 3, lua: fenced(once(PAIR)) });
     this.redis.defineCommand("jSaveRun", { numberOfKeys: 3, lua: fenced(SAVE_RUN) });
+    this.defineGroupable("jSaveRun", fenced(SAVE_RUN));
     this.redis.defineCommand("jEnqueue", { numberOfKeys: 2, lua: fenced(ENQUEUE) });
     this.redis.defineCommand("jDequeue", { numberOfKeys: 3, lua: fenced(once(DEQUEUE)) });
     this.redis.defineCommand("jDropRun", { numberOfKeys: 4, lua: fenced(DROP_RUN) });
@@ -520,7 +555,62 @@ export class SharedState {
   }
 
   private call<T>(name: string, ...args: (string | number)[]): Promise<T> {
-    return (this.redis as unknown as Record<string, (...a: (string | number)[]) => Promise<T>>)[name]!(...args);
+    const numberOfKeys = name === "jSaveRun" ? 3 : 0;
+    return this.grouped<T>(name, args, numberOfKeys) ?? (this.redis as unknown as Record<string, (...a: (string | number)[]) => Promise<T>>)[name]!(...args);
+  }
+
+  /**
+   * Runs `body` and sends the writes it makes here (and, through `beforeCommit`, the journal
+   * entries recorded meanwhile) in one MULTI, at its end: Redis applies all of them, or none when
+   * the node dies first. A booked game and the RESULTS its players get are thus never apart.
+   */
+  atomically(body: () => void): void {
+    if (this.group) {
+      body();
+      return;
+    }
+    const group: NonNullable<SharedState["group"]> = { calls: [], answers: [], fail: [] };
+    this.group = group;
+    try {
+      body();
+      for (const hook of this.beforeCommit) hook();
+    } finally {
+      this.group = undefined;
+    }
+    if (group.calls.length === 0) return;
+    if (!this.groupDefined) {
+      this.groupDefined = true;
+      this.redis.defineCommand("jGroup", { numberOfKeys: 0, lua: groupScript(this.groupable) });
+    }
+    // One script call, in line with every other command of this node (a MULTI would not be).
+    this.call<unknown[]>("jGroup", group.calls.length, ...group.calls.flat()).then(
+      (replies) => group.answers.forEach((answer, i) => answer(replies[i])),
+      (error: unknown) => group.fail.forEach((fail) => fail(error)),
+    );
+  }
+
+  /** A script a group of writes may run: its command name (as defined) and its source. */
+  defineGroupable(name: string, lua: string): void {
+    this.groupable.set(name, lua);
+  }
+
+  /** Called before the writes of `atomically` go out: the journal adds what it holds. */
+  onBeforeCommit(hook: () => void): void {
+    this.beforeCommit.push(hook);
+  }
+
+  /**
+   * Within `atomically`: adds a call of a groupable script (`keys` first, as many as `numberOfKeys`)
+   * to the group, and answers with that call's reply.
+   */
+  grouped<T>(name: string, args: (string | number)[], numberOfKeys: number): Promise<T> | undefined {
+    const group = this.group;
+    if (!group || !this.groupable.has(name)) return undefined;
+    group.calls.push([name, numberOfKeys, args.length - numberOfKeys, ...args]);
+    return new Promise<T>((resolve, reject) => {
+      group.answers.push((reply) => resolve(reply as T));
+      group.fail.push(reject);
+    });
   }
 
   /** The lease epoch this node holds ("" until its first lease). */

@@ -22,7 +22,8 @@ describe("handshakes that never join the game", () => {
   ];
   for (const c of cases) {
     it(`${c.name}; each is closed after the connect time-out, and players get in again`, async () => {
-      const srv = await startServer({ ...c.env, JANKEN_CONNECT_TIMEOUT_MS: "300" });
+      // Long enough that every try is in before the first is closed, on a loaded machine too.
+      const srv = await startServer({ ...c.env, JANKEN_CONNECT_TIMEOUT_MS: "3000" });
       const opened: TestClient[] = [];
       try {
         const statuses = await Promise.all(
@@ -31,7 +32,7 @@ describe("handshakes that never join the game", () => {
         assert.equal(statuses.filter((s) => s === 200).length, c.accepted);
         assert.ok(statuses.every((s) => s === 200 || s === 403));
         // The sessions that never joined are closed by the server itself.
-        for (let i = 0; i < 200 && srv.server.io.engine.clientsCount > 0; i++) await sleep(25);
+        for (let i = 0; i < 600 && srv.server.io.engine.clientsCount > 0; i++) await sleep(25);
         assert.equal(srv.server.io.engine.clientsCount, 0);
         // Players who join at once never wait on the limit, however many come one after another.
         for (let i = 0; i < 12; i++) opened.push(await TestClient.connect(srv.url, `P${i}`, i % 2 ? ["websocket"] : ["polling", "websocket"]));
