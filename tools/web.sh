@@ -77,6 +77,8 @@ node -e '
   fs.writeFileSync(out + "/fonts.data", Buffer.concat(parts));
   fs.writeFileSync(out + "/fonts.json", JSON.stringify(index));
 ' "$dist" "${full[@]}"
+# The assets the page fetches after its first frame, in one file, and where each lies in it.
+node "$here/tools/web/later_files.js" "$dist" "$here/assets"
 # Compressed once here, at the best ratio (brotli's quality 11 and 16 MB window: 190 kB fewer
 # before the first frame than quality 9), for the server to send as they are.
 node -e '
@@ -93,6 +95,6 @@ node "$here/tools/web/page_parts.js" "$dist" "$here/assets" janken.js janken.was
 # The build's id, into the page and the service worker that keeps exactly these files offline.
 build_id=$(node "$here/tools/web/stamp_build.js" "$dist" "$here/tools/web/sw.js" index.html web.js offline.js loading.js resolution.js \
   viewport.js page_audio.js hidden_tab.js save_owner.js \
-  janken.js janken.wasm janken.data fonts.json fonts.data manifest.webmanifest \
+  janken.js janken.wasm janken.data later.data fonts.json fonts.data manifest.webmanifest \
   favicon.ico apple-touch-icon.png icon-192.png icon-512.png icon-maskable-512.png)
 echo "web: $dist ready (build $build_id) in $(( $(date +%s) - started )) s"

@@ -22,6 +22,7 @@
 #include "engine/assets.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/mixer.h"
+#include "engine/arriving_files.h"
 #include "engine/log.h"
 #include "engine/startup_profile.h"
 #include "engine/worker_pool.h"
@@ -30,6 +31,13 @@ namespace engine {
 
 using audio_detail::ClipData;
 
+namespace {
+std::unordered_map<std::string, std::shared_ptr<const AudioClip>>& Cache() {
+  static auto* cache = new std::unordered_map<std::string, std::shared_ptr<const AudioClip>>;
+  return *cache;
+}
+}  // namespace
+
 struct AudioClipMaker {
   static std::shared_ptr<const AudioClip> Make(std::string name, std::shared_ptr<const ClipData> data, bool valid) {
     auto clip = std::make_shared<AudioClip>();
@@ -37,6 +45,22 @@ struct AudioClipMaker {
     clip->data_ = data ? std::move(data) : std::make_shared<ClipData>();
     clip->frames_ = clip->data_->frames;
     clip->valid_ = valid;
+    return clip;
+  }
+
+  // A file still on its way plays as silence until it arrives, then as itself: the clip everyone
+  // holds takes the loaded one's place.
+  static std::shared_ptr<const AudioClip> Arriving(const std::string& path, std::string name) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name_ = std::move(name);
+    clip->data_ = std::make_shared<ClipData>();
+    ArrivingFiles::WhenArrived(path, [clip, path] {
+      Cache().erase(path);
+      auto loaded = AudioClip::Load(path);
+      *clip = *loaded;
+      for (auto& [key, cached] : Cache())
+        if (cached == loaded) cached = clip;
+    });
     return clip;
   }
 
@@ -68,11 +92,6 @@ struct AudioClipMaker {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::unordered_map<std::string, std::shared_ptr<const AudioClip>>& Cache() {
-  static auto* cache = new std::unordered_map<std::string, std::shared_ptr<const AudioClip>>;
-  return *cache;
-}
 
 /// Any SDL sample layout to the mixer's. The frame count follows the source's duration exactly,
 /// so a clip's length does not depend on the resampler's edges.
@@ -391,7 +410,9 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path) {
   std::string name = fs::path(path).stem().string();
   std::shared_ptr<const AudioClip> clip;
   std::string error;
-  if (full.empty()) {
+  if (full.empty() && ArrivingFiles::IsExpected(path)) {
+    clip = AudioClipMaker::Arriving(path, name);
+  } else if (full.empty()) {
     error = "not found";
   } else if (LooksLikeOgg(full)) {
     clip = LoadOgg(full, name, error);

@@ -20,7 +20,8 @@ class OggDecoder;
 class AudioClip {
  public:
   /// A WAV (any format SDL reads) or Ogg Vorbis file, cached by path. A missing or unreadable
-  /// file logs once and yields an empty clip (length 0) that plays as silence; never null.
+  /// file logs once and yields an empty clip (length 0) that plays as silence; never null. A file
+  /// on its way (ArrivingFiles) plays as silence until it arrives and then as itself.
   static std::shared_ptr<const AudioClip> Load(const std::string& path);
   /// A clip from samples made in code: `frames` frames of `channels` interleaved floats at `rate`.
   static std::shared_ptr<const AudioClip> FromSamples(const std::string& name, const float* interleaved,

@@ -102,6 +102,13 @@ bool CopyQuad(SDL_Renderer* r, Texture* tex, const DrawVertex* v, const Affine2&
         tex = copy;
         st = copied;
         baked = true;
+      } else if (Texture* tinted = rgb != 0xFFFFFF ? tex->TintedCopy(rgb) : nullptr) {
+        // No copy at this size (a zoom under way): stretched all the same, but from a copy at
+        // the raster's own size with the tint in its pixels, which SDL stretches without
+        // tinting each pixel (several times faster); same texels, so the same source area.
+        tex = tinted;
+        st = tinted->sdl();
+        baked = true;
       }
     }
     // A raster made for this size (within a pixel of rounding) is copied 1:1, the cheapest copy.
@@ -134,6 +141,16 @@ bool CopyQuad(SDL_Renderer* r, Texture* tex, const DrawVertex* v, const Affine2&
   Color col = v[0].color;
   if (baked) col = {1, 1, 1, col.a};
   SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+  // A plain colour upright (a flash, a fade, a panel's backing) is a filled rectangle: stretching
+  // one white texel over the screen costs the software renderer a pixel-by-pixel tint and blend,
+  // tens of milliseconds at 1080p, where its fill takes a few.
+  if (tex == Textures::White() && angle == 0 && grayscale <= 0 && scratch().softwareCopies) {
+    SDL_SetRenderDrawColor(r, col.R8(), col.G8(), col.B8(), col.A8());
+    SDL_SetRenderDrawBlendMode(r, blend == BlendMode::Alpha && col.A8() == 255 ? SDL_BLENDMODE_NONE : mode);
+    SDL_RenderFillRectF(r, &dst);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    return true;
+  }
   // A fully covering picture upright at full alpha hides what is under it: a plain copy.
   bool cover = blend == BlendMode::Alpha && angle == 0 && col.A8() == 255 && tex->opaque();
   SDL_SetTextureBlendMode(st, cover ? SDL_BLENDMODE_NONE : mode);

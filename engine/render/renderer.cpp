@@ -117,7 +117,7 @@ void Renderer::DrawWorld(Camera& camera) {
   ClipRect frame = FrameClip(viewport_);
   SDL_Rect clip = ToSdl(frame);
   SDL_RenderSetClipRect(sdl_, &clip);
-  if (camera.clearBackground) {
+  if (camera.clearBackground && !frameCovered_) {
     // Opaque: a plain fill, not a blend of every pixel with what it covers.
     const Color& bg = camera.backgroundColor;
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);

@@ -95,6 +95,9 @@ class Renderer {
   DrawList world_;
   DrawList screen_;
   std::vector<unsigned char> hiddenWorld_, hiddenScreen_;  // per command of the lists
+  // Opaque pictures of this frame cover the whole game frame: the cameras' background fills,
+  // drawn under them, would only cost a pass over every pixel.
+  bool frameCovered_ = false;
   double prepareMillis_ = 0;
   double drawMillis_ = 0;
   bool drewOnce_ = false;

@@ -99,6 +99,9 @@ bool Renderer::FindHidden(bool assumeMissingOpaque) {
   } else {
     hiddenWorld_.assign(world_.commands().size(), 0);
   }
+  // Only what is known to be opaque may stand in for the background (with several cameras, the
+  // screen list alone: it is drawn over them all).
+  frameCovered_ = !assumed && coverage.Covers({frame.x, frame.y, frame.x + frame.w, frame.y + frame.h});
   return assumed;
 }
 

@@ -86,6 +86,11 @@ class Texture {
   /// copies hold 64 MB at most in all; beyond that, none are made.
   /// `area` (fractions of the whole, from the top left): a copy of just that part at w×h.
   Texture* ShownCopy(int w, int h, uint32_t tint, bool wait, Rect area = {0, 0, 1, 1});
+  /// For the software renderer while a zoom keeps the size changing: this SVG picture at its
+  /// own raster size with `tint` baked in, so stretching it needs no tinting pixel by pixel.
+  /// Null until made (in the background, from the first ask) or when `tint` is white; within
+  /// the same budget as ShownCopy's.
+  Texture* TintedCopy(uint32_t tint);
 
  private:
   friend struct TextureLoader;
@@ -98,6 +103,9 @@ class Texture {
   bool Remake();
   /// A new copy at w×h with `tint` baked in, kept with the others (null: too many in use).
   Texture* NewCopy(int w, int h, uint32_t tint, Rect area = {0, 0, 1, 1});
+  /// Room for `bytes` more of ShownCopy's and TintedCopy's pixels, made by dropping copies not
+  /// drawn for a few seconds if need be; false when the budget still does not hold them.
+  static bool ReserveShownCopy(size_t bytes);
 
   std::string name_;
   Vec2 designSize_;

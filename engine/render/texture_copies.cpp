@@ -66,6 +66,39 @@ Texture* Texture::NewCopy(int w, int h, uint32_t tint, Rect area) {
   return copy.get();
 }
 
+bool Texture::ReserveShownCopy(size_t bytes) {
+  if (g_shownCopyBytes + bytes > kShownCopyBudget) {
+    // Over budget: copies no picture has drawn for a few seconds (a scene left) make room.
+    for (Texture* t : Live())
+      t->copies_.erase(std::remove_if(t->copies_.begin(), t->copies_.end(),
+                                      [](auto& c) { return c->shownCopy_ && c->lastUsedFrame_ + kCopyFrames < g_frame; }),
+                       t->copies_.end());
+    if (g_shownCopyBytes + bytes > kShownCopyBudget) return false;
+  }
+  return true;
+}
+
+Texture* Texture::TintedCopy(uint32_t tint) {
+  if (!svg_ || placeholder_ || tint == 0xFFFFFF || width_ < 1 || height_ < 1) return nullptr;
+  int w = width_, h = height_;
+  for (auto& c : copies_)
+    if (c->fixedWidth_ == w && c->fixedHeight_ == h && c->tint_ == tint && c->area_.x == 0 && c->area_.y == 0 &&
+        c->area_.w == 1 && c->area_.h == 1) {
+      c->lastUsedFrame_ = g_frame;
+      if (c->onGpu()) return c.get();
+      if (!c->ready()) return nullptr;
+      return c->sdl() ? c.get() : nullptr;
+    }
+  size_t bytes = static_cast<size_t>(w) * h * 4;
+  if (!ReserveShownCopy(bytes)) return nullptr;
+  Texture* copy = NewCopy(w, h, tint);
+  if (!copy) return nullptr;
+  copy->shownCopy_ = true;
+  g_shownCopyBytes += bytes;
+  copy->Prepare(false);
+  return nullptr;
+}
+
 Texture* Texture::ShownCopy(int w, int h, uint32_t tint, bool wait, Rect area) {
   if (!svg_ || placeholder_ || w < 1 || h < 1 || w > 4096 || h > 4096) return nullptr;
   TextureLoader::ReRasterIfNeeded(*this);
@@ -85,15 +118,7 @@ Texture* Texture::ShownCopy(int w, int h, uint32_t tint, bool wait, Rect area) {
   askedArea_ = area;
   askedFrame_ = g_frame;
   size_t bytes = static_cast<size_t>(w) * h * 4;
-  if (!steady) return nullptr;
-  if (g_shownCopyBytes + bytes > kShownCopyBudget) {
-    // Over budget: copies no picture has drawn for a few seconds (a scene left) make room.
-    for (Texture* t : Live())
-      t->copies_.erase(std::remove_if(t->copies_.begin(), t->copies_.end(),
-                                      [](auto& c) { return c->shownCopy_ && c->lastUsedFrame_ + kCopyFrames < g_frame; }),
-                       t->copies_.end());
-    if (g_shownCopyBytes + bytes > kShownCopyBudget) return nullptr;
-  }
+  if (!steady || !ReserveShownCopy(bytes)) return nullptr;
   Texture* copy = NewCopy(w, h, tint, area);
   if (!copy) return nullptr;
   copy->shownCopy_ = true;

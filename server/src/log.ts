@@ -2,6 +2,7 @@
 // read by people and filtered by tools alike.
 
 import type { LogLevel } from "./config";
+import { createLogSink, type LogSink } from "./log_sink";
 
 const RANK: Record<LogLevel, number> = { debug: 10, info: 20, warn: 30, error: 40, silent: 100 };
 
@@ -14,14 +15,12 @@ export interface Logger {
   error(event: string, fields?: LogFields): void;
 }
 
-export type LogSink = (line: string, level: LogLevel) => void;
+export type { LogSink };
 
-const defaultSink: LogSink = (line, level) => {
-  if (level === "warn" || level === "error") process.stderr.write(line + "\n");
-  else process.stdout.write(line + "\n");
-};
+/** The process's own stdout and stderr, shared by every logger that names no other sink. */
+let processSink: LogSink | undefined;
 
-export function createLogger(level: LogLevel, sink: LogSink = defaultSink): Logger {
+export function createLogger(level: LogLevel, sink: LogSink = (processSink ??= createLogSink())): Logger {
   const threshold = RANK[level];
   const write = (at: LogLevel, event: string, fields?: LogFields): void => {
     if (RANK[at] < threshold) return;

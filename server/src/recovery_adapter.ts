@@ -2,9 +2,11 @@
 // in-memory adapter logs every event of the whole server and sweeps that log once a minute, so a
 // busy process holds minutes of traffic and a reconnection scans all of it. Here each socket has a
 // journal of its own, a ring of its last `journalLength` events: memory per player stays flat, a
-// recovery is one lookup, and the journal goes with the session when the grace period ends.
+// recovery is one lookup, and the journal goes with the session when the grace period ends. The
+// events are kept as the bytes of their encodings, outside the JavaScript heap (byte_journal.ts).
 
 import { Adapter, type BroadcastOptions, type Room, type Session } from "socket.io-adapter";
+import { ByteJournal } from "./byte_journal";
 
 /** What Socket.IO hands over when a socket drops: the session without its missed events. */
 type DroppedSession = Omit<Session, "missedPackets">;
@@ -22,40 +24,24 @@ interface Packet {
   id?: number;
 }
 
-/**
- * An event as kept: the packet's own encoding ("2[...]", made for sending anyway), one flat string
- * the collector never has to trace through; its arguments (a binary one) where it has none.
- */
-type Kept = string | unknown[];
-
-/** The last events sent to one socket, in a ring; event n (from 1) sits at (n - 1) % length. */
-class SocketJournal {
-  readonly events: Kept[] = [];
-  /** Events recorded so far; the newest one's offset. */
-  count = 0;
+/** The last events sent to one socket (offsets count them) and, while it is away, its expiry. */
+class SocketJournal extends ByteJournal {
   /** While the socket is away: the timer that forgets its session and this journal. */
   expiry: NodeJS.Timeout | undefined;
 
   /** Gives the next event its offset, as its last argument. */
   stamp(data: unknown[]): void {
-    this.count += 1;
-    data.push(this.count.toString(36));
-  }
-
-  /** Keeps the event just stamped. */
-  keep(event: Kept, length: number): void {
-    if (this.events.length < length) this.events.push(event);
-    else this.events[(this.count - 1) % length] = event;
+    data.push((this.count + 1).toString(36));
   }
 
   /** The events after `offset`, oldest first; undefined when some of them are not kept any more. */
-  after(offset: string, length: number): unknown[][] | undefined {
+  after(offset: string): unknown[][] | undefined {
     if (!/^[0-9a-z]{1,10}$/.test(offset)) return undefined;
     const seen = parseInt(offset, 36);
-    if (seen.toString(36) !== offset || seen < 1 || seen > this.count || seen < this.count - length) return undefined;
+    if (seen.toString(36) !== offset || seen < 1 || seen > this.count || seen < this.count - this.length) return undefined;
     const missed: unknown[][] = [];
     for (let n = seen + 1; n <= this.count; n++) {
-      const event = this.events[(n - 1) % length];
+      const event = this.get(n);
       if (event === undefined) return undefined;
       missed.push(typeof event === "string" ? (JSON.parse(event.slice(1)) as unknown[]) : event);
     }
@@ -72,7 +58,7 @@ export function createRecoveryAdapter(settings: RecoverySettings): typeof Adapte
     private readonly sessions = new Map<string, DroppedSession>();
 
     override persistSession(session: DroppedSession): void {
-      const journal = this.journals.get(session.sid) ?? new SocketJournal();
+      const journal = this.journals.get(session.sid) ?? new SocketJournal(length);
       this.journals.set(session.sid, journal);
       const previous = this.sessions.get(session.pid);
       if (previous?.sid !== undefined && previous.sid !== session.sid) this.drop(previous.sid, session.pid);
@@ -86,7 +72,7 @@ export function createRecoveryAdapter(settings: RecoverySettings): typeof Adapte
       const session = typeof pid === "string" ? this.sessions.get(pid) : undefined;
       if (!session) return Promise.reject(new Error("session not found"));
       this.sessions.delete(pid);
-      const missedPackets = this.journals.get(session.sid)?.after(String(offset), length);
+      const missedPackets = this.journals.get(session.sid)?.after(String(offset));
       if (!missedPackets) {
         this.drop(session.sid, pid);
         return Promise.reject(new Error("offset not kept"));
@@ -126,7 +112,7 @@ export function createRecoveryAdapter(settings: RecoverySettings): typeof Adapte
         super.broadcast(packet, opts);
       } finally {
         // Not encoded (no such path today): kept as it is.
-        if (this.recording) journal.keep(packet.data, length);
+        if (this.recording) journal.push(packet.data);
         this.recording = undefined;
       }
     }
@@ -144,7 +130,7 @@ export function createRecoveryAdapter(settings: RecoverySettings): typeof Adapte
           // A plain event of the default namespace without an acknowledgement: "2" then its JSON.
           const [text] = encoded;
           const plain = encoded.length === 1 && typeof text === "string" && text.startsWith("2[");
-          journal.keep(plain ? text : packet.data, length);
+          journal.push(plain ? text : packet.data);
         }
         return encoded;
       };
@@ -158,7 +144,7 @@ export function createRecoveryAdapter(settings: RecoverySettings): typeof Adapte
       if (sid === undefined) return undefined;
       let journal = this.journals.get(sid);
       if (!journal && this.connected(sid)) {
-        journal = new SocketJournal();
+        journal = new SocketJournal(length);
         this.journals.set(sid, journal);
       }
       return journal;

@@ -68,6 +68,28 @@ TEST_F(RenderTest, ACoverWithAHoleShowsWhatIsBehindItInTheFirstFrameItIsDrawn) {
   EXPECT_TRUE(Near(Pixel(320, 180), {0, 1, 0})) << "seen through the hole in the same frame";
 }
 
+// A frame wholly under opaque art skips the camera's background fill; the fill is back in the
+// very frame the art leaves a part of the frame uncovered.
+TEST_F(RenderTest, TheCamerasBackgroundShowsWhereverOpaqueArtLeavesTheFrameUncovered) {
+  MakeCamera(5)->backgroundColor = {0, 0, 1, 1};
+  auto* canvas = MakeCanvas();
+  auto* cover = MakeElement<Image>("Cover", canvas->transform(), {0, 0}, {1920, 1080});
+  cover->sprite = Sprite::FromSvg("opaque-backdrop", SolidSvg("#ff0000", 192, 108), 100);
+  Draw();
+  EXPECT_TRUE(Near(Pixel(320, 180), {1, 0, 0}));
+  cover->rectTransform()->SetAnchoredPosition({960, 0});
+  Draw();
+  EXPECT_TRUE(Near(Pixel(100, 180), {0, 0, 1})) << "the camera's colour where the cover left";
+  EXPECT_TRUE(Near(Pixel(500, 180), {1, 0, 0}));
+  cover->rectTransform()->SetAnchoredPosition({0, 0});
+  Draw();
+  EXPECT_TRUE(Near(Pixel(100, 180), {1, 0, 0}));
+  // Faded, the cover is no longer opaque: the background shows through it.
+  cover->color = {1, 1, 1, 0.5f};
+  Draw();
+  EXPECT_TRUE(Near(Pixel(100, 180), {0.5f, 0, 0.5f}));
+}
+
 TEST_F(RenderTest, LargePicturesMadeInBandsJoinWithoutSeams) {
   Renderer::Get().Resize(1280, 720);  // 921,600 pixels: made in bands
   auto* canvas = MakeCanvas();

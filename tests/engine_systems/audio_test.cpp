@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include "engine/arriving_files.h"
 #include "fixture.h"
 
 using namespace engine;
@@ -80,6 +81,7 @@ class AudioTest : public SystemsTest {
     Audio::Init(false);
   }
   void TearDown() override {
+    ArrivingFiles::Reset();
     fs::remove_all(dir_);
     SystemsTest::TearDown();
   }
@@ -125,6 +127,36 @@ TEST_F(AudioTest, WavFilesLoadConvertedWithTheirLengthAndMissingOnesPlaySilence)
     EXPECT_FALSE(s->isPlaying());
     for (float v : out) ASSERT_EQ(v, 0.f);
   }
+}
+
+// A sound whose file comes after the start (the browser fetches the voices after its first
+// frame): silent while it is on its way, then the very clip the scene holds plays the file.
+TEST_F(AudioTest, AFileOnItsWayPlaysAsSilenceUntilItArrivesThenAsItself) {
+  const std::string late = (dir_ / "late.ogg").string(), never = (dir_ / "never.ogg").string();
+  ArrivingFiles::Expect({late, never});
+  auto clip = AudioClip::Load(late);
+  auto lost = AudioClip::Load(never);
+  EXPECT_EQ(clip->frames(), 0);
+  EXPECT_EQ(clip, AudioClip::Load(late));  // one clip for the file, before and after it comes
+  auto* s = Source();
+  s->clip = clip;
+  s->Play();
+  for (float v : RenderLeft(512)) ASSERT_EQ(v, 0.f);
+
+  fs::copy_file("assets/audio/sfx/coins_refused.ogg", late);
+  ArrivingFiles::AllArrived();
+  ASSERT_TRUE(clip->IsValid());
+  EXPECT_EQ(clip->frames(), Audio::kSampleRate / 2);
+  EXPECT_EQ(clip, AudioClip::Load(late));
+  s->Play();
+  float peak = 0;
+  for (float v : RenderLeft(Audio::kSampleRate / 4)) peak = std::max(peak, std::fabs(v));
+  EXPECT_GT(peak, 0.3f);
+
+  // One that never came stays an empty clip, as any missing file, and is not waited for again.
+  EXPECT_FALSE(lost->IsValid());
+  EXPECT_EQ(lost->frames(), 0);
+  EXPECT_FALSE(ArrivingFiles::IsExpected(never));
 }
 
 TEST_F(AudioTest, OggVorbisFilesKnowTheirLengthAtOnceAndDecodeWhenPlayed) {

@@ -22,7 +22,8 @@ describe("the resolution controller", () => {
   it("steps down while frames run late, to its floor, and back up once they keep their time", () => {
     const c = new Controller(2, 0.75);
     assert.deepEqual(run(c, 16.7, 600), [], "on time at the top: nothing changes");
-    assert.deepEqual(run(c, 40, 30 * 8), [1.6, 1.28, 1.024, 0.819, 0.75]);
+    // 40 ms frames, 2.2 times the limit: steps of 0.64 (the pixels' share that would keep time).
+    assert.deepEqual(run(c, 40, 30 * 8), [1.281, 0.82, 0.75]);
     const up = run(c, 16.7, 30 * 60);
     assert.equal(up.at(-1), 2);
     assert.ok(up.every((s, i) => i === 0 || s > up[i - 1]), `only up: ${up}`);
@@ -30,7 +31,7 @@ describe("the resolution controller", () => {
 
   it("takes back a step up that makes frames late, and waits longer before the next", () => {
     const c = new Controller(2, 0.75);
-    assert.deepEqual(run(c, 40, 13), [1.6]); // half a second of late frames
+    assert.deepEqual(run(c, 25, 20), [1.6]); // half a second of late frames
     // On time at 1.6 for 3 s: it tries 2, which is late again.
     assert.deepEqual(run(c, 16.7, 30 * 6), [2]);
     assert.deepEqual(run(c, 25, 20), [1.6]);
@@ -43,7 +44,7 @@ describe("the resolution controller", () => {
     const c = new Controller(2, 0.75);
     assert.deepEqual(run(c, 5000, 100), []);
     assert.equal(c.scale, 2);
-    assert.deepEqual(run(c, 550, 3), [1.6], "three frames at 2 fps are enough to judge");
+    assert.deepEqual(run(c, 550, 3), [1], "three frames at 2 fps are enough to judge, and take the biggest step");
   });
 });
 

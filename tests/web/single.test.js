@@ -1,7 +1,8 @@
 // The browser build in chromium, served by the real game server: it boots to the menu, taps at
 // the buttons' places work, the browser's Back button is the game's back key (an entry per
-// screen), a reload finds the preferences and the saved game again (IndexedDB), and a
-// single-mode floor plays by taps.
+// screen), a reload finds the preferences and the saved game again (IndexedDB), a
+// single-mode floor plays by taps, and the voices that come after the first frame sound even in a
+// fight that opened before they arrived.
 "use strict";
 const assert = require("node:assert/strict");
 const { after, before, describe, it } = require("node:test");
@@ -113,5 +114,30 @@ describe("the game in a browser", () => {
     await game.scoreAPoint();
     await game.screenshot("single_floor.png");
     assert.deepEqual(game.problems, []);
+  });
+
+  it("fills in the voices of a fight that opened before they arrived", async () => {
+    const held = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+    try {
+      // The voices and the fight music wait until the fight is on screen.
+      let release;
+      const arrived = new Promise((resolve) => { release = resolve; });
+      await held.route(/\/later\.data/, async (route) => { await arrived; await route.continue(); });
+      const late = await GamePage.open(held, server.url + "/", "late voices");
+      const silent = [];
+      late.page.on("console", (m) => { if (/plays as silence/.test(m.text())) silent.push(m.text()); });
+      await late.waitScene("Menu");
+      await late.tapToScene("SingleModeSelection", "SingleModeSelection");
+      await late.tapToScene("CanPlay", "SingleMode");
+      await late.tap("SelectOption:0"); // the fighters, their voices loaded, ask for a hand
+      assert.equal(await late.evaluate(() => window.jankenLaterFilesAt), undefined);
+      release();
+      await late.waitFor(() => window.jankenLaterFilesAt !== undefined, undefined, 60_000);
+      await late.scoreAPoint();
+      assert.deepEqual(silent, []);
+      assert.deepEqual(late.problems, []);
+    } finally {
+      await held.close();
+    }
   });
 });

@@ -1,7 +1,8 @@
 // The loading screen: downloads the game's three files itself (janken.js, janken.wasm,
 // janken.data) so that it can say how many bytes and about how many seconds are left, compiles
-// the WebAssembly while it arrives, and starts the game once its code and data are in. The
-// screen itself (the logo, inline in the page) shows from the page's first bytes.
+// the WebAssembly while it arrives (the browser keeps the compiled code for the next visit), and
+// starts the game once its code and data are in. The screen itself (the logo, inline in the
+// page) shows from the page's first bytes.
 "use strict";
 (function () {
   var status = document.getElementById("status");
@@ -44,6 +45,14 @@
     status.textContent = text;
   }
 
+  // The screen follows the bytes once a frame, not once per piece of a file.
+  var showing = false;
+  function showSoon() {
+    if (showing) return;
+    showing = true;
+    requestAnimationFrame(function () { showing = false; show(); });
+  }
+
   function fail(error) {
     failed = true;
     console.error("the game could not load: " + (error && error.message ? error.message : error));
@@ -51,8 +60,10 @@
     document.getElementById("loading").classList.add("failed");
   }
 
-  // A file's response, read through a counter.
-  function download(name) {
+  // A file's response, read through a counter. With `whole`, the response itself comes back and a
+  // copy of it is counted: the browser keeps the code it compiles from the very response of a
+  // file it fetched (a made-up response has no address to keep it under), and reuses it next time.
+  function download(name, whole) {
     return fetch(url(name)).then(function (response) {
       if (!response.ok) throw new Error(name + ": HTTP " + response.status);
       var f = files[name];
@@ -61,6 +72,20 @@
       if (!f.plain) f.plain = f.wire = Number(response.headers.get("content-length")) || 0;
       else f.wire = (encoding === "br" ? s.br : encoding === "gzip" ? s.gzip : s.plain) || f.plain;
       if (!response.body) return response;
+      if (whole) {
+        var copy = response.clone().body.getReader();
+        var count = function () {
+          return copy.read().then(function (part) {
+            if (part.done) return;
+            if (!firstByteAt) firstByteAt = performance.now();
+            f.got += part.value.length;
+            showSoon();
+            return count();
+          });
+        };
+        count().catch(function () { /* the response itself reports the failure */ });
+        return response;
+      }
       var reader = response.body.getReader();
       var counted = new ReadableStream({
         pull: function (controller) {
@@ -68,7 +93,7 @@
             if (part.done) { controller.close(); return; }
             if (!firstByteAt) firstByteAt = performance.now();
             f.got += part.value.length;
-            show();
+            showSoon();
             controller.enqueue(part.value);
           });
         },
@@ -78,7 +103,10 @@
   }
 
   show();
-  var compiled = download("janken.wasm").then(function (response) { return WebAssembly.compileStreaming(response); });
+  // Marks on the page's timeline where loading went (tools/web/phone_visit.js reads them).
+  function mark(name) { return function (value) { if (performance.mark) performance.mark("janken-" + name); return value; }; }
+  var compiled = download("janken.wasm", true).then(function (response) { return WebAssembly.compileStreaming(response); })
+    .then(mark("wasm-compiled"));
   window.Module.instantiateWasm = function (imports, receive) {
     compiled.then(function (module) {
       return WebAssembly.instantiate(module, imports).then(function (instance) { receive(instance, module); });
@@ -86,8 +114,8 @@
     return {};
   };
   Promise.all([
-    download("janken.data").then(function (r) { return r.arrayBuffer(); }),
-    download("janken.js").then(function (r) { return r.text(); }),
+    download("janken.data").then(function (r) { return r.arrayBuffer(); }).then(mark("data-in")),
+    download("janken.js").then(function (r) { return r.text(); }).then(mark("js-in")),
   ]).then(function (got) {
     var data = got[0];
     window.Module.getPreloadedPackage = function () { var d = data; data = null; return d; };

@@ -5,7 +5,9 @@
 // fresh profile) and a second one (the same profile reloaded), with the bytes sent before the
 // first frame, and whether the loading screen ever showed a black page. Medians of the runs;
 // with --base DIR, the same runs of another build folder beside this one (the build before).
-//   node tools/web/phone_visit.js [--runs 3] [--networks 4g,3g] [--cpu 4] [--base DIR]
+// With --tap, the player taps the screen's corner as soon as the page shows the game (the welcome
+// then hurries to its end, as a tap makes it at any visit).
+//   node tools/web/phone_visit.js [--runs 3] [--networks 4g,3g] [--cpu 4] [--tap] [--base DIR]
 //   (after bash tools/web.sh; --base e.g. a main checkout's build/web/dist)
 "use strict";
 const os = require("node:os");
@@ -27,10 +29,16 @@ function option(name, fallback) {
 // The page's clock when a tap first reaches the menu's Options button (checked every frame), and
 // whether the page ever showed black while it loaded (sampled each frame: what covers the middle).
 const WATCH = () => {
-  window.jankenProbe = { black: false };
-  const look = () => {
+  window.jankenProbe = { black: false, frames: 0, longest: 0 };
+  let last;
+  const look = (now) => {
     const p = window.jankenProbe;
     if (p.openAt !== undefined) return;
+    // The frames from the first one to the menu taking a tap: how many, and the longest.
+    if (window.jankenFirstFrameAt !== undefined) {
+      if (last !== undefined) { p.frames++; p.longest = Math.max(p.longest, now - last); }
+      last = now;
+    }
     if (window.jankenFirstFrameAt === undefined) {
       // The colour behind the middle of the page: the first element up from there with a background.
       let seen = "";
@@ -48,16 +56,33 @@ const WATCH = () => {
   requestAnimationFrame(look);
 };
 
+const TAP = process.argv.includes("--tap");
+
 async function visit(page, url, reload) {
   if (reload) await page.reload();
   else await page.goto(url);
+  if (TAP) {
+    await page.waitForFunction(() => window.jankenFirstFrameAt !== undefined, null, { timeout: 300_000, polling: "raf" });
+    await page.touchscreen.tap(30, 360); // away from the logo's pieces, which are buttons of their own
+  }
   await page.waitForFunction(() => window.jankenProbe.openAt !== undefined, null, { timeout: 300_000, polling: 200 });
   return page.evaluate(() => {
     const first = window.jankenFirstFrameAt;
     let bytes = 0;
     for (const e of [...performance.getEntriesByType("navigation"), ...performance.getEntriesByType("resource")])
       if (e.responseEnd <= first) bytes += e.transferSize;
-    return { firstFrame: first, menuTakesTap: window.jankenProbe.openAt, bytes, black: window.jankenProbe.black };
+    // Where the time went: each file's download (its response's end), the wasm compiled, the
+    // game's main() (code and data in), the first frame.
+    const ends = {};
+    for (const e of performance.getEntriesByType("resource")) {
+      const name = new URL(e.name).pathname.split("/").pop();
+      if (/^janken\.(wasm|data|js)$/.test(name) && ends[name] === undefined) ends[name] = e.responseEnd;
+    }
+    const marks = {};
+    for (const m of performance.getEntriesByType("mark")) if (m.name.startsWith("janken-")) marks[m.name.slice(7)] = m.startTime;
+    const split = { wasm: ends["janken.wasm"], data: ends["janken.data"], compiled: marks["wasm-compiled"], main: marks.main };
+    return { firstFrame: first, menuTakesTap: window.jankenProbe.openAt, bytes, black: window.jankenProbe.black, split,
+      frames: window.jankenProbe.frames, longest: window.jankenProbe.longest };
   });
 }
 
@@ -104,7 +129,8 @@ async function main() {
   const base = option("base", undefined);
   const builds = [["this build", DIST], ...(base ? [["base build", path.resolve(base)]] : [])];
   console.log(`cores ${os.cpus().length}, load ${os.loadavg().map((l) => l.toFixed(2)).join(" ")} (1, 5, 15 min)`);
-  console.log(`phone 844x390 at pixel ratio 3, CPU slowed ${cpu}x; ${count} runs each; times from navigation start`);
+  console.log(`phone 844x390 at pixel ratio 3, CPU slowed ${cpu}x; ${count} runs each; times from navigation start` +
+    (TAP ? "; the player taps at the first frame" : ""));
   console.log("build       network  visit   first frame  menu takes a tap  bytes before first frame  black page");
   for (const network of networks) {
     for (const [label, root] of builds) {
@@ -114,6 +140,10 @@ async function main() {
         console.log(`${label.padEnd(11)} ${network.padEnd(8)} ${visitName.padEnd(7)} ${s(median(r.map((x) => x.firstFrame)))}     ` +
           `${s(median(r.map((x) => x.menuTakesTap)))}          ${(median(r.map((x) => x.bytes)) / 1048576).toFixed(2).padStart(6)} MB` +
           `                 ${r.some((x) => x.black) ? "yes" : "no"}   (runs: ${r.map((x) => (x.menuTakesTap / 1000).toFixed(1)).join(", ")})`);
+        const at = (key) => { const xs = r.map((x) => x.split[key]).filter((v) => v !== undefined); return xs.length ? s(median(xs)).trim() : "-"; };
+        console.log(`${"".padEnd(28)}wasm in ${at("wasm")}, compiled ${at("compiled")}; data in ${at("data")}; main() ${at("main")}; ` +
+          `first frame ${s(median(r.map((x) => x.firstFrame))).trim()}; welcome until the tap ${s(median(r.map((x) => x.menuTakesTap - x.firstFrame))).trim()} ` +
+          `(${median(r.map((x) => x.frames))} frames, longest ${median(r.map((x) => x.longest)).toFixed(0)} ms)`);
       }
     }
   }

@@ -8,8 +8,9 @@
 "use strict";
 (function (global) {
   var MAX_PIXEL_RATIO = 2;
-  var MIN_PIXEL_RATIO = 0.75; // CSS pixels drawn at most 1.33 screen pixels wide
-  var STEP = 0.8;             // each step down draws 36 % fewer pixels
+  var MIN_PIXEL_RATIO = 0.5;  // CSS pixels drawn at most 2 screen pixels wide, as consoles go down to half
+  var STEP = 0.8;             // each step down draws 36 % fewer pixels at least,
+  var BIGGEST_STEP = 0.5;     // and 75 % at most: frames far too slow take a bigger step
   var WINDOW_MS = 500;        // frames judged together: half a second of them,
   var WINDOW_FRAMES = 3;      // and at least this many
   var LATE_MS = 1000 / 55;    // a median frame slower than this is late
@@ -45,7 +46,10 @@
       this.onTime = 0;
       if (this.justRaised) this.raiseAfter = Math.min(this.raiseAfter * 2, 120);
       this.justRaised = false;
-      var lower = Math.max(this.minScale, this.scale * STEP);
+      // A frame's cost follows its pixels (the scale squared): the step that would bring this
+      // median just under the limit, within STEP and BIGGEST_STEP.
+      var step = Math.min(STEP, Math.max(BIGGEST_STEP, 0.95 * Math.sqrt(LATE_MS / median)));
+      var lower = Math.max(this.minScale, this.scale * step);
       if (lower >= this.scale) return false;
       this.scale = lower;
       return true;

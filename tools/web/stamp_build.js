@@ -27,8 +27,11 @@ for (const name of [...files].sort())
   hashes[name] = sha256(name === "index.html" ? page.replace(PAGE_BUILD, "") : fs.readFileSync(path.join(dist, name)));
 const id = sha256(Object.entries(hashes).map(([name, hash]) => `${name} ${hash}\n`).join("")).slice(0, 16);
 
-// The page's scripts are asked for by the id too, like everything the page loads later.
-const scripts = page.replace(/<script src="([^"?]+)"/g, (tag, name) => (files.includes(name) ? `<script src="${name}?build=${id}"` : tag));
+// The page's scripts and the files it starts downloading at once are asked for by the id too,
+// like everything the page loads later.
+const scripts = page
+  .replace(/<script src="([^"?]+)"/g, (tag, name) => (files.includes(name) ? `<script src="${name}?build=${id}"` : tag))
+  .replace(/<link rel="preload" href="([^"?]+)"/g, (tag, name) => (files.includes(name) ? `<link rel="preload" href="${name}?build=${id}"` : tag));
 fs.writeFileSync(pagePath, scripts.replace(PAGE_BUILD, `<meta name="janken-build" content="${id}">`));
 // The worker checks the page by the id it names (the server writes its public address into it).
 hashes["index.html"] = "page";

@@ -53,6 +53,12 @@ function(janken_web_page target)
     list(APPEND preload "SHELL:--preload-file ${JANKEN_WEB_FIRST_FONTS}/${font}.otf@${fonts}/${font}.otf")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${JANKEN_WEB_FIRST_FONTS}/${font}.otf)
   endforeach()
+  # What the page fetches after its first frame stays out (tools/web/arriving_later.txt).
+  file(STRINGS ${CMAKE_SOURCE_DIR}/tools/web/arriving_later.txt later REGEX "^[^#]")
+  foreach(pattern IN LISTS later)
+    list(APPEND preload "SHELL:--exclude-file */assets/${pattern}")
+  endforeach()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/arriving_later.txt)
   # A changed, added or removed asset makes janken.data again.
   file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${assets})

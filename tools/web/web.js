@@ -6,6 +6,9 @@
   var canvas = document.getElementById("canvas");
   var loading = document.getElementById("loading");
   var notice = document.getElementById("notice");
+  // The assets that come after the first frame: path → [offset, length] in later.data.
+  var later = {};
+  try { later = JSON.parse((document.querySelector('meta[name="janken-later"]') || {}).content || "{}"); } catch (e) { later = {}; }
 
   window.Module = {
     canvas: canvas,
@@ -16,11 +19,19 @@
       else if (/^\[[ \d.]+\] warn/.test(line)) console.warn(line);
       else console.log(line);
     },
+    // The code and data are in and main() starts: from here to the first frame is the game's own start.
+    // The game hears which files come after its first frame, so that what it loads of them
+    // meanwhile is filled in when they arrive.
+    onRuntimeInitialized: function () {
+      if (performance.mark) performance.mark("janken-main");
+      var paths = Object.keys(later);
+      if (paths.length) window.Module.ccall("janken_files_expected", null, ["string"], [paths.join("\n")]);
+    },
     // Called by the game when its first frame is on the canvas.
     onFirstFrame: function () {
       loading.style.display = "none";
       window.jankenFirstFrameAt = performance.now();
-      loadFullFonts();
+      loadLaterFiles().then(loadFullFonts);
     },
     onStorageFailure: function (why) {
       if (notice.dataset.shown) return;
@@ -30,6 +41,41 @@
       setTimeout(function () { notice.style.display = "none"; }, 8000);
     },
   };
+
+  // What the menu does not need (the voices, the fight music) comes right after the first frame,
+  // before the full fonts. A failed fetch is tried again (at once when the browser says it is back
+  // online), up to a few times; after that the game plays those sounds as silence.
+  function loadLaterFiles() {
+    if (!Object.keys(later).length) return Promise.resolve();
+    var tries = 0;
+    function attempt() {
+      return fetch(jankenBuildUrl("later.data"))
+        .then(function (response) {
+          if (!response.ok) throw new Error("HTTP " + response.status);
+          return response.arrayBuffer();
+        })
+        .then(function (bytes) {
+          var FS = window.Module.FS;
+          for (var path in later) {
+            FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));
+            FS.writeFile(path, new Uint8Array(bytes, later[path][0], later[path][1]));
+          }
+        })
+        .catch(function (e) {
+          if (++tries >= 4) { console.warn("the voices and fight music did not load (" + e.message + ")"); return; }
+          return new Promise(function (resolve) {
+            var done = false;
+            function again() { if (done) return; done = true; window.removeEventListener("online", again); resolve(attempt()); }
+            window.addEventListener("online", again);
+            setTimeout(again, 3000 * tries);
+          });
+        });
+    }
+    return attempt().then(function () {
+      window.Module._janken_files_arrived();
+      window.jankenLaterFilesAt = performance.now();
+    });
+  }
 
   // The page starts with fonts cut down to the game's own texts; the full ones (every letter a
   // player may type in a name) come after the first frame and replace them under the same paths.
