@@ -45,8 +45,8 @@ void BuildCreditsScene() {
 
   auto* canvas = ui::Canvas("CreditsCanvas", 0);
   // The list's window on the dark panel, below the row of buttons; the names show only inside it.
-  ui::Panel(canvas->transform(), "CreditsPanel", {0.5f, 0.5f}, {0, -70}, {1380, 920}, true)->raycastTarget = false;
-  auto* view = ui::Stretch(ui::Image(canvas->transform(), "CreditsList", "", {0.5f, 0.5f}, {0, -70}, {1300, 840},
+  ui::Panel(canvas->transform(), "CreditsPanel", {0.5f, 0.5f}, {0, -90}, {1340, 860}, true)->raycastTarget = false;
+  auto* view = ui::Stretch(ui::Image(canvas->transform(), "CreditsList", "", {0.5f, 0.5f}, {0, -90}, {1280, 800},
                                      Color(0, 0, 0, 0)));
   view->gameObject()->AddComponent<engine::RectMask2D>();
   auto* scroll = view->gameObject()->AddComponent<ScrollRect>();

@@ -38,7 +38,7 @@ class ClashReadout : public engine::Component {
   engine::Color loseColour = engine::Color::Hex("#6ec6ff");
   engine::Color drawColour = engine::Color::Hex("#fbfbff");
   engine::Color beatenTint = engine::Color::Hex("#8a8094");  ///< a beaten hand goes dull
-  float washAlpha = 0.3f;       ///< the result's colour over the beaten half, at its strongest
+  float washAlpha = 0.22f;      ///< the result's colour over the beaten half, at its strongest
 
   /// A turn's clash at `at` (world units): the left and right fighters' hands and the result
   /// for the left one.

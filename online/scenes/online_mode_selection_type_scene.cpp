@@ -32,7 +32,7 @@ void BuildOnlineModeSelectionTypeScene() {
   ui::WideButton(root, "PrivateOnlineModeQuestion", "Private", {0.5f, 0.5f}, {0, -110}, {760, 220}, [c, nav] {
     if (c) c->UIButtonSFX();
     if (nav) nav->PrivateOnlineModeQuestion();
-  }, &privateCaption, ui::ButtonStyle::Primary);
+  }, &privateCaption);
   controller->privateText = Ref<engine::Text>(publicCaption);
   controller->publicText = Ref<engine::Text>(privateCaption);
   ui::WideButton(root, "JoinDiscord", "Discord", {1, 0}, {-250, 110}, {420, 130}, [c] {

@@ -65,16 +65,16 @@ MatchingWait* MatchingWaitPanel() {
   auto* p = &panel->gameObject()->transform;
   // One dark panel over the shut doors holds the status line (drawn above it), the player's
   // fighter idling while it waits, the time searched, the tip and Cancel.
-  auto* plate = ui::Panel(p, "MatchingPlate", {0.5f, 0.5f}, {0, -100}, {1500, 720}, true);
+  auto* plate = ui::Panel(p, "MatchingPlate", {0.5f, 0.5f}, {0, -80}, {1500, 680}, true);
   plate->raycastTarget = false;
-  auto* fighter = ui::Image(p, "MatchingFighter", "", {0.5f, 0.5f}, {-560, -250}, {280, 280});
+  auto* fighter = ui::Image(p, "MatchingFighter", "", {0.5f, 0.5f}, {-560, -235}, {240, 240});
   fighter->raycastTarget = false;
-  auto* waited = ui::Label(p, "MatchingWaited", "", 50, {0.5f, 0.5f}, {130, -130}, {600, 66}, Color::Hex("#ffe066"));
+  auto* waited = ui::Label(p, "MatchingWaited", "", 50, {0.5f, 0.5f}, {130, -120}, {600, 66}, Color::Hex("#ffe066"));
   waited->raycastTarget = false;
-  auto* tip = ui::Label(p, "MatchingTip", "", 42, {0.5f, 0.5f}, {130, -240}, {1000, 130}, JankenColors::white);
+  auto* tip = ui::Label(p, "MatchingTip", "", 42, {0.5f, 0.5f}, {130, -220}, {1000, 130}, JankenColors::white);
   tip->raycastTarget = false;
   engine::Text* caption = nullptr;
-  ui::WideButton(p, "CancelSearch", "", {0.5f, 0.5f}, {130, -378}, {420, 110}, ui::PressBackKey, &caption);
+  ui::WideButton(p, "CancelSearch", "", {0.5f, 0.5f}, {130, -345}, {420, 110}, ui::PressBackKey, &caption);
   if (caption) LocalizationHelper::Translate(caption, Localization::tables::Online::tableName, "CancelSearch");
   wait->panel = engine::Ref<engine::GameObject>(panel->gameObject());
   wait->waited = engine::Ref<engine::Text>(waited);

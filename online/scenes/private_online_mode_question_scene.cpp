@@ -43,7 +43,7 @@ void BuildPrivateOnlineModeQuestionScene() {
   controller->codeInput = Ref<engine::InputField>(input);
 
   auto* join = ui::WideButton(root, "JoinRoom", "Join Game", {0.5f, 0.5f}, {0, -230}, {760, 200},
-                              [c] { if (c) c->JoinRoom(); }, &label, ui::ButtonStyle::Primary);
+                              [c] { if (c) c->JoinRoom(); }, &label);
   controller->joinGameLabel = Ref<engine::Text>(label);
   controller->joinGameButton = Ref<engine::Button>(join);
 

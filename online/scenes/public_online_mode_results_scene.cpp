@@ -63,9 +63,9 @@ void BuildPublicOnlineModeResultsScene() {
     y -= 104;
   }
   // The title on a ribbon across the board's top edge.
-  auto* ribbon = ui::Ribbon(root, "TitleRibbon", {0.5f, 1}, {250, -95}, {820, 219});
+  auto* ribbon = ui::Ribbon(root, "TitleRibbon", {0.5f, 1}, {250, -58}, {700, 187});
   results->titleLabel = Ref<engine::Text>(
-      ui::Label(&ribbon->gameObject()->transform, "Title", "Results", 62, {0.5f, 0.5f}, {0, 14}, {530, 92}));
+      ui::Label(&ribbon->gameObject()->transform, "Title", "Results", 54, {0.5f, 0.5f}, {0, 12}, {455, 78}));
   engine::Text* caption = nullptr;
   ui::WideButton(root, "Retry", "Retry", {0.5f, 0}, {-320, 70}, {520, 160}, [c] {
     if (!c) return;

@@ -39,6 +39,31 @@ TEST_F(OnlineHudLayout, PublicMatchPiecesStandApart) {
                "ShowExitDialog"});
 }
 
+// The ranking stays off the referee and the fighters standing on the floor (it stood on the
+// referee's feet).
+TEST_F(OnlineHudLayout, PublicRankingStandsClearOfTheFiguresOnTheFloor) {
+  Enter("PublicOnlineMode");
+  for (auto& o : engine::World::Get().objects())
+    if (auto* r = o->GetComponent<engine::RectTransform>()) r->ApplyLayout();
+  auto* ranking = engine::World::Get().Find("RankingDisplayer");
+  ASSERT_NE(ranking, nullptr);
+  engine::Vec2 c[4];
+  ASSERT_TRUE(ranking->GetComponent<engine::RectTransform>()->GetScreenCorners(c));
+  ui_boxes::Box box{"RankingDisplayer", std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::max(c[0].x, c[2].x),
+                    std::max(c[0].y, c[2].y)};
+  for (const char* name : {"Referee", "Player", "Opponent"}) {
+    auto* figure = engine::World::Get().Find(name);
+    if (!figure) continue;
+    // The body sprite is the figure's legs, feet on the floor.
+    engine::Rect b = figure->GetComponent<engine::SpriteRenderer>()->bounds();
+    auto* cam = engine::Camera::main();
+    engine::Vec3 lo = cam->WorldToScreenPoint(engine::Vec3(engine::Vec2{b.x, b.y}));
+    engine::Vec3 hi = cam->WorldToScreenPoint(engine::Vec3(engine::Vec2{b.x + b.w, b.y + b.h}));
+    ui_boxes::ExpectBoxesApart({box, {name, std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::max(lo.x, hi.x),
+                                      std::max(lo.y, hi.y)}});
+  }
+}
+
 TEST_F(OnlineHudLayout, PrivateMatchPiecesStandApart) {
   Enter("PrivateOnlineMode");
   ExpectApart({"PlayerOneDisplayer/Name", "PlayerTwoDisplayer/Name", "PlayerOneDisplayer/Lives/Plate",
