@@ -53,9 +53,11 @@ void MenuController::Update() {
     animationStart = true;
     StartSequence(ZandokaWelcome());
   }
-  // A tap anywhere while the logo assembles hurries the welcome to its end.
+  // A tap anywhere during the welcome (the drum roll behind the shut doors, the logo assembling)
+  // hurries it to its end.
   const bool held = engine::Input::pointerHeld();
-  if (welcomePlaying_ && held && !pointerWasHeld_) HurryWelcome();
+  const bool welcoming = welcomePlaying_ || (firstTime && firstTimeRunning);
+  if (welcoming && ((held && !pointerWasHeld_) || engine::Input::pointerPressed())) HurryWelcome();
   pointerWasHeld_ = held;
 }
 

@@ -25,6 +25,7 @@ struct State {
   bool hidden = false;      // the window was hidden this frame
   Vec2 pointer{0, 0};
   bool pointerHeld = false;
+  bool pointerPressed = false;  // went down this frame
   Ref<GameObject> pressed;
   std::vector<Ref<Component>> handlers;  // scratch
 };
@@ -125,6 +126,7 @@ void Release(GameObject* over) {
 
 void Input::BeginFrame() {
   S().down.clear();
+  S().pointerPressed = false;
   S().hidden = false;
   S().back = S().backQueued;
   S().backQueued = false;
@@ -156,6 +158,7 @@ void Input::SetKeyboardUsed(bool used) { keyboardUsed = used; }
 void Input::PressBack() { S().backQueued = true; }
 Vec2 Input::pointerPosition() { return S().pointer; }
 bool Input::pointerHeld() { return S().pointerHeld; }
+bool Input::pointerPressed() { return S().pointerPressed; }
 GameObject* Input::pressedObject() { return S().pressed.get(); }
 
 Vec2 Input::WindowToScreen(int x, int y) {
@@ -217,6 +220,7 @@ void Input::PointerDown(Vec2 p) {
   auto& s = S();
   s.pointer = p;
   s.pointerHeld = true;
+  s.pointerPressed = true;
   Press(HitTest(p));
 }
 
@@ -399,6 +403,7 @@ void Input::Reset() {
   s.held.clear();
   s.back = false;
   s.pointerHeld = false;
+  s.pointerPressed = false;
   s.pressed.reset();
   if (InputField* f = InputField::focused()) f->DeactivateInputField();
 }

@@ -78,6 +78,9 @@ class Input {
   /// Last pointer position in screen points, and whether it is held down.
   static Vec2 pointerPosition();
   static bool pointerHeld();
+  /// The pointer went down in this frame, however soon it came up again (a quick tap on a slow
+  /// frame is down and up between two frames).
+  static bool pointerPressed();
   /// The object the pointer went down on (while held), or null.
   static GameObject* pressedObject();
   /// The window was hidden this frame (a hidden browser tab, a minimized window).

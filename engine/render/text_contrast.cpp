@@ -52,7 +52,10 @@ float RelativeLuminance(float r, float g, float b) {
   return 0.2126f * Channel(r) + 0.7152f * Channel(g) + 0.0722f * Channel(b);
 }
 
-std::optional<TextContrast> MeasureTextContrast(Text* text) {
+namespace {
+
+// Where a text's letters (and outline) may show on screen, when it is one to judge now.
+std::optional<Box> JudgedBox(Text* text) {
   auto* rt = text ? text->rectTransform() : nullptr;
   if (!rt || !text->IsVisibleOnScreen()) return std::nullopt;
   // A text in the middle of its own fade is a passing frame, not what stays to be read.
@@ -80,16 +83,20 @@ std::optional<TextContrast> MeasureTextContrast(Text* text) {
           std::min(static_cast<int>(screen.x), static_cast<int>(maxX + pad + 1)),
           std::min(static_cast<int>(screen.y), static_cast<int>(screen.y - minY + pad + 1))};
   if (box.x1 <= box.x0 || box.y1 <= box.y0) return std::nullopt;
+  return box;
+}
 
-  Renderer::Get().DrawFrame();
-  auto with = Grab(box);
+// The box as drawn without the text: what lies behind its letters.
+std::vector<Color> GrabWithout(Text* text, const Box& box) {
   bool wasEnabled = text->enabled;
   text->enabled = false;
   Renderer::Get().DrawFrame();
   auto without = Grab(box);
   text->enabled = wasEnabled;
-  Renderer::Get().DrawFrame();
+  return without;
+}
 
+std::optional<TextContrast> Judge(const Text* text, const std::vector<Color>& with, const std::vector<Color>& without) {
   // The letters: changed pixels drawn in (nearly) the text's own colour.
   Color fill = text->color;
   fill.r *= text->tint.r;
@@ -124,15 +131,41 @@ std::optional<TextContrast> MeasureTextContrast(Text* text) {
   return out;
 }
 
+}  // namespace
+
+std::optional<TextContrast> MeasureTextContrast(Text* text) {
+  auto box = JudgedBox(text);
+  if (!box) return std::nullopt;
+  Renderer::Get().DrawFrame();
+  auto with = Grab(*box);
+  auto without = GrabWithout(text, *box);
+  Renderer::Get().DrawFrame();
+  return Judge(text, with, without);
+}
+
 std::vector<std::string> LowContrastTexts() {
+  // One frame with everything for all the texts, then one without each text: a full frame costs
+  // much on a busy machine, and the scene stands still meanwhile.
+  struct Judged {
+    Text* text;
+    Box box;
+    std::vector<Color> with;
+  };
+  std::vector<Judged> texts;
+  for (auto* t : FindObjectsOfType<Text>())
+    if (auto box = JudgedBox(t)) texts.push_back({t, *box, {}});
   std::vector<std::string> out;
-  for (auto* t : FindObjectsOfType<Text>()) {
-    auto m = MeasureTextContrast(t);
+  if (texts.empty()) return out;
+  Renderer::Get().DrawFrame();
+  for (auto& j : texts) j.with = Grab(j.box);
+  for (auto& j : texts) {
+    auto m = Judge(j.text, j.with, GrabWithout(j.text, j.box));
     if (!m || m->passes()) continue;
     char figures[64];
     std::snprintf(figures, sizeof figures, " %.2f:1, needs %.1f:1", m->ratio, m->required);
-    out.push_back(PathOf(t->transform()) + ": \"" + t->text + "\"" + figures);
+    out.push_back(PathOf(j.text->transform()) + ": \"" + j.text->text + "\"" + figures);
   }
+  Renderer::Get().DrawFrame();
   return out;
 }
 

@@ -33,13 +33,12 @@
 //   BENCH_NODE_FLAGS="--flag ..."      Node.js flags of the server processes
 
 import { execFileSync, fork, spawn, type ChildProcess } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { closeSync, mkdtempSync, openSync, readFileSync, rmSync } from "node:fs";
 import { createServer } from "node:http";
 import { connect as connectTcp, type AddressInfo } from "node:net";
 import { cpus, loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
 import { performance } from "node:perf_hooks";
-import { createInterface } from "node:readline";
 import { WireSocket } from "./wire_client";
 
 const now = (): number => performance.timeOrigin + performance.now();
@@ -191,25 +190,35 @@ class Latencies {
   }
 }
 
-function startChild(args: string[], env: NodeJS.ProcessEnv, command = process.execPath): Promise<{ child: ChildProcess; port: number }> {
-  const child = spawn(command, args, { env: { ...process.env, ...env }, stdio: ["ignore", "pipe", "inherit"] });
+/**
+ * Starts a server whose log goes to a file, as a deployment's would go to its log store: read
+ * through a pipe by this busy process, a full pipe would hold the server up in its writes.
+ */
+function startChild(args: string[], env: NodeJS.ProcessEnv, command = process.execPath, logFile: string): Promise<{ child: ChildProcess; port: number }> {
+  const out = openSync(logFile, "w");
+  const child = spawn(command, args, { env: { ...process.env, ...env }, stdio: ["ignore", out, "inherit"] });
+  closeSync(out);
   return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => {
-      child.kill("SIGKILL");
-      reject(new Error("server did not start"));
-    }, 20_000);
-    createInterface({ input: child.stdout as NodeJS.ReadableStream }).on("line", (line) => {
-      try {
-        const record = JSON.parse(line) as { event?: string; port?: number };
-        if (record.event === "server.listening" && typeof record.port === "number") {
-          clearTimeout(timer);
-          resolve({ child, port: record.port });
+    const started = Date.now();
+    const look = (): void => {
+      for (const line of readFileSync(logFile, "utf8").split("\n")) {
+        try {
+          const record = JSON.parse(line) as { event?: string; port?: number };
+          if (record.event === "server.listening" && typeof record.port === "number") {
+            resolve({ child, port: record.port });
+            return;
+          }
+        } catch {
+          // not a whole log line (yet)
         }
-      } catch {
-        // not a log line
       }
-    });
-    child.once("exit", () => reject(new Error("server exited")));
+      if (child.exitCode !== null || child.signalCode !== null) reject(new Error("server exited"));
+      else if (Date.now() - started > 20_000) {
+        child.kill("SIGKILL");
+        reject(new Error("server did not start"));
+      } else setTimeout(look, 50);
+    };
+    look();
   });
 }
 
@@ -428,6 +437,7 @@ async function runStage(setup: string, players: number, settings: StageSettings)
   const { layout: cores, workers } = settings;
   const children: ChildProcess[] = [];
   let redisDir: string | undefined;
+  const logDirs: string[] = [];
   try {
     const env: NodeJS.ProcessEnv = { ...SERVER_ENV };
     let redisPort = 0;
@@ -457,9 +467,10 @@ async function runStage(setup: string, players: number, settings: StageSettings)
       const flags = process.env.BENCH_PROF ? [`--cpu-prof`, `--cpu-prof-dir=${process.env.BENCH_PROF}`] : [];
       flags.push(...(process.env.BENCH_NODE_FLAGS ?? "").split(" ").filter((f) => f.length > 0));
       const argv = pinned(nodeCores, [process.execPath, ...flags, script]);
-      const started = await startChild(argv.slice(1), env, argv[0]);
+      const logDir = mkdtempSync(join(tmpdir(), "janken-bench-log-"));
+      logDirs.push(logDir);
+      const started = await startChild(argv.slice(1), env, argv[0], join(logDir, "server.log"));
       children.push(started.child);
-      started.child.stdout?.resume();
       ports.push(started.port);
       serverPids.push(started.child.pid);
     }
@@ -533,6 +544,7 @@ async function runStage(setup: string, players: number, settings: StageSettings)
       if (child.exitCode === null && child.signalCode === null) child.kill("SIGKILL");
     }
     if (redisDir) rmSync(redisDir, { recursive: true, force: true });
+    for (const dir of logDirs) rmSync(dir, { recursive: true, force: true });
   }
 }
 

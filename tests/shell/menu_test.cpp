@@ -177,6 +177,22 @@ TEST_F(MenuSceneTest, ATapDuringTheWelcomeHurriesItToItsEnd) {
   EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Menu") << "the tap itself led nowhere";
 }
 
+TEST_F(MenuSceneTest, ATapDuringTheDrumRollHurriesTheWholeWelcome) {
+  Frames(5);
+  ASSERT_TRUE(MasterAudioPlayer::_player->isDrumRoller);
+  ASSERT_FALSE(TransitionDoors::_this->isOpen);
+  // A quick tap on a slow frame: down and up before the menu's next look at the pointer.
+  engine::Input::BeginFrame();
+  engine::Input::PointerDown({5, 5});
+  engine::Input::PointerUp({5, 5});
+  engine::World::Get().UpdateComponents();
+  EXPECT_LT(SecondsToButtons(10), 1.5f) << "the whole welcome takes over 4 s";
+  ASSERT_TRUE(RunUntil([] { return !engine::World::Get().Find("WhiteScreen"); }, 2));
+  EXPECT_EQ(engine::Time::timeScale, 1.f);
+  EXPECT_EQ(MasterAudioPlayer::_player->audioSourceA->clip, MasterAudioPlayer::_player->menuMusic);
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Menu");
+}
+
 TEST_F(MenuSceneTest, TheKeyboardWalksTheButtonsAndEnterTakesOne) {
   ASSERT_TRUE(RunUntil([] { return ButtonImage("SingleModeSelection")->color.a == 1 && Settled(); }, 10));
   auto chipOn = [](const char* button) {

@@ -18,7 +18,7 @@ build() {  # name sources...
   "$cxx" "${flags[@]}" -o "$out/$name" "$here/tools/fuzz/$name.cpp" "$@"
 }
 build save_codec_fuzz "$here/rules/save_codec.cpp" "$here/rules/nrbf.cpp"
-build sio_packet_fuzz "$here/engine/net/sio_codec.cpp"
+build sio_packet_fuzz "$here/engine/net/sio_codec.cpp" "$here/engine/net/percent_encoding.cpp"
 
 status=0
 for name in save_codec_fuzz sio_packet_fuzz; do
