@@ -36,6 +36,8 @@ void Renderer::ReleaseUnused() {
 #ifdef __GLIBC__
   // Big pictures freed lie in the heap until glibc is asked to hand such memory back.
   if (freed > (4 << 20)) malloc_trim(0);
+#else
+  (void)freed;  // elsewhere the allocator hands memory back by itself
 #endif
 }
 
