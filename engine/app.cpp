@@ -13,6 +13,7 @@
 #include <malloc.h>
 #endif
 #include <memory>
+#include <vector>
 
 #include "engine/audio/audio.h"
 #include "engine/automation.h"
@@ -114,14 +115,19 @@ bool Init(const AppOptions& opts) {
   return true;
 }
 
-void Frame(float dt) {
-  const auto started = std::chrono::steady_clock::now();
-  const int generation = SceneManager::ActiveSceneGeneration();
-  const bool loading = SceneManager::IsLoading();
-  const int screenshots = systems::ScreenshotCount();
-  systems::BeginInputFrame();
+void PollEvents() {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  // One press of a key per frame: a second press of a key already pressed this frame waits for
+  // the next frame, and every event after it too, so that presses quicker than the frames (Down,
+  // Down, Enter on a slow phone) each count, in their order.
+  std::vector<SDL_Keycode> pressed;
+  SDL_PumpEvents();
+  while (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+      if (std::find(pressed.begin(), pressed.end(), e.key.keysym.sym) != pressed.end()) break;
+      pressed.push_back(e.key.keysym.sym);
+    }
+    if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) break;
     if (e.type == SDL_QUIT) Platform::Quit(0);
     if (e.type == SDL_KEYDOWN && !e.key.repeat) {
       if (e.key.keysym.sym == SDLK_F12) {
@@ -135,6 +141,15 @@ void Frame(float dt) {
     }
     systems::HandleEvent(e);
   }
+}
+
+void Frame(float dt) {
+  const auto started = std::chrono::steady_clock::now();
+  const int generation = SceneManager::ActiveSceneGeneration();
+  const bool loading = SceneManager::IsLoading();
+  const int screenshots = systems::ScreenshotCount();
+  systems::BeginInputFrame();
+  PollEvents();
 
   Time::Advance(dt);
   // Physics runs on game time in fixed steps; a paused game does not step.

@@ -50,6 +50,9 @@ bool Init(const AppOptions& options);
 int Run();
 /// One frame of `dt` seconds of real time (fixed-dt runs and tests call this directly).
 void Frame(float dt);
+/// Hands the window's waiting events to the input and the systems, as a frame does: one press of
+/// a key per frame, the rest of the events left for the next frame from a second press on.
+void PollEvents();
 /// Runs frames of the fixed frame time for `seconds` of real time.
 void RunFor(float seconds);
 /// Runs frames until `done()` or `timeoutSeconds` of real time; false on time-out.

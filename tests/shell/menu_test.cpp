@@ -1,5 +1,8 @@
 // The menu: the hidden tap order of the logo, the welcome of the first visit and the quick
 // show of the later ones.
+#include <SDL.h>
+
+#include "engine/app.h"
 #include "engine/prefs.h"
 #include "engine/render/image.h"
 #include "engine/render/input.h"
@@ -231,6 +234,34 @@ TEST_F(MenuSceneTest, TheKeyboardWalksTheButtonsAndEnterTakesOne) {
   press(SDLK_DOWN);
   press(SDLK_SPACE);
   EXPECT_TRUE(RunUntil([] { return engine::SceneManager::ActiveSceneName() == "Options"; }, 3));
+}
+
+// Presses quicker than the frames (a slow phone, a quick hand): Down, Down and Enter all arrive
+// before one frame, and each counts, in its order.
+TEST_F(MenuSceneTest, KeyPressesQuickerThanTheFramesEachCount) {
+  ASSERT_TRUE(RunUntil([] { return ButtonImage("SingleModeSelection")->color.a == 1 && Settled(); }, 10));
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  for (SDL_Keycode key : {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    SDL_PushEvent(&e);
+  }
+  // Frames as the game's loop runs them: the window's events first.
+  for (int i = 0; i < 150 && engine::SceneManager::ActiveSceneName() != "Options"; ++i) {
+    engine::Input::BeginFrame();
+    engine::App::PollEvents();
+    engine::Time::Advance(0.02f);
+    engine::World::Get().UpdateComponents();
+    engine::SequenceScheduler::Get().Tick();
+    engine::Tween::Tick();
+    engine::World::Get().FlushDestroyed();
+    engine::SceneManager::Tick();
+  }
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Options");
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 TEST_F(MenuSceneTest, TheFirstVisitUnlocksTheRegularCharacters) {
