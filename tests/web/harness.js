@@ -263,6 +263,24 @@ class GamePage {
     return true;
   }
 
+  /** In a fight: a hand about every 0.7 s for `seconds`, as a player keeps the fight going. */
+  async keepPicking(seconds) {
+    for (let pick = 1, end = Date.now() + seconds * 1000; Date.now() < end; ++pick) {
+      await this.page.waitForTimeout(700);
+      await this.tapIfShown(`SelectOption:${pick % 3}`);
+    }
+  }
+
+  /** The frames the page draws in the next `seconds`: { n, ms }. */
+  countFrames(seconds) {
+    return this.page.evaluate((s) => new Promise((resolve) => {
+      let n = 0;
+      const start = performance.now(), end = start + s * 1000;
+      const tick = (now) => { n++; if (now < end) requestAnimationFrame(tick); else resolve({ n, ms: now - start }); };
+      requestAnimationFrame(tick);
+    }), seconds);
+  }
+
   /** In a single-mode fight: picks until one beats the rival's hand and the score rises, as a player tries each hand. */
   async scoreAPoint() {
     const score = async () => {

@@ -61,12 +61,7 @@ async function fightFps(browser, url, seconds) {
   await game.page.waitForTimeout(1000);
   await game.tapToScene("CanPlay", "SingleMode");
   await game.tap("SelectOption:0", 60_000); // the fighters are in and the first turn asks for a hand
-  const counting = game.page.evaluate((s) => new Promise((resolve) => {
-    let n = 0;
-    const start = performance.now(), end = start + s * 1000;
-    const tick = (now) => { n++; if (now < end) requestAnimationFrame(tick); else resolve({ n, ms: now - start }); };
-    requestAnimationFrame(tick);
-  }), seconds);
+  const counting = game.countFrames(seconds);
   let shot = false;
   const playing = (async () => {
     for (let pick = 1, end = Date.now() + seconds * 1000; Date.now() < end; ++pick) {

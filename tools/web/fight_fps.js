@@ -30,18 +30,8 @@ async function fight(browser, url, setup, seconds) {
     await game.tapToScene("SingleModeSelection", "SingleModeSelection", 180_000);
     await game.tapToScene("CanPlay", "SingleMode", 180_000);
     await game.tap("SelectOption:0", 180_000); // the fighters are in and the first turn asks for a hand
-    const counting = game.page.evaluate((s) => new Promise((resolve) => {
-      let n = 0;
-      const start = performance.now(), end = start + s * 1000;
-      const tick = (now) => { n++; if (now < end) requestAnimationFrame(tick); else resolve({ n, ms: now - start }); };
-      requestAnimationFrame(tick);
-    }), seconds);
-    const playing = (async () => {
-      for (let pick = 1, end = Date.now() + seconds * 1000; Date.now() < end; ++pick) {
-        await game.page.waitForTimeout(700);
-        await game.tapIfShown(`SelectOption:${pick % 3}`);
-      }
-    })();
+    const counting = game.countFrames(seconds);
+    const playing = game.keepPicking(seconds);
     const [{ n, ms }] = await Promise.all([counting, playing]);
     const ratio = await game.page.evaluate(() => (typeof jankenPixelRatio === "function" ? jankenPixelRatio() : devicePixelRatio));
     const canvas = await game.page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);

@@ -143,12 +143,7 @@ async function main() {
       };
       requestAnimationFrame(tick);
     }), seconds);
-    const playing = (async () => {
-      for (let pick = 1, end = Date.now() + seconds * 1000; Date.now() < end; ++pick) {
-        await game.page.waitForTimeout(700);
-        await game.tapIfShown(`SelectOption:${pick % 3}`);
-      }
-    })();
+    const playing = game.keepPicking(seconds);
     const [r] = await Promise.all([counted, playing]);
     const canvas = await game.page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
     console.log(`${width}x${height} at ${ratio}, CPU/${cpu}, canvas ${canvas.join("x")}: ${r.frames} frames in ${(r.ms / 1000).toFixed(1)} s ` +
